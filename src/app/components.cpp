@@ -1,0 +1,16 @@
+#include "app/components.h"
+
+#include "platform/core/component_registry.h"
+#include "progress/config_controller.h"
+#include "screens/loading_scene.h"
+
+namespace vellaby {
+
+void RegisterComponents(ComponentRegistry& r) {
+  // progress
+  r.Add<ConfigController>();
+  // screens
+  r.Add<LoadingScene>();
+}
+
+}  // namespace vellaby

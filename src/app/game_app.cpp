@@ -1,0 +1,240 @@
+#include "app/game_app.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/components.h"
+#include "platform/app/runner.h"
+#include "platform/app/state_dump.h"
+#include "platform/app/window.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/object_builder.h"
+#include "platform/input/scripted_input.h"
+#include "platform/storage/pref_store.h"
+#include "progress/game_constants.h"
+#include "screens/loading_scene.h"
+
+namespace vellaby {
+namespace fs = std::filesystem;
+
+namespace {
+
+void Complain(const std::string& line) { fmt::print(stderr, "vellaby: {}\n", line); }
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+/// Builds a scene file asleep and throws it away: every component and field checked, no hook run.
+void CheckSceneFile(Engine& engine, const std::string& path) {
+  const Json& doc = engine.resources().LoadJson(path);
+  if (!doc.is_object()) throw ContentError(path + ": a scene file must be a JSON object");
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "name" && it.key() != "objects")
+      throw ContentError(path + ": unknown member \"" + it.key() + "\"");
+  ObjectBuilder builder(engine, 0);
+  try {
+    if (doc.contains("objects")) {
+      if (!doc["objects"].is_array()) throw ContentError(path + ": \"objects\" must be a list");
+      for (const Json& d : doc["objects"]) builder.BuildFromFile(d, path, nullptr);
+    }
+    builder.LoadFields();
+  } catch (...) {
+    builder.Discard();
+    throw;
+  }
+  builder.Discard();
+}
+
+}  // namespace
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return (fs::path(xdg) / "vellaby").string();
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return (fs::path(home) / ".local" / "share" / "vellaby").string();
+  return "vellaby-data";
+}
+
+std::string DefaultContentDir(const char* argv0) {
+  if (const char* env = std::getenv("VELLABY_CONTENT"); env && *env) return env;
+  std::error_code ec;
+  if (argv0) {
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (!ec) {
+      for (fs::path candidate : {exe.parent_path() / "content",
+                                 exe.parent_path().parent_path() / "share" / "vellaby" / "content"})
+        if (fs::is_regular_file(candidate / "build.json", ec)) return candidate.string();
+    }
+  }
+  return VELLABY_SOURCE_CONTENT;
+}
+
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
+  CLI::App app{"Vellaby: an archery puzzle game. Draw the bow, cut the ropes, rescue them all.",
+               "vellaby"};
+  std::string scene, frames, seed;
+  app.add_flag("--headless", out.headless, "Run without a window or sound, at a fixed frame step");
+  app.add_option("--data-dir", out.dataDir, "Folder of the player's data (default: $XDG_DATA_HOME/vellaby)");
+  app.add_option("--content", out.contentDir, "The content folder");
+  app.add_option("--scene", scene, "Boot as usual, then go to build index N instead of the menu");
+  app.add_option("--scene-file", out.sceneFile, "Load one scene file directly, without the boot");
+  app.add_option("--input", out.inputFile, "Scripted pointer and key events by frame (JSON)");
+  app.add_option("--frames", frames, "Stop after N frames");
+  app.add_option("--dump-state", out.dumpState, "Write a JSON snapshot of the game's state at the end");
+  app.add_option("--seed", seed, "The random seed");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    fmt::print("{}", app.help());
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    Complain(std::string(e.what()) + " (see vellaby --help)");
+    return 2;
+  }
+  if (!frames.empty() && (!ParseNumber(frames, out.frames) || out.frames < 0)) {
+    Complain("--frames: '" + frames + "' is not a whole number of frames");
+    return 2;
+  }
+  if (!seed.empty() && !ParseNumber(seed, out.seed)) {
+    Complain("--seed: '" + seed + "' is not a whole number from 0");
+    return 2;
+  }
+  if (!scene.empty()) {
+    int n = 0;
+    if (!ParseNumber(scene, n) || n < 0) {
+      Complain("--scene: '" + scene + "' is not a build index");
+      return 2;
+    }
+    out.scene = n;
+  }
+  if (out.scene && !out.sceneFile.empty()) {
+    Complain("--scene and --scene-file cannot be used together");
+    return 2;
+  }
+  if (out.contentDir.empty()) out.contentDir = DefaultContentDir(argc > 0 ? argv[0] : nullptr);
+  if (out.dataDir.empty()) out.dataDir = DefaultDataDir();
+  return std::nullopt;
+}
+
+int RunApp(const AppOptions& opt) {
+  std::error_code ec;
+  if (!fs::is_directory(opt.contentDir, ec)) {
+    Complain("--content: " + opt.contentDir + " is not a folder");
+    return 2;
+  }
+  if (!fs::is_regular_file(fs::path(opt.contentDir) / "build.json", ec)) {
+    Complain("--content: " + opt.contentDir + " has no build.json (is it the content folder?)");
+    return 2;
+  }
+
+  EngineOptions eo;
+  eo.contentDir = opt.contentDir;
+  eo.seed = opt.seed;
+  Engine engine(eo);
+  RegisterComponents(engine.registry());
+
+  // Everything the run will read is checked before the player's data is opened.
+  std::unique_ptr<ScriptedInput> script;
+  try {
+    engine.scenes().LoadBuildList("build.json");
+    if (opt.scene) {
+      int n = *opt.scene;
+      if (n >= engine.scenes().sceneCountInBuildSettings())
+        throw ContentError("--scene: there is no scene with build index " + std::to_string(n) +
+                           " (the build list has " +
+                           std::to_string(engine.scenes().sceneCountInBuildSettings()) + ")");
+      if (n == GameConstants::DATA_TRANSFER_SCENE)
+        throw ContentError("--scene: build index 1 is the data-transfer scene, which the boot loads itself");
+    }
+    if (!opt.inputFile.empty())
+      script = std::make_unique<ScriptedInput>(ScriptedInput::FromFile(opt.inputFile));
+    if (!opt.sceneFile.empty()) {
+      std::string path = fs::absolute(opt.sceneFile, ec).string();
+      if (!fs::is_regular_file(path, ec)) throw ContentError(opt.sceneFile + ": file not found");
+      CheckSceneFile(engine, path);
+    } else {
+      CheckSceneFile(engine, engine.scenes().ScenePath(GameConstants::LOADING_SCENE));
+    }
+  } catch (const ContentError& e) {
+    Complain(e.what());
+    return 2;
+  }
+
+  fs::create_directories(opt.dataDir, ec);
+  if (!fs::is_directory(opt.dataDir, ec)) {
+    Complain("--data-dir: cannot create the folder " + opt.dataDir);
+    return 2;
+  }
+  std::string storeError;
+  auto prefs = PrefStore::Open((fs::path(opt.dataDir) / "prefs.db").string(), &storeError);
+  if (!prefs) {
+    Complain(storeError);
+    return 1;
+  }
+  Log::OpenFile((fs::path(opt.dataDir) / "vellaby.log").string());
+  if (!storeError.empty()) Log::Error("{}", storeError);
+  engine.SetPrefs(prefs.get());
+
+  std::unique_ptr<Window> window;
+  if (!opt.headless) {
+    std::string error;
+    window = Window::Open("Vellaby", 1280, 720, &error);
+    if (!window) {
+      Complain(error + " (try --headless)");
+      return 1;
+    }
+    window->SetEngine(&engine);
+    window->SetScript(script.get());
+    int w, h;
+    window->DrawableSize(w, h);
+    engine.SetScreenSize(w, h);
+    engine.input().SetSource(window.get());
+  } else {
+    engine.input().SetSource(script.get());
+  }
+
+  StateDump dump;
+  dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
+
+  int code = 0;
+  try {
+    if (!opt.sceneFile.empty()) {
+      engine.scenes().LoadSceneFileNow(fs::absolute(opt.sceneFile, ec).string());
+    } else {
+      if (opt.scene && *opt.scene != GameConstants::LOADING_SCENE) LoadingScene::targetScene = *opt.scene;
+      engine.scenes().LoadSceneNow(GameConstants::LOADING_SCENE);
+    }
+    RunSettings rs;
+    rs.frames = opt.frames;
+    RunFrames(engine, rs, window.get());
+  } catch (const ContentError& e) {
+    Log::Error("{}", e.what());
+    code = 1;
+  }
+
+  if (!opt.dumpState.empty()) {
+    std::string error;
+    if (!dump.WriteFile(opt.dumpState, &error)) {
+      Complain(error);
+      code = 1;
+    }
+  }
+  // The world goes while the store is still open: OnDestroy handlers may save.
+  engine.routines().Clear();
+  engine.world().DestroyAllNow();
+  engine.SetPrefs(nullptr);
+  prefs->Save();
+  Log::OpenFile("");
+  return code;
+}
+
+}  // namespace vellaby

@@ -1,0 +1,35 @@
+#pragma once
+// The vellaby command: reads the command line, checks every file it names before touching the
+// player's data, boots the game and runs it in a window or headless.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vellaby {
+
+struct AppOptions {
+  bool headless = false;
+  std::string dataDir;      // empty: $XDG_DATA_HOME/vellaby
+  std::string contentDir;   // empty: the installed or source-tree content
+  std::optional<int> scene;
+  std::string sceneFile;
+  std::string inputFile;
+  long long frames = -1;
+  std::string dumpState;
+  uint64_t seed = 1;
+};
+
+/// Parses argv. Returns an exit code to stop with (0 for --help), or nothing to go on. Problems
+/// are printed as one line on standard error.
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out);
+
+/// Runs the game; returns the process exit code.
+int RunApp(const AppOptions& options);
+
+/// The default data folder: $XDG_DATA_HOME/vellaby, else ~/.local/share/vellaby.
+std::string DefaultDataDir();
+/// The default content folder: $VELLABY_CONTENT, else beside the binary, else the source tree's.
+std::string DefaultContentDir(const char* argv0);
+
+}  // namespace vellaby

@@ -1,0 +1,32 @@
+#include "platform/app/runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/app/window.h"
+#include "platform/core/engine.h"
+
+namespace vellaby {
+
+long long RunFrames(Engine& engine, const RunSettings& settings, Window* window) {
+  long long n = 0;
+  uint64_t last = window ? SDL_GetPerformanceCounter() : 0;
+  const double freq = window ? static_cast<double>(SDL_GetPerformanceFrequency()) : 1.0;
+  while ((settings.frames < 0 || n < settings.frames) && !engine.quitRequested()) {
+    double step = settings.headlessStep;
+    if (window) {
+      uint64_t now = SDL_GetPerformanceCounter();
+      step = std::min(static_cast<double>(now - last) / freq, settings.maxWindowStep);
+      if (n == 0) step = 1.0 / 60.0;
+      last = now;
+    }
+    engine.Frame(step);
+    if (window) window->Present();
+    ++n;
+    if (settings.stopWhen && settings.stopWhen()) break;
+  }
+  return n;
+}
+
+}  // namespace vellaby

@@ -1,0 +1,78 @@
+#include "platform/core/component.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace vellaby {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name; }
+const std::string& Component::tag() const { return owner_->tag; }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (owner_) owner_->world().OnEnabledChanged(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_ && !IsDestroying() && owner_->activeInHierarchy();
+}
+
+RoutineId Component::StartRoutine(Routine routine) {
+  if (!owner_ || !owner_->activeInHierarchy() || IsDestroying()) {
+    Log::Warning("a routine of {} on '{}' was not started: the object is inactive", TypeName(),
+                 owner_ ? owner_->name : std::string("?"));
+    return 0;
+  }
+  return owner_->world().engine().routines().Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineId id) {
+  if (owner_) owner_->world().engine().routines().Stop(id);
+}
+
+void Component::StopAllRoutines() {
+  if (owner_) owner_->world().engine().routines().StopAll(Handle());
+}
+
+void Component::Listen(std::string name, std::function<void(const MessageArg&)> handler) {
+  for (auto& [n, h] : handlers_)
+    if (n == name) {
+      h = std::move(handler);
+      return;
+    }
+  handlers_.emplace_back(std::move(name), std::move(handler));
+}
+
+bool Component::Receive(std::string_view message, const MessageArg& arg) {
+  for (auto& [n, h] : handlers_)
+    if (n == message) {
+      h(arg);
+      return true;
+    }
+  return false;
+}
+
+void SendMessage(GameObject* obj, std::string_view message, const MessageArg& arg) {
+  if (!obj || !obj->activeInHierarchy()) return;
+  // Handlers may add or destroy components: walk a snapshot of handles.
+  std::vector<Ref<Component>> targets;
+  for (auto& c : obj->components()) targets.emplace_back(c.get());
+  for (auto& ref : targets) {
+    Component* c = ref.Get();
+    if (!c || c->IsDestroying()) continue;
+    try {
+      c->Receive(message, arg);
+    } catch (const std::exception& e) {
+      Log::Error("message \"{}\" to {} on '{}' threw: {}", message, c->TypeName(), obj->name,
+                 e.what());
+    }
+  }
+}
+
+}  // namespace vellaby

@@ -1,0 +1,109 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/component_registry.h"
+#include "platform/core/log.h"
+#include "platform/storage/pref_store.h"
+
+namespace vellaby {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineOptions options)
+    : random_(options.seed),
+      resources_(options.contentDir),
+      registry_(std::make_unique<ComponentRegistry>()),
+      screenWidth_(options.screenWidth),
+      screenHeight_(options.screenHeight) {
+  previous_ = g_current;
+  g_current = this;
+  world_ = std::make_unique<World>(*this);
+  scenes_ = std::make_unique<SceneManager>(*this);
+  input_.SetScreenSize(screenWidth_, screenHeight_);
+}
+
+Engine::~Engine() {
+  // Hooks that run during teardown still see this engine as current.
+  routines_.Clear();
+  world_->DestroyAllNow();
+  routines_.Clear();
+  scenes_.reset();
+  world_.reset();
+  g_current = previous_;
+}
+
+Engine& Engine::Current() {
+  assert(g_current && "no engine is running");
+  return *g_current;
+}
+
+Engine* Engine::TryCurrent() { return g_current; }
+
+PrefStore& Engine::prefs() {
+  if (prefs_) return *prefs_;
+  if (!memoryPrefs_) memoryPrefs_ = PrefStore::InMemory();
+  return *memoryPrefs_;
+}
+
+void Engine::SetScreenSize(int w, int h) {
+  screenWidth_ = std::max(1, w);
+  screenHeight_ = std::max(1, h);
+  input_.SetScreenSize(screenWidth_, screenHeight_);
+}
+
+void Engine::AddSystem(EngineSystem* system) {
+  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
+    systems_.push_back(system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+void Engine::SetApplicationPaused(bool paused) {
+  for (Component* c : world_->FindObjectsOfType<Component>()) {
+    Ref<Component> ref(c);
+    try {
+      if (ref) ref->OnApplicationPause(paused);
+    } catch (const std::exception& e) {
+      Log::Error("OnApplicationPause of {} threw: {}", c->TypeName(), e.what());
+    }
+  }
+}
+
+void Engine::Frame(double realSeconds) {
+  clock_.BeginFrame(realSeconds);
+  input_.BeginFrame();
+  if (input_.source()) input_.source()->Pump(clock_.frameCount() - 1, input_);
+  mainThread_.Drain();
+
+  const int steps = clock_.TakeFixedSteps();
+  for (int i = 0; i < steps; ++i) {
+    clock_.SetInFixedStep(true);
+    world_->RunFixedUpdate();
+    auto systems = systems_;
+    for (auto* s : systems) s->FixedStep(clock_.fixedDeltaTime());
+    clock_.SetInFixedStep(false);
+  }
+
+  world_->RunStart();
+  world_->RunUpdate();
+  routines_.Tick();
+  {
+    auto systems = systems_;
+    for (auto* s : systems) s->Animate();
+  }
+  world_->RunLateUpdate();
+  {
+    auto systems = systems_;
+    for (auto* s : systems) s->Render();
+  }
+  routines_.TickEndOfFrame();
+  world_->FlushDestroyed();
+  scenes_->EndOfFrame();
+  auto systems = systems_;
+  for (auto* s : systems) s->EndOfFrame();
+}
+
+}  // namespace vellaby

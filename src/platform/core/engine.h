@@ -1,0 +1,152 @@
+#pragma once
+// The Engine ties the core together for one run: the world of objects, the clock, routines,
+// scenes, input, the main-thread queue, the random source and the preference store; and it runs
+// one frame in the fixed order every component relies on:
+//
+//   input -> main-thread queue -> fixed steps (FixedUpdate, systems' physics step and contacts)
+//   -> Start -> Update -> routines -> systems' animators and tweens -> LateUpdate -> render
+//   -> end of frame (end-of-frame waits, destruction, scene changes)
+//
+// One Engine is current at a time (the app's, or a test fixture's); the static helpers below
+// (Time, Destroy, Instantiate, FindObjectOfType...) act on it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/core/main_thread.h"
+#include "platform/core/random.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/storage/resources.h"
+
+namespace vellaby {
+
+class PrefStore;
+class ComponentRegistry;
+
+/// A part of the platform that takes part in the frame (physics, animation, rendering...).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// One fixed step of `dt` seconds, after the components' FixedUpdate.
+  virtual void FixedStep(float /*dt*/) {}
+  /// After routines, before LateUpdate: animators and tweens.
+  virtual void Animate() {}
+  /// After LateUpdate.
+  virtual void Render() {}
+  /// After destruction and scene changes.
+  virtual void EndOfFrame() {}
+};
+
+struct EngineOptions {
+  std::string contentDir = "content";
+  uint64_t seed = 1;
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The current engine; asserts that there is one.
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  Clock& clock() { return clock_; }
+  World& world() { return *world_; }
+  RoutineScheduler& routines() { return routines_; }
+  SceneManager& scenes() { return *scenes_; }
+  InputState& input() { return input_; }
+  MainThreadQueue& mainThread() { return mainThread_; }
+  Random& random() { return random_; }
+  Resources& resources() { return resources_; }
+  ComponentRegistry& registry() { return *registry_; }
+
+  /// The player's preference store: the one the app (or a test) set, not owned; until then
+  /// one in memory.
+  PrefStore& prefs();
+  void SetPrefs(PrefStore* prefs) { prefs_ = prefs; }
+  bool hasPrefs() const { return prefs_ != nullptr; }
+
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int w, int h);
+
+  /// Systems are not owned and take part in frames in the order they were added.
+  void AddSystem(EngineSystem* system);
+  void RemoveSystem(EngineSystem* system);
+
+  /// Runs one frame that took `realSeconds` of real time.
+  void Frame(double realSeconds);
+  /// Tells every active component that the application was paused or resumed.
+  void SetApplicationPaused(bool paused);
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  Clock clock_;
+  RoutineScheduler routines_{clock_};
+  InputState input_;
+  MainThreadQueue mainThread_;
+  Random random_;
+  Resources resources_;
+  std::unique_ptr<ComponentRegistry> registry_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<EngineSystem*> systems_;
+  PrefStore* prefs_ = nullptr;
+  std::unique_ptr<PrefStore> memoryPrefs_;
+  int screenWidth_, screenHeight_;
+  bool quitRequested_ = false;
+  Engine* previous_ = nullptr;
+};
+
+/// Game-facing clock of the current engine.
+struct Time {
+  static float deltaTime() { return Engine::Current().clock().deltaTime(); }
+  static float unscaledDeltaTime() { return Engine::Current().clock().unscaledDeltaTime(); }
+  static double time() { return Engine::Current().clock().time(); }
+  static double unscaledTime() { return Engine::Current().clock().unscaledTime(); }
+  static float timeScale() { return Engine::Current().clock().timeScale(); }
+  static void SetTimeScale(float s) { Engine::Current().clock().SetTimeScale(s); }
+  static float fixedDeltaTime() { return Engine::Current().clock().fixedDeltaTime(); }
+  static uint64_t frameCount() { return Engine::Current().clock().frameCount(); }
+};
+
+/// Game-facing input of the current engine.
+struct Input {
+  static bool GetButtonDown(std::string_view b) { return Engine::Current().input().GetButtonDown(b); }
+  static bool GetButtonUp(std::string_view b) { return Engine::Current().input().GetButtonUp(b); }
+  static bool GetButton(std::string_view b) { return Engine::Current().input().GetButton(b); }
+  static Vec2 mousePosition() { return Engine::Current().input().mousePosition(); }
+  static bool GetKeyDown(KeyCode k) { return Engine::Current().input().GetKeyDown(k); }
+  static bool GetKey(KeyCode k) { return Engine::Current().input().GetKey(k); }
+  static bool GetKeyUp(KeyCode k) { return Engine::Current().input().GetKeyUp(k); }
+};
+
+// --- object helpers on the current engine ---
+inline GameObject* CreateObject(std::string name, GameObject* parent = nullptr) {
+  return Engine::Current().world().Create(std::move(name), parent);
+}
+inline void Destroy(GameObject* obj) { if (obj) obj->world().Destroy(obj); }
+inline void Destroy(Component* c) { if (c && c->gameObject()) c->gameObject()->world().Destroy(c); }
+inline void DontDestroyOnLoad(GameObject* obj) { if (obj) obj->world().DontDestroyOnLoad(obj); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  return Engine::Current().world().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return Engine::Current().world().FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace vellaby

@@ -1,0 +1,117 @@
+#include "platform/core/log.h"
+
+#include <cstdio>
+#include <map>
+
+namespace vellaby {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::FILE* file = nullptr;
+  LogLevel stderrLevel = LogLevel::Info;
+  int stderrMuted = 0;
+  std::map<int, Log::Sink> sinks;
+  int nextSink = 1;
+};
+
+LogState& State() {
+  static LogState s;
+  return s;
+}
+
+}  // namespace
+
+std::string_view LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+void Log::Write(LogLevel level, std::string_view message) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.stderrMuted == 0 && level >= s.stderrLevel)
+    fmt::print(stderr, "{}: {}\n", LogLevelName(level), message);
+  if (s.file) {
+    fmt::print(s.file, "{}: {}\n", LogLevelName(level), message);
+    std::fflush(s.file);
+  }
+  for (auto& [id, sink] : s.sinks) sink(level, message);
+}
+
+bool Log::OpenFile(const std::string& path) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+  if (path.empty()) return true;
+  s.file = std::fopen(path.c_str(), "a");
+  return s.file != nullptr;
+}
+
+void Log::SetStderrLevel(LogLevel level) {
+  std::lock_guard lock(State().mutex);
+  State().stderrLevel = level;
+}
+
+void Log::SetStderrEnabled(bool enabled) {
+  std::lock_guard lock(State().mutex);
+  State().stderrMuted += enabled ? -1 : 1;
+  if (State().stderrMuted < 0) State().stderrMuted = 0;
+}
+
+int Log::AddSink(Sink sink) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  int id = s.nextSink++;
+  s.sinks.emplace(id, std::move(sink));
+  return id;
+}
+
+void Log::RemoveSink(int id) {
+  std::lock_guard lock(State().mutex);
+  State().sinks.erase(id);
+}
+
+LogCapture::LogCapture(bool quietStderr) : quieted_(quietStderr) {
+  sinkId_ = Log::AddSink([this](LogLevel level, std::string_view text) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back({level, std::string(text)});
+  });
+  if (quieted_) Log::SetStderrEnabled(false);
+}
+
+LogCapture::~LogCapture() {
+  Log::RemoveSink(sinkId_);
+  if (quieted_) Log::SetStderrEnabled(true);
+}
+
+std::vector<LogCapture::Line> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+int LogCapture::Count(LogLevel level) const {
+  std::lock_guard lock(mutex_);
+  int n = 0;
+  for (auto& l : lines_) n += l.level == level;
+  return n;
+}
+
+int LogCapture::Count(std::string_view needle) const {
+  std::lock_guard lock(mutex_);
+  int n = 0;
+  for (auto& l : lines_) n += l.text.find(needle) != std::string::npos;
+  return n;
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+}  // namespace vellaby

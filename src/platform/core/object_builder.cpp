@@ -1,0 +1,362 @@
+#include "platform/core/object_builder.h"
+
+#include <map>
+
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace vellaby {
+
+namespace {
+
+constexpr int kMaxPrefabDepth = 16;
+
+const char* const kObjectKeys[] = {"id",       "name",       "tag",      "active",
+                                   "static",   "position",   "rotation", "scale",
+                                   "components", "children", "prefab",   "overrides"};
+const char* const kPropKeys[] = {"name", "tag", "active", "static", "position", "rotation", "scale"};
+
+template <size_t N>
+bool OneOf(const std::string& key, const char* const (&list)[N]) {
+  for (const char* k : list)
+    if (key == k) return true;
+  return false;
+}
+
+/// Encodes references for a snapshot: objects inside the copied tree by their place in it,
+/// everything else by handle.
+class SnapshotCodec : public RefCodec {
+ public:
+  explicit SnapshotCodec(GameObject* root) { Index(root); }
+  Object* Decode(const Json&) override { throw ContentError("a snapshot codec only writes"); }
+  Json Encode(Object* target) override {
+    if (auto* go = dynamic_cast<GameObject*>(target)) {
+      auto it = objects_.find(go);
+      if (it != objects_.end()) return Json{{"$copy", Json::array({it->second, -1})}};
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+      auto it = objects_.find(c->gameObject());
+      if (it != objects_.end()) {
+        int ci = 0;
+        for (auto& own : c->gameObject()->components()) {
+          if (own->IsDestroying()) continue;
+          if (own.get() == c) return Json{{"$copy", Json::array({it->second, ci})}};
+          ++ci;
+        }
+      }
+    }
+    HandleId h = target->Handle();
+    return Json{{"$handle", Json::array({h.index, h.generation})}};
+  }
+
+ private:
+  void Index(GameObject* o) {
+    int i = static_cast<int>(objects_.size());
+    objects_[o] = i;
+    for (auto* ch : o->children())
+      if (!ch->IsDestroying()) Index(ch);
+  }
+  std::map<GameObject*, int> objects_;
+};
+
+Vec3 ReadVec3(const Json& j, Vec3 fallback, bool uniformAllowed, const std::string& what) {
+  if (j.is_number()) {
+    if (!uniformAllowed) throw ContentError(what + ": expected a list of numbers");
+    float s = j.get<float>();
+    return fallback.z == 0 && !uniformAllowed ? Vec3{s, s, 0} : Vec3{s, s, s};
+  }
+  if (!j.is_array() || j.size() < 2 || j.size() > 3)
+    throw ContentError(what + ": expected [x, y] or [x, y, z]");
+  Vec3 v = fallback;
+  float* c[3] = {&v.x, &v.y, &v.z};
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) throw ContentError(what + ": expected numbers");
+    *c[i] = j[i].get<float>();
+  }
+  return v;
+}
+
+}  // namespace
+
+class ObjectBuilder::Scope : public RefCodec {
+ public:
+  explicit Scope(std::string file) : file_(std::move(file)) {}
+  const std::string& file() const { return file_; }
+
+  void Register(const std::string& id, GameObject* obj, const std::string& where) {
+    if (!ids_.emplace(id, obj).second)
+      throw ContentError(where + ": the id \"" + id + "\" is used twice");
+  }
+  void Import(const std::string& prefix, const Scope& inner) {
+    for (auto& [k, o] : inner.ids_) ids_.emplace(prefix + "/" + k, o);
+  }
+  std::vector<GameObject*>& copies() { return copies_; }
+  bool copying() const { return copying_; }
+  void SetCopying() { copying_ = true; }
+
+  Object* Decode(const Json& v) override {
+    if (v.is_string()) {
+      auto it = ids_.find(v.get<std::string>());
+      if (it == ids_.end())
+        throw ContentError("no object has the id \"" + v.get<std::string>() + "\" in " + file_);
+      return it->second;
+    }
+    if (v.is_object() && v.contains("$copy")) {
+      int i = v["$copy"][0].get<int>(), c = v["$copy"][1].get<int>();
+      if (i < 0 || static_cast<size_t>(i) >= copies_.size()) return nullptr;
+      GameObject* o = copies_[static_cast<size_t>(i)];
+      if (c < 0) return o;
+      auto& comps = o->components();
+      return static_cast<size_t>(c) < comps.size() ? comps[static_cast<size_t>(c)].get() : nullptr;
+    }
+    if (v.is_object() && v.contains("$handle"))
+      return Object::Resolve({v["$handle"][0].get<uint32_t>(), v["$handle"][1].get<uint32_t>()});
+    throw ContentError("a reference must be an object id (text), found " + v.dump());
+  }
+  Json Encode(Object*) override { throw ContentError("file scopes only read"); }
+
+ private:
+  std::string file_;
+  std::map<std::string, GameObject*> ids_;
+  std::vector<GameObject*> copies_;  // a copy's objects in snapshot order
+  bool copying_ = false;
+};
+
+struct ObjectBuilder::Pending {
+  Ref<Component> component;
+  const Json* spec;
+  Scope* scope;
+  std::string where;
+  bool fullSpec;  // a component entry ("type" and "enabled" are not fields)
+};
+
+ObjectBuilder::ObjectBuilder(Engine& engine, int sceneId) : engine_(engine), sceneId_(sceneId) {}
+ObjectBuilder::~ObjectBuilder() = default;
+
+void ObjectBuilder::ApplyObjectProps(GameObject* obj, const Json& d, const std::string& where) {
+  auto str = [&](const char* k) {
+    if (!d[k].is_string()) throw ContentError(where + ": \"" + k + "\" must be a text");
+    return d[k].get<std::string>();
+  };
+  auto flag = [&](const char* k) {
+    if (!d[k].is_boolean()) throw ContentError(where + ": \"" + k + "\" must be true or false");
+    return d[k].get<bool>();
+  };
+  if (d.contains("name")) obj->name = str("name");
+  if (d.contains("tag")) obj->tag = str("tag");
+  if (d.contains("static")) obj->isStatic = flag("static");
+  if (d.contains("active")) obj->SetActive(flag("active"));
+  Transform& t = obj->transform();
+  if (d.contains("position"))
+    t.SetLocalPosition(ReadVec3(d["position"], t.localPosition(), false, where + ": \"position\""));
+  if (d.contains("rotation")) {
+    const Json& r = d["rotation"];
+    if (r.is_number()) t.SetLocalEulerAngles({0, 0, r.get<float>()});
+    else t.SetLocalEulerAngles(ReadVec3(r, {}, false, where + ": \"rotation\""));
+  }
+  if (d.contains("scale"))
+    t.SetLocalScale(ReadVec3(d["scale"], Vec3::One(), true, where + ": \"scale\""));
+}
+
+void ObjectBuilder::AddComponents(GameObject* obj, const Json& list, Scope& scope,
+                                  const std::string& where) {
+  if (!list.is_array()) throw ContentError(where + ": \"components\" must be a list");
+  for (const Json& spec : list) {
+    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+      throw ContentError(where + ": each component needs a \"type\"");
+    std::string type = spec["type"].get<std::string>();
+    auto c = engine_.registry().Create(type);
+    if (!c) throw ContentError(where + ": unknown component type '" + type + "'");
+    Component* raw = obj->Attach(std::move(c), false);
+    if (spec.contains("enabled")) {
+      if (!spec["enabled"].is_boolean())
+        throw ContentError(where + ": " + type + ": \"enabled\" must be true or false");
+      raw->SetEnabled(spec["enabled"].get<bool>());
+    }
+    pending_.push_back(std::make_unique<Pending>(
+        Pending{raw, &spec, &scope, where + ": " + type, true}));
+  }
+}
+
+GameObject* ObjectBuilder::Build(const Json& d, GameObject* parent, Scope& scope,
+                                 const std::string& path) {
+  if (!d.is_object()) throw ContentError(scope.file() + ": an object must be a JSON object");
+  std::string shown = d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>()
+                                                                  : std::string("GameObject");
+  std::string where = scope.file() + ": object '" + (path.empty() ? shown : path + "/" + shown) + "'";
+  for (auto it = d.begin(); it != d.end(); ++it)
+    if (!OneOf(it.key(), kObjectKeys))
+      throw ContentError(where + ": unknown member \"" + it.key() + "\"");
+
+  GameObject* obj;
+  Scope* inner = nullptr;
+  if (d.contains("prefab")) {
+    if (!d["prefab"].is_string()) throw ContentError(where + ": \"prefab\" must be a path");
+    size_t before = scopes_.size();
+    obj = BuildPrefabInto(d["prefab"].get<std::string>(), parent, prefabDepth_ + 1);
+    inner = scopes_[before].get();
+  } else {
+    obj = engine_.world().CreateAsleep(shown, parent);
+  }
+  made_.emplace_back(obj);
+  if (!parent) obj->sceneId_ = sceneId_;
+  if (scope.copying()) scope.copies().push_back(obj);
+  ApplyObjectProps(obj, d, where);
+  where = scope.file() + ": object '" + (path.empty() ? obj->name : path + "/" + obj->name) + "'";
+  if (d.contains("id")) {
+    if (!d["id"].is_string()) throw ContentError(where + ": \"id\" must be a text");
+    std::string id = d["id"].get<std::string>();
+    scope.Register(id, obj, where);
+    if (inner) scope.Import(id, *inner);
+  }
+  if (d.contains("components")) AddComponents(obj, d["components"], scope, where);
+  std::string childPath = path.empty() ? obj->name : path + "/" + obj->name;
+  if (d.contains("children")) {
+    if (!d["children"].is_array()) throw ContentError(where + ": \"children\" must be a list");
+    for (const Json& ch : d["children"]) Build(ch, obj, scope, childPath);
+  }
+  if (d.contains("overrides")) {
+    if (!inner) throw ContentError(where + ": \"overrides\" needs a \"prefab\"");
+    const Json& ov = d["overrides"];
+    if (!ov.is_object()) throw ContentError(where + ": \"overrides\" must be an object");
+    for (auto it = ov.begin(); it != ov.end(); ++it) {
+      const std::string& key = it.key();
+      if (!it->is_object())
+        throw ContentError(where + ": override \"" + key + "\" must be an object");
+      size_t colon = key.find(':');
+      std::string objPath, type;
+      if (colon != std::string::npos) {
+        objPath = key.substr(0, colon);
+        type = key.substr(colon + 1);
+      } else if (engine_.registry().Has(key)) {
+        type = key;
+      } else {
+        objPath = key;
+      }
+      GameObject* target = obj;
+      if (!objPath.empty()) {
+        Transform* t = obj->transform().Find(objPath);
+        if (!t) throw ContentError(where + ": override \"" + key + "\": the prefab has no child '" + objPath + "'");
+        target = &t->gameObject();
+      }
+      if (type.empty()) {
+        for (auto p = it->begin(); p != it->end(); ++p)
+          if (!OneOf(p.key(), kPropKeys))
+            throw ContentError(where + ": override \"" + key + "\": unknown member \"" + p.key() + "\"");
+        ApplyObjectProps(target, *it, where + ": override \"" + key + "\"");
+        continue;
+      }
+      Component* comp = nullptr;
+      for (auto& c : target->components())
+        if (c->TypeName() == type) {
+          comp = c.get();
+          break;
+        }
+      if (!comp)
+        throw ContentError(where + ": override \"" + key + "\": the prefab's object '" +
+                           target->name + "' has no " + type);
+      if (it->contains("enabled")) {
+        if (!(*it)["enabled"].is_boolean())
+          throw ContentError(where + ": override \"" + key + "\": \"enabled\" must be true or false");
+        comp->SetEnabled((*it)["enabled"].get<bool>());
+      }
+      pending_.push_back(std::make_unique<Pending>(
+          Pending{comp, &*it, &scope, where + ": override \"" + key + "\"", true}));
+    }
+  }
+  return obj;
+}
+
+GameObject* ObjectBuilder::BuildPrefabInto(const std::string& path, GameObject* parent, int depth) {
+  if (depth > kMaxPrefabDepth)
+    throw ContentError(path + ": prefabs nest too deep (does a prefab contain itself?)");
+  const Json& doc = engine_.resources().LoadJson(path);
+  scopes_.push_back(std::make_unique<Scope>(path));
+  Scope& scope = *scopes_.back();
+  int saved = prefabDepth_;
+  prefabDepth_ = depth;
+  GameObject* root = Build(doc, parent, scope, {});
+  prefabDepth_ = saved;
+  return root;
+}
+
+GameObject* ObjectBuilder::BuildFromFile(const Json& desc, const std::string& file,
+                                         GameObject* parent) {
+  if (scopes_.empty() || scopes_.front()->file() != file)
+    scopes_.insert(scopes_.begin(), std::make_unique<Scope>(file));
+  GameObject* root = Build(desc, parent, *scopes_.front(), {});
+  roots_.push_back(root);
+  return root;
+}
+
+GameObject* ObjectBuilder::BuildPrefab(const std::string& path, GameObject* parent) {
+  GameObject* root = BuildPrefabInto(path, parent, 1);
+  roots_.push_back(root);
+  return root;
+}
+
+GameObject* ObjectBuilder::BuildCopy(GameObject* original, GameObject* parent) {
+  SnapshotCodec codec(original);
+  ownedDocs_.push_back(std::make_unique<Json>(Snapshot(original, codec)));
+  scopes_.push_back(std::make_unique<Scope>("copy of '" + original->name + "'"));
+  Scope& scope = *scopes_.back();
+  scope.SetCopying();
+  GameObject* root = Build(*ownedDocs_.back(), parent, scope, {});
+  roots_.push_back(root);
+  return root;
+}
+
+Json ObjectBuilder::Snapshot(GameObject* o, RefCodec& refs) {
+  const Transform& t = o->transform();
+  Vec3 p = t.localPosition(), r = t.localEulerAngles(), s = t.localScale();
+  Json d = {{"name", o->name},
+            {"tag", o->tag},
+            {"active", o->activeSelf()},
+            {"static", o->isStatic},
+            {"position", {p.x, p.y, p.z}},
+            {"rotation", {r.x, r.y, r.z}},
+            {"scale", {s.x, s.y, s.z}}};
+  Json comps = Json::array();
+  for (auto& c : o->components()) {
+    if (c->IsDestroying()) continue;
+    Json spec = {{"type", std::string(c->TypeName())}, {"enabled", c->enabled()}};
+    Json fields = WriteFields([&](Fields& f) { c->Describe(f); }, &refs);
+    for (auto it = fields.begin(); it != fields.end(); ++it) spec[it.key()] = it.value();
+    comps.push_back(std::move(spec));
+  }
+  d["components"] = std::move(comps);
+  Json kids = Json::array();
+  for (auto* ch : o->children())
+    if (!ch->IsDestroying()) kids.push_back(Snapshot(ch, refs));
+  d["children"] = std::move(kids);
+  return d;
+}
+
+void ObjectBuilder::LoadFields() {
+  for (auto& p : pending_) {
+    Component* c = p->component.Get();
+    if (!c) continue;
+    Fields f(Fields::Mode::Read, const_cast<Json&>(*p->spec), p->scope, p->where);
+    if (p->fullSpec) {
+      f.Reserve("type");
+      f.Reserve("enabled");
+    }
+    c->Describe(f);
+    f.CheckUnknown();
+  }
+  pending_.clear();
+}
+
+void ObjectBuilder::Wake() {
+  for (GameObject* r : roots_) engine_.world().Wake(r);
+}
+
+void ObjectBuilder::Discard() {
+  for (auto& ref : made_)
+    if (GameObject* o = ref.Get()) engine_.world().DiscardNow(o);
+  made_.clear();
+  roots_.clear();
+  pending_.clear();
+}
+
+}  // namespace vellaby

@@ -1,0 +1,228 @@
+#include "platform/core/scene_manager.h"
+
+#include <filesystem>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/object_builder.h"
+
+namespace vellaby {
+
+SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
+
+void SceneManager::LoadBuildList(const std::string& path) {
+  const Json& doc = engine_.resources().LoadJson(path);
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+    throw ContentError(path + ": expected an object with a \"scenes\" list of scene files");
+  std::vector<std::string> list;
+  for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+    const Json& s = doc["scenes"][i];
+    if (!s.is_string())
+      throw ContentError(path + ": scene " + std::to_string(i) + " must be a file path");
+    list.push_back(s.get<std::string>());
+  }
+  buildList_ = std::move(list);
+}
+
+const std::string& SceneManager::ScenePath(int buildIndex) const {
+  if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings())
+    throw ContentError("there is no scene with build index " + std::to_string(buildIndex) +
+                       " (the build list has " + std::to_string(buildList_.size()) + ")");
+  return buildList_[static_cast<size_t>(buildIndex)];
+}
+
+void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+  pending_.push_back({buildIndex, {}, mode, nullptr, engine_.clock().frameCount()});
+}
+
+void SceneManager::LoadSceneFile(const std::string& path, LoadSceneMode mode) {
+  pending_.push_back({-1, path, mode, nullptr, engine_.clock().frameCount()});
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+  auto op = std::make_shared<AsyncLoad>();
+  op->started_ = true;
+  pending_.push_back({buildIndex, {}, mode, op, engine_.clock().frameCount() + 1});
+  return op;
+}
+
+void SceneManager::EndOfFrame() {
+  const uint64_t frame = engine_.clock().frameCount();
+  // Loads requested by scene-loaded handlers wait for the next end of frame.
+  std::vector<PendingLoad> due;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->dueFrame <= frame) {
+      due.push_back(std::move(*it));
+      it = pending_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& load : due) Perform(load);
+}
+
+void SceneManager::Perform(PendingLoad& load) {
+  bool ok = false;
+  try {
+    if (load.buildIndex >= 0) LoadSceneNow(load.buildIndex, load.mode);
+    else LoadSceneFileNow(load.path, load.mode);
+    ok = true;
+  } catch (const ContentError& e) {
+    Log::Error("scene not loaded: {}", e.what());
+  }
+  if (load.async) {
+    load.async->ok_ = ok;
+    load.async->done_ = true;
+  }
+}
+
+const Scene& SceneManager::LoadSceneNow(int buildIndex, LoadSceneMode mode) {
+  return LoadSceneFileNow(ScenePath(buildIndex), mode, buildIndex);
+}
+
+const Scene& SceneManager::LoadSceneFileNow(const std::string& path, LoadSceneMode mode,
+                                            int buildIndex) {
+  Resources& res = engine_.resources();
+  const Json& doc = res.LoadJson(path);
+  if (!doc.is_object()) throw ContentError(path + ": a scene file must be a JSON object");
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "name" && it.key() != "objects")
+      throw ContentError(path + ": unknown member \"" + it.key() + "\"");
+  if (doc.contains("objects") && !doc["objects"].is_array())
+    throw ContentError(path + ": \"objects\" must be a list");
+
+  Scene scene;
+  scene.id = nextSceneId_++;
+  scene.buildIndex = buildIndex;
+  scene.path = path;
+  scene.name = doc.contains("name") && doc["name"].is_string()
+                   ? doc["name"].get<std::string>()
+                   : std::filesystem::path(path).stem().string();
+
+  // Build the whole scene asleep first: a bad file leaves the running scenes as they were.
+  World& world = engine_.world();
+  ObjectBuilder builder(engine_, scene.id);
+  try {
+    if (doc.contains("objects"))
+      for (const Json& d : doc["objects"]) builder.BuildFromFile(d, path, nullptr);
+    builder.LoadFields();
+  } catch (...) {
+    builder.Discard();
+    throw;
+  }
+
+  if (mode == LoadSceneMode::Single) {
+    std::vector<Scene> old = std::move(loaded_);
+    loaded_.clear();
+    for (auto& s : old) world.DestroyScene(s.id);
+    world.DestroyScene(0);  // objects made before any scene
+    activeSceneId_ = scene.id;
+    world.SetNewObjectSceneId(scene.id);
+  } else if (activeSceneId_ == 0) {
+    activeSceneId_ = scene.id;
+    world.SetNewObjectSceneId(scene.id);
+  }
+  loaded_.push_back(scene);
+  Log::Info("scene loaded: {} (build index {})", scene.name, scene.buildIndex);
+  builder.Wake();
+
+  auto listeners = listeners_;
+  for (auto& [id, fn] : listeners) {
+    try {
+      fn(scene, mode);
+    } catch (const std::exception& e) {
+      Log::Error("a scene-loaded handler threw: {}", e.what());
+    }
+  }
+  for (auto& s : loaded_)
+    if (s.id == scene.id) return s;
+  return loaded_.back();
+}
+
+const Scene* SceneManager::GetActiveScene() const {
+  for (auto& s : loaded_)
+    if (s.id == activeSceneId_) return &s;
+  return nullptr;
+}
+
+bool SceneManager::IsLoaded(int buildIndex) const {
+  for (auto& s : loaded_)
+    if (s.buildIndex == buildIndex) return true;
+  return false;
+}
+
+int SceneManager::AddSceneLoaded(SceneLoaded handler) {
+  int id = nextListener_++;
+  listeners_.emplace_back(id, std::move(handler));
+  return id;
+}
+
+void SceneManager::RemoveSceneLoaded(int id) {
+  std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
+}
+
+GameObject* SceneManager::Instantiate(const Prefab& prefab, GameObject* parent) {
+  if (!prefab) throw ContentError("Instantiate: no prefab given");
+  ObjectBuilder b(engine_, engine_.world().newObjectSceneId());
+  GameObject* root;
+  try {
+    root = b.BuildPrefab(prefab.path, parent);
+    b.LoadFields();
+  } catch (...) {
+    b.Discard();
+    throw;
+  }
+  b.Wake();
+  return root;
+}
+
+GameObject* SceneManager::Instantiate(const Prefab& prefab, Vec3 position, Vec3 euler,
+                                      GameObject* parent) {
+  if (!prefab) throw ContentError("Instantiate: no prefab given");
+  ObjectBuilder b(engine_, engine_.world().newObjectSceneId());
+  GameObject* root;
+  try {
+    root = b.BuildPrefab(prefab.path, parent);
+    b.LoadFields();
+  } catch (...) {
+    b.Discard();
+    throw;
+  }
+  root->transform().SetPosition(position);
+  root->transform().SetEulerAngles(euler);
+  b.Wake();
+  return root;
+}
+
+GameObject* SceneManager::Instantiate(GameObject* original, GameObject* parent) {
+  if (!original || original->IsDestroying()) return nullptr;
+  ObjectBuilder b(engine_, engine_.world().newObjectSceneId());
+  GameObject* root;
+  try {
+    root = b.BuildCopy(original, parent);
+    b.LoadFields();
+  } catch (...) {
+    b.Discard();
+    throw;
+  }
+  if (!parent) {
+    Transform& t = root->transform();
+    t.SetPosition(original->transform().position());
+    t.SetEulerAngles(original->transform().eulerAngles());
+    t.SetLocalScale(original->transform().lossyScale());
+  }
+  b.Wake();
+  return root;
+}
+
+GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
+  return Engine::Current().scenes().Instantiate(prefab, parent);
+}
+GameObject* Instantiate(const Prefab& prefab, Vec3 position, Vec3 eulerAngles, GameObject* parent) {
+  return Engine::Current().scenes().Instantiate(prefab, position, eulerAngles, parent);
+}
+GameObject* Instantiate(GameObject* original, GameObject* parent) {
+  return Engine::Current().scenes().Instantiate(original, parent);
+}
+
+}  // namespace vellaby

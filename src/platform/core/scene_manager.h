@@ -1,0 +1,116 @@
+#pragma once
+// Scenes by build index (content/build.json), loaded single or additive, at the end of the frame
+// or asynchronously, with a scene-loaded event; and copies of prefabs and live objects.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
+
+namespace vellaby {
+
+class Engine;
+class GameObject;
+
+struct Scene {
+  int id = 0;           // unique per load; objects carry it
+  int buildIndex = -1;  // -1 for a scene loaded straight from a file
+  std::string name;
+  std::string path;
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+/// An asynchronous load in progress; `isDone` turns true once its scene has loaded (or failed).
+class AsyncLoad {
+ public:
+  bool isDone() const { return done_; }
+  float progress() const { return done_ ? 1.0f : (started_ ? 0.9f : 0.0f); }
+  /// False if the load failed (the error was logged).
+  bool succeeded() const { return ok_; }
+
+ private:
+  friend class SceneManager;
+  bool done_ = false, started_ = false, ok_ = false;
+};
+
+class SceneManager {
+ public:
+  explicit SceneManager(Engine& engine);
+
+  /// Reads the build list (paths of scene files by index). Throws ContentError.
+  void LoadBuildList(const std::string& path = "build.json");
+  int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
+  /// The scene file of a build index; throws ContentError when there is none.
+  const std::string& ScenePath(int buildIndex) const;
+
+  /// Loads at the end of this frame. A bad index or file is logged and changes nothing.
+  void LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  void LoadSceneFile(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
+  /// Loads at the end of the next frame, leaving this one undisturbed; poll `isDone`.
+  std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex,
+                                            LoadSceneMode mode = LoadSceneMode::Single);
+  /// Loads now and returns the scene. Throws ContentError; then nothing has changed.
+  const Scene& LoadSceneNow(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  const Scene& LoadSceneFileNow(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single,
+                                int buildIndex = -1);
+
+  /// The scene singly loaded last; null before any load.
+  const Scene* GetActiveScene() const;
+  const std::vector<Scene>& loadedScenes() const { return loaded_; }
+  bool IsLoaded(int buildIndex) const;
+
+  using SceneLoaded = std::function<void(const Scene&, LoadSceneMode)>;
+  /// Called after a scene's objects have woken (Awake, OnEnable) and before their Start.
+  int AddSceneLoaded(SceneLoaded handler);
+  void RemoveSceneLoaded(int id);
+
+  /// Carries out the loads that are due (the engine calls it at the end of each frame).
+  void EndOfFrame();
+
+  // --- copies ---
+  /// A new copy of a prefab in the active scene, woken; under `parent` with its local transform.
+  /// Throws ContentError for a bad prefab file.
+  GameObject* Instantiate(const Prefab& prefab, GameObject* parent = nullptr);
+  GameObject* Instantiate(const Prefab& prefab, Vec3 position, Vec3 eulerAngles,
+                          GameObject* parent = nullptr);
+  /// A copy of a live object and its children; references inside the copied tree point into the
+  /// copy, others stay. Without a parent the copy is a root at the original's world transform.
+  GameObject* Instantiate(GameObject* original, GameObject* parent = nullptr);
+
+ private:
+  struct PendingLoad {
+    int buildIndex;
+    std::string path;
+    LoadSceneMode mode;
+    std::shared_ptr<AsyncLoad> async;
+    uint64_t dueFrame;
+  };
+  void Perform(PendingLoad& load);
+
+  Engine& engine_;
+  std::vector<std::string> buildList_;
+  std::vector<Scene> loaded_;
+  int activeSceneId_ = 0;
+  int nextSceneId_ = 1;
+  std::vector<PendingLoad> pending_;
+  std::vector<std::pair<int, SceneLoaded>> listeners_;
+  int nextListener_ = 1;
+};
+
+/// Instantiate on the current engine.
+GameObject* Instantiate(const Prefab& prefab, GameObject* parent = nullptr);
+GameObject* Instantiate(const Prefab& prefab, Vec3 position, Vec3 eulerAngles,
+                        GameObject* parent = nullptr);
+GameObject* Instantiate(GameObject* original, GameObject* parent = nullptr);
+template <class T>
+T* Instantiate(T* component, GameObject* parent = nullptr) {
+  if (!component) return nullptr;
+  GameObject* copy = Instantiate(component->gameObject(), parent);
+  return copy ? copy->template GetComponent<T>() : nullptr;
+}
+
+}  // namespace vellaby

@@ -1,0 +1,72 @@
+#include "platform/storage/resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/content_error.h"
+
+namespace vellaby {
+
+void Resources::SetRoot(std::string root) {
+  root_ = std::move(root);
+  jsonCache_.clear();
+}
+
+std::string Resources::FullPath(const std::string& path) const {
+  if (!path.empty() && path[0] == '/') return path;
+  return (std::filesystem::path(root_) / path).string();
+}
+
+bool Resources::Exists(const std::string& path) const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(FullPath(path), ec);
+}
+
+std::string Resources::ReadFile(const std::string& fullPath, const std::string& shownName) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(fullPath, ec))
+    throw ContentError(shownName + ": file not found");
+  std::ifstream in(fullPath, std::ios::binary);
+  if (!in) throw ContentError(shownName + ": cannot be read");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) throw ContentError(shownName + ": cannot be read");
+  return ss.str();
+}
+
+std::string Resources::LoadText(const std::string& path) const {
+  return ReadFile(FullPath(path), path);
+}
+
+Json Resources::ParseJson(const std::string& text, const std::string& file) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    std::string what = e.what();
+    // nlohmann's message reads "[json.exception.parse_error.101] parse error at line 1...: X";
+    // keep only the reason after the last ": ".
+    size_t p = what.rfind(": ");
+    std::string reason = p == std::string::npos ? what : what.substr(p + 2);
+    throw ContentError(file + ":" + std::to_string(line) + ":" + std::to_string(col) +
+                       ": not valid JSON (" + reason + ")");
+  }
+}
+
+const Json& Resources::LoadJson(const std::string& path) {
+  auto it = jsonCache_.find(path);
+  if (it != jsonCache_.end()) return *it->second;
+  auto doc = std::make_unique<Json>(ParseJson(LoadText(path), path));
+  return *jsonCache_.emplace(path, std::move(doc)).first->second;
+}
+
+}  // namespace vellaby

@@ -1,0 +1,38 @@
+#include "screens/loading_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "progress/game_constants.h"
+
+namespace vellaby {
+
+void LoadingScene::Awake() { m_curTime = 0; }
+
+std::string LoadingScene::PercentText() const {
+  float share = loadingTime > 0 ? m_curTime / loadingTime * 100.0f : 100.0f;
+  return fmt::format("{:.0f}% LOADING...", share);
+}
+
+void LoadingScene::Update() {
+  if (m_curTime > loadingTime) return;
+  m_curTime = std::clamp(m_curTime + Time::deltaTime(), 0.0f, loadingTime);
+  auto& scenes = Engine::Current().scenes();
+  if (m_curTime >= loadingTime) {
+    // A bar set to a second or less would never start the data scene and hang the boot.
+    if (!m_tranferDataLoading) {
+      async = scenes.LoadSceneAsync(GameConstants::DATA_TRANSFER_SCENE, LoadSceneMode::Additive);
+      m_tranferDataLoading = true;
+    }
+    if (async && async->isDone()) scenes.LoadScene(targetScene, LoadSceneMode::Single);
+    return;
+  }
+  if (m_curTime >= 1.0f && !m_tranferDataLoading) {
+    async = scenes.LoadSceneAsync(GameConstants::DATA_TRANSFER_SCENE, LoadSceneMode::Additive);
+    m_tranferDataLoading = true;
+  }
+}
+
+}  // namespace vellaby

@@ -1,0 +1,33 @@
+#pragma once
+// LoadingScene: the first scene's progress bar. It fills for `loadingTime` seconds, starts the
+// data-transfer scene additively from its first second, and once full opens the main menu (or
+// the scene the command line asked for).
+
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace vellaby {
+
+class LoadingScene : public Component {
+  VELLABY_COMPONENT(LoadingScene)
+
+ public:
+  float loadingTime = 2.0f;
+  float m_curTime = 0;
+  bool m_tranferDataLoading = false;
+  std::shared_ptr<AsyncLoad> async;
+
+  /// Where the boot goes once the bar is full: the main menu unless the command line says.
+  static inline int targetScene = 2;
+
+  void Describe(Fields& f) override { f("loadingTime", loadingTime); }
+  void Awake() override;
+  void Update() override;
+
+  /// "37% LOADING..." for the bar's share.
+  std::string PercentText() const;
+};
+
+}  // namespace vellaby

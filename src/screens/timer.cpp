@@ -1,0 +1,28 @@
+#include "screens/timer.h"
+
+#include "platform/core/log.h"
+
+namespace vellaby {
+namespace {
+
+Routine ScheduleRoutine(float delay, std::function<void()> task, std::function<void()> beforeTask,
+                        bool unscaleTime) {
+  if (beforeTask) beforeTask();
+  if (unscaleTime) co_await WaitRealSeconds(delay);
+  else co_await WaitSeconds(delay);
+  if (task) task();
+}
+
+}  // namespace
+
+void Timer::Schedule(Component* host, float delay, std::function<void()> task,
+                     std::function<void()> beforeTask, bool unscaleTime) {
+  behaviour = host;
+  if (!host) {
+    Log::Error("Timer.Schedule needs a host component");
+    return;
+  }
+  host->StartRoutine(ScheduleRoutine(delay, std::move(task), std::move(beforeTask), unscaleTime));
+}
+
+}  // namespace vellaby
