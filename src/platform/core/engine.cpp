@@ -32,6 +32,14 @@ Engine::~Engine() {
   routines_.Clear();
   scenes_.reset();
   world_.reset();
+  // Services go in the reverse of the order they were made, while this engine is still current.
+  systems_.clear();
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
+    for (auto s = services_.begin(); s != services_.end(); ++s)
+      if (s->second.get() == *it) {
+        services_.erase(s);
+        break;
+      }
   g_current = previous_;
 }
 

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -81,6 +83,25 @@ class Engine {
   int screenHeight() const { return screenHeight_; }
   void SetScreenSize(int w, int h);
 
+  /// A per-engine service (the physics world, the renderer, the tween runner...): made on first
+  /// use as T(Engine&), destroyed with the engine after every object is gone. A service that
+  /// takes part in frames calls AddSystem(this) in its constructor.
+  template <class T>
+  T& Service() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    if (it != services_.end()) return *static_cast<T*>(it->second.get());
+    auto made = std::make_unique<T>(*this);
+    T& ref = *made;
+    services_.emplace(std::type_index(typeid(T)), std::move(made));
+    serviceOrder_.push_back(&ref);
+    return ref;
+  }
+  template <class T>
+  T* FindService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
   /// Systems are not owned and take part in frames in the order they were added.
   void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
@@ -103,6 +124,8 @@ class Engine {
   std::unique_ptr<World> world_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<EngineSystem*> systems_;
+  std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> services_;
+  std::vector<EngineSystem*> serviceOrder_;  // made first, destroyed last
   PrefStore* prefs_ = nullptr;
   std::unique_ptr<PrefStore> memoryPrefs_;
   int screenWidth_, screenHeight_;
