@@ -20,7 +20,7 @@ class Singleton : public Component {
       m_ins = found;
       return found;
     }
-    GameObject* obj = CreateObject(std::string(T::kTypeName));
+    GameObject* obj = CreateObject(std::string(T::StaticTypeName()));
     T* made = obj->AddComponent<T>();
     if (!Registered()) m_ins = made;
     return made;

@@ -25,8 +25,8 @@ struct Collision2D;
 /// Declares the type name a component is registered and written under.
 #define VELLABY_COMPONENT(Name)                                    \
  public:                                                           \
-  static constexpr std::string_view kTypeName = #Name;             \
-  std::string_view TypeName() const override { return kTypeName; } \
+  static constexpr std::string_view StaticTypeName() { return #Name; } \
+  std::string_view TypeName() const override { return #Name; }         \
                                                                    \
  private:
 

@@ -18,7 +18,7 @@ class ComponentRegistry {
 
   template <class T>
   void Add() {
-    Add(std::string(T::kTypeName), [] { return std::make_unique<T>(); });
+    Add(std::string(T::StaticTypeName()), [] { return std::make_unique<T>(); });
   }
   void Add(std::string name, Factory factory) { factories_[std::move(name)] = std::move(factory); }
   bool Has(std::string_view name) const { return factories_.count(std::string(name)) != 0; }

@@ -81,6 +81,7 @@ void Engine::SetApplicationPaused(bool paused) {
 }
 
 void Engine::Frame(double realSeconds) {
+  inFrame_ = true;
   clock_.BeginFrame(realSeconds);
   input_.BeginFrame();
   if (input_.source()) input_.source()->Pump(clock_.frameCount() - 1, input_);
@@ -112,6 +113,7 @@ void Engine::Frame(double realSeconds) {
   scenes_->EndOfFrame();
   auto systems = systems_;
   for (auto* s : systems) s->EndOfFrame();
+  inFrame_ = false;
 }
 
 }  // namespace vellaby

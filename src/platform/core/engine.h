@@ -112,6 +112,8 @@ class Engine {
   void SetApplicationPaused(bool paused);
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  /// True while Frame() runs.
+  bool inFrame() const { return inFrame_; }
 
  private:
   Clock clock_;
@@ -130,6 +132,7 @@ class Engine {
   std::unique_ptr<PrefStore> memoryPrefs_;
   int screenWidth_, screenHeight_;
   bool quitRequested_ = false;
+  bool inFrame_ = false;
   Engine* previous_ = nullptr;
 };
 

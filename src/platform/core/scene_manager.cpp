@@ -31,18 +31,23 @@ const std::string& SceneManager::ScenePath(int buildIndex) const {
   return buildList_[static_cast<size_t>(buildIndex)];
 }
 
+uint64_t SceneManager::RequestFrame() const {
+  // Between frames a request belongs to the frame about to run.
+  return engine_.clock().frameCount() + (engine_.inFrame() ? 0 : 1);
+}
+
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-  pending_.push_back({buildIndex, {}, mode, nullptr, engine_.clock().frameCount()});
+  pending_.push_back({buildIndex, {}, mode, nullptr, RequestFrame()});
 }
 
 void SceneManager::LoadSceneFile(const std::string& path, LoadSceneMode mode) {
-  pending_.push_back({-1, path, mode, nullptr, engine_.clock().frameCount()});
+  pending_.push_back({-1, path, mode, nullptr, RequestFrame()});
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
   auto op = std::make_shared<AsyncLoad>();
   op->started_ = true;
-  pending_.push_back({buildIndex, {}, mode, op, engine_.clock().frameCount() + 1});
+  pending_.push_back({buildIndex, {}, mode, op, RequestFrame() + 1});
   return op;
 }
 

@@ -90,6 +90,7 @@ class SceneManager {
     uint64_t dueFrame;
   };
   void Perform(PendingLoad& load);
+  uint64_t RequestFrame() const;
 
   Engine& engine_;
   std::vector<std::string> buildList_;

@@ -1,0 +1,101 @@
+// The vellaby command: bad input is one clear line and a failing exit, and nothing is stored.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/json.h"
+
+namespace vellaby::test {
+namespace {
+namespace fs = std::filesystem;
+
+struct Result {
+  int code;
+  std::string err;
+};
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  CommandLineTest() {
+    dir = fs::temp_directory_path() /
+          ("vellaby-cli-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~CommandLineTest() override { fs::remove_all(dir); }
+
+  Result Run(const std::string& args) {
+    std::string cmd = std::string(VELLABY_APP_BINARY) + " --data-dir " + (dir / "data").string() +
+                      " " + args + " 2>" + (dir / "err.txt").string() + " >/dev/null";
+    int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "err.txt");
+    std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  }
+  fs::path dir;
+};
+
+TEST_F(CommandLineTest, BadOptionsAndFilesFailWithOneLineAndStoreNothing) {
+  std::string unknownComponent = Write("bad_scene.json",
+      R"({"objects": [{"name": "Gate", "components": [{"type": "Portcullis"}]}]})");
+  std::string unknownField = Write("bad_field.json",
+      R"({"objects": [{"name": "Boot", "components": [{"type": "LoadingScene", "loadTime": 2}]}]})");
+  std::string badInput = Write("bad_input.json", R"({"events": [{"frame": "soon"}]})");
+  const std::pair<std::string, std::string> cases[] = {
+      {"--headless --frames abc", "--frames: 'abc'"},
+      {"--headless --content /nonexistent", "/nonexistent"},
+      {"--headless --scene-file " + unknownComponent, "bad_scene.json: object 'Gate': unknown component type 'Portcullis'"},
+      {"--headless --scene-file " + unknownField, "bad_field.json: object 'Boot': LoadingScene: unknown field 'loadTime'"},
+      {"--headless --scene-file " + (dir / "missing.json").string(), "missing.json: file not found"},
+      {"--headless --input " + badInput, "bad_input.json: event 0"},
+      {"--headless --scene 99", "no scene with build index 99"},
+      {"--headless --seed -4", "--seed"},
+      {"--headless --bogus", "--bogus"},
+  };
+  for (auto& [args, needle] : cases) {
+    Result r = Run(args);
+    EXPECT_NE(r.code, 0) << args;
+    EXPECT_NE(r.err.find(needle), std::string::npos) << args << "\nstderr: " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << "\nstderr: " << r.err;
+    EXPECT_FALSE(fs::exists(dir / "data" / "prefs.db")) << args;
+  }
+}
+
+TEST_F(CommandLineTest, HeadlessBootDumpsTheActiveScene) {
+  std::string out = (dir / "out.json").string();
+  Result r = Run("--headless --frames 200 --dump-state " + out);
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::ifstream in(out);
+  Json dump = Json::parse(in);
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(dump["scene"]["buildIndex"], 2);
+  EXPECT_EQ(dump["scene"]["name"], "MainMenu");
+
+  r = Run("--headless --scene 3 --frames 200 --dump-state " + out);
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::ifstream in2(out);
+  EXPECT_EQ(Json::parse(in2)["scene"]["buildIndex"], 3);
+}
+
+TEST_F(CommandLineTest, HelpListsTheOptions) {
+  std::string cmd = std::string(VELLABY_APP_BINARY) + " --help > " + (dir / "help.txt").string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(dir / "help.txt");
+  std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* opt : {"--headless", "--data-dir", "--content", "--scene", "--scene-file", "--input",
+                          "--frames", "--dump-state", "--seed"})
+    EXPECT_NE(help.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace
+}  // namespace vellaby::test

@@ -1,0 +1,70 @@
+// The configuration in force: the asset, or a stored override that reads as a GameConfig.
+#include <gtest/gtest.h>
+
+#include "platform/storage/pref_store.h"
+#include "progress/config_controller.h"
+#include "support/headless.h"
+
+namespace vellaby::test {
+namespace {
+
+class ConfigControllerTest : public HeadlessTest {
+ protected:
+  ConfigController* Make() {
+    GameObject* o = engine.world().CreateAsleep("Config", nullptr);
+    auto* c = o->AddComponent<ConfigController>();
+    c->config.coinsPerStar = 10;  // what content sets
+    c->config.androidPackageID = "asset.id";
+    engine.world().Wake(o);
+    return c;
+  }
+};
+
+TEST_F(ConfigControllerTest, AbsentOrUnreadableOverridesLeaveTheAsset) {
+  const char* bad[] = {nullptr, "{not json", "[1, 2]", R"({"coinsPerStar": "ten"})",
+                       R"({"coinsPerStar": 2.5})", "42"};
+  for (const char* text : bad) {
+    if (text) PlayerPrefs::SetString("game_config", text);
+    else PlayerPrefs::DeleteKey("game_config");
+    ConfigController* c = Make();
+    EXPECT_EQ(c->config.coinsPerStar, 10) << (text ? text : "absent");
+    EXPECT_EQ(c->config.androidPackageID, "asset.id");
+    Destroy(c->gameObject());
+    Frame();
+  }
+  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << "silently";
+}
+
+TEST_F(ConfigControllerTest, AnOverrideReplacesTheWholeRecordAndIsStoredInTheClear) {
+  ConfigController* c = Make();
+  c->ApplyConfig(R"({"adsPerWin": 4, "languagesSupport": [10, 14], "leaderboardId": "lb", "extra": 1})");
+  EXPECT_EQ(c->config.adsPerWin, 4);
+  EXPECT_EQ(c->config.languagesSupport,
+            (std::vector<SystemLanguage>{SystemLanguage::English, SystemLanguage::French}));
+  EXPECT_EQ(c->config.coinsPerStar, 0) << "members the text leaves out take their defaults";
+  EXPECT_EQ(c->config.androidPackageID, "");
+  EXPECT_EQ(PlayerPrefs::GetString("game_config"),
+            R"({"adsPerWin": 4, "languagesSupport": [10, 14], "leaderboardId": "lb", "extra": 1})");
+  EXPECT_TRUE(CPlayerPrefs::encryptionOn()) << "the cipher layer is back on afterwards";
+  EXPECT_EQ(c->KeyPref(), "game_config");
+}
+
+TEST_F(ConfigControllerTest, TheAssetFileLoadsEveryField) {
+  HeadlessTest* self = this;
+  (void)self;
+  GameConfig cfg;
+  const Json doc = engine.resources().LoadJson(VELLABY_SOURCE_CONTENT "/config/game_config.json");
+  ReadFields(doc, [&](Fields& f) { cfg.Describe(f); }, nullptr, "game_config.json");
+  EXPECT_GT(cfg.coinsPerStar, 0);
+  EXPECT_FALSE(cfg.languagesSupport.empty());
+  // Written back, the keys are the field names in declared order.
+  Json out = WriteFields([&](Fields& f) { cfg.Describe(f); }, nullptr);
+  std::vector<std::string> keys;
+  for (auto it = out.begin(); it != out.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys.front(), "adsPlatform");
+  EXPECT_EQ(keys.back(), "facebookPageID");
+  EXPECT_EQ(keys.size(), 16u);
+}
+
+}  // namespace
+}  // namespace vellaby::test
