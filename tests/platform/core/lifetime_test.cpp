@@ -67,15 +67,16 @@ TEST_F(LifetimeTest, HandlersMayDestroyAndCreateWhileTheFrameWalksObjects) {
   struct Counter : Component {
     VELLABY_COMPONENT(Counter)
    public:
-    int updates = 0;
-    void Update() override { ++updates; }
+    int* updates = nullptr;
+    void Update() override { ++*updates; }
   };
   GameObject* a = Spawn("a");
   GameObject* b = Spawn("b");
-  auto* counter = b->AddComponent<Counter>();
+  int updates = 0;
+  b->AddComponent<Counter>()->updates = &updates;
   a->AddComponent<Killer>()->victim = b;
   Frame();
-  EXPECT_EQ(counter->updates, 1) << "destroyed this frame, still updated this frame";
+  EXPECT_EQ(updates, 1) << "destroyed this frame, still updated this frame";
   EXPECT_EQ(engine.world().Find("b"), nullptr);
   EXPECT_NE(engine.world().Find("spawned"), nullptr);
 }
