@@ -108,13 +108,13 @@ std::string Tool() {
 class AppStartupTest : public ProgressTest {
  protected:
   std::string dir = TempDir();
-  std::string Prefs(const std::string& args) { return Tool() + " --data-dir '" + dir + "' " + args; }
+  std::string PrefsTool(const std::string& args) { return Tool() + " --data-dir '" + dir + "' " + args; }
 };
 
 TEST_F(AppStartupTest, AStartAtALevelKeepsTheProgressAndDumpsTheRecord) {
   ASSERT_TRUE(std::filesystem::exists(Tool())) << Tool() << " is not built";
   std::string file = WriteTemp("progress.json", kProgress);
-  ASSERT_EQ(Shell(Prefs("set game_data --file '" + file + "'")).code, 0);
+  ASSERT_EQ(Shell(PrefsTool("set game_data --file '" + file + "'")).code, 0);
 
   std::string dump = dir + "/dump.json";
   Result run = Shell(std::string(VELLABY_APP_BINARY) + " --headless --data-dir '" + dir +
@@ -126,7 +126,7 @@ TEST_F(AppStartupTest, AStartAtALevelKeepsTheProgressAndDumpsTheRecord) {
   EXPECT_EQ(state["save"]["token"], 640);
   EXPECT_EQ(state["save"]["levelData"].size(), 30u);
 
-  Result stored = Shell(Prefs("get game_data"));
+  Result stored = Shell(PrefsTool("get game_data"));
   ASSERT_EQ(stored.code, 0) << stored.out;
   auto record = ReadSaveText(stored.out.substr(0, stored.out.size() - 1));
   ASSERT_TRUE(record) << stored.out;
@@ -137,19 +137,19 @@ TEST_F(AppStartupTest, AStartAtALevelKeepsTheProgressAndDumpsTheRecord) {
 
 TEST_F(AppStartupTest, ThePrefsToolReadsAndWritesAsTheGameDoes) {
   ASSERT_TRUE(std::filesystem::exists(Tool())) << Tool() << " is not built";
-  Result missing = Shell(Prefs("list"));
+  Result missing = Shell(PrefsTool("list"));
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.out.find("no preference store"), std::string::npos) << missing.out;
 
-  EXPECT_EQ(Shell(Prefs("set sprite_order -5")).code, 0);
-  EXPECT_EQ(Shell(Prefs("set game_config '{\"adsPerWin\": 4}'")).code, 0);
-  EXPECT_EQ(Shell(Prefs("set locale 14")).code, 0);
-  EXPECT_EQ(Shell(Prefs("get sprite_order")).out, "-5\n");
-  EXPECT_EQ(Shell(Prefs("raw sprite_order")).out, "/7cs9e4fB3Os75WpgWAIbg==\n");
-  EXPECT_EQ(Shell(Prefs("raw game_config")).out, "{\"adsPerWin\": 4}\n");
-  EXPECT_EQ(Shell(Prefs("get game_config")).out, "{\"adsPerWin\": 4}\n");
-  EXPECT_EQ(Shell(Prefs("get locale")).out, "14\n");
-  EXPECT_EQ(Shell(Prefs("list")).out, "game_config\nlocale\nsprite_order\n");
+  EXPECT_EQ(Shell(PrefsTool("set sprite_order -5")).code, 0);
+  EXPECT_EQ(Shell(PrefsTool("set game_config '{\"adsPerWin\": 4}'")).code, 0);
+  EXPECT_EQ(Shell(PrefsTool("set locale 14")).code, 0);
+  EXPECT_EQ(Shell(PrefsTool("get sprite_order")).out, "-5\n");
+  EXPECT_EQ(Shell(PrefsTool("raw sprite_order")).out, "/7cs9e4fB3Os75WpgWAIbg==\n");
+  EXPECT_EQ(Shell(PrefsTool("raw game_config")).out, "{\"adsPerWin\": 4}\n");
+  EXPECT_EQ(Shell(PrefsTool("get game_config")).out, "{\"adsPerWin\": 4}\n");
+  EXPECT_EQ(Shell(PrefsTool("get locale")).out, "14\n");
+  EXPECT_EQ(Shell(PrefsTool("list")).out, "game_config\nlocale\nsprite_order\n");
 
   // What the tool stored, the game reads.
   {
@@ -169,12 +169,12 @@ TEST_F(AppStartupTest, ThePrefsToolReadsAndWritesAsTheGameDoes) {
              {"set locale many", "not a whole number", 2},
              {"frobnicate", "subcommand", 2}};
   for (const auto& b : bad) {
-    Result r = Shell(Prefs(b.args));
+    Result r = Shell(PrefsTool(b.args));
     EXPECT_EQ(r.code, b.code) << b.args << ": " << r.out;
     EXPECT_NE(r.out.find(b.says), std::string::npos) << b.args << ": " << r.out;
   }
-  EXPECT_EQ(Shell(Prefs("delete sprite_order")).code, 0);
-  EXPECT_EQ(Shell(Prefs("get sprite_order")).code, 1);
+  EXPECT_EQ(Shell(PrefsTool("delete sprite_order")).code, 0);
+  EXPECT_EQ(Shell(PrefsTool("get sprite_order")).code, 1);
 }
 
 }  // namespace
