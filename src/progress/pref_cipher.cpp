@@ -48,10 +48,6 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
-void AppendUnit(std::vector<uint8_t>& out, uint32_t unit) {
-  out.push_back(static_cast<uint8_t>(unit & 0xFF));
-  out.push_back(static_cast<uint8_t>(unit >> 8));
-}
 
 }  // namespace
 
@@ -153,22 +149,21 @@ std::optional<std::vector<uint8_t>> PrefCipher::Decrypt(const PrefCipherKey& k,
 std::string PrefCipher::Base64Encode(const std::vector<uint8_t>& bytes) {
   static constexpr char kAlphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::string out((bytes.size() + 2) / 3 * 4, '=');
+  char* o = out.data();
   size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
+  for (; i + 3 <= bytes.size(); i += 3, o += 4) {
     uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-    out += kAlphabet[v >> 18];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
+    o[0] = kAlphabet[v >> 18];
+    o[1] = kAlphabet[(v >> 12) & 63];
+    o[2] = kAlphabet[(v >> 6) & 63];
+    o[3] = kAlphabet[v & 63];
   }
   if (size_t rest = bytes.size() - i) {
     uint32_t v = uint32_t(bytes[i]) << 16 | (rest == 2 ? uint32_t(bytes[i + 1]) << 8 : 0);
-    out += kAlphabet[v >> 18];
-    out += kAlphabet[(v >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
+    o[0] = kAlphabet[v >> 18];
+    o[1] = kAlphabet[(v >> 12) & 63];
+    if (rest == 2) o[2] = kAlphabet[(v >> 6) & 63];
   }
   return out;
 }
@@ -206,17 +201,26 @@ std::optional<std::vector<uint8_t>> PrefCipher::Base64Decode(std::string_view te
 }
 
 std::vector<uint8_t> PrefCipher::ToUtf16le(std::string_view s) {
-  std::vector<uint8_t> out;
-  out.reserve(s.size() * 2);
+  // Never more than two UTF-16 bytes per UTF-8 byte.
+  std::vector<uint8_t> out(s.size() * 2);
+  size_t n = 0;
+  auto unit = [&](uint32_t u) {
+    out[n++] = static_cast<uint8_t>(u & 0xFF);
+    out[n++] = static_cast<uint8_t>(u >> 8);
+  };
   size_t i = 0;
   while (i < s.size()) {
     auto b = static_cast<uint8_t>(s[i]);
+    if (b < 0x80) {  // the save text is nearly all ASCII
+      out[n++] = b;
+      out[n++] = 0;
+      ++i;
+      continue;
+    }
     uint32_t cp = 0xFFFD;
     size_t len = 1;
     auto cont = [&](size_t at) { return at < s.size() && (static_cast<uint8_t>(s[at]) & 0xC0) == 0x80; };
-    if (b < 0x80) {
-      cp = b;
-    } else if (b >= 0xC2 && b <= 0xDF && cont(i + 1)) {
+    if (b >= 0xC2 && b <= 0xDF && cont(i + 1)) {
       cp = (b & 0x1Fu) << 6 | (static_cast<uint8_t>(s[i + 1]) & 0x3Fu);
       len = 2;
     } else if (b >= 0xE0 && b <= 0xEF && cont(i + 1) && cont(i + 2)) {
@@ -238,12 +242,13 @@ std::vector<uint8_t> PrefCipher::ToUtf16le(std::string_view s) {
     i += len;
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      AppendUnit(out, 0xD800 | (cp >> 10));
-      AppendUnit(out, 0xDC00 | (cp & 0x3FF));
+      unit(0xD800 | (cp >> 10));
+      unit(0xDC00 | (cp & 0x3FF));
     } else {
-      AppendUnit(out, cp);
+      unit(cp);
     }
   }
+  out.resize(n);
   return out;
 }
 

@@ -45,6 +45,18 @@ class SaveWriter {
   }
   void String(const char* name, const std::string& v) {
     Name(name);
+    bool plain = true;
+    for (char c : v)
+      if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 ||
+          static_cast<unsigned char>(c) >= 0x80)
+        plain = false;
+    if (plain) {
+      out += '"';
+      out += v;
+      out += '"';
+      return;
+    }
+    // Escapes, and bytes that are not UTF-8 written as U+FFFD rather than breaking the text.
     out += Json(v).dump(-1, ' ', false, Json::error_handler_t::replace);
   }
   template <class T, class F>
