@@ -2,6 +2,7 @@
 
 #include "platform/core/component_registry.h"
 #include "progress/config_controller.h"
+#include "progress/progress_components.h"
 #include "screens/loading_scene.h"
 
 namespace vellaby {
@@ -9,6 +10,7 @@ namespace vellaby {
 void RegisterComponents(ComponentRegistry& r) {
   // progress
   r.Add<ConfigController>();
+  RegisterProgressComponents(r);
   // screens
   r.Add<LoadingScene>();
 }

@@ -18,6 +18,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
+#include "progress/game_data.h"
 #include "screens/loading_scene.h"
 
 namespace vellaby {
@@ -204,6 +205,10 @@ int RunApp(const AppOptions& opt) {
 
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
+  dump.Add("save", [] {
+    if (!GameData::HasInstance()) return Json(nullptr);
+    return Json::parse(WriteSaveText(GameData::Ins()->prefData));
+  });
 
   int code = 0;
   try {

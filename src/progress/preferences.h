@@ -1,9 +1,14 @@
 #pragma once
-// CPlayerPrefs: the game's view of the preference store, with the encryption switch that every
-// singleton turns on in its first frame and the configuration override turns off around its
-// reads and writes. Values pass through as they are for now; the cipher layer sits behind
-// this same interface.
+// CPlayerPrefs: the game's view of the preference store. Every value is kept under its plain key
+// name with its text sealed by that key's own cipher (see PrefCipher), so equal values under two
+// keys look different in the store. The encryption switch is on for the whole run except where
+// the configuration override turns it off around its own reads and writes; while it is off,
+// values go in and out as plain text.
+//
+// A stored value that does not open (not Base64, does not decrypt, not a whole number where one
+// is read) counts as absent: the getter returns its default and logs one warning naming the key.
 
+#include <optional>
 #include <string>
 
 namespace vellaby {
@@ -19,8 +24,11 @@ class CPlayerPrefs {
   static void SetBool(const std::string& key, bool value) { SetInt(key, value ? 1 : 0); }
   static void SetString(const std::string& key, const std::string& val);
   static int GetInt(const std::string& key, int defaultValue = 0);
+  /// True exactly when the key holds the int 1; absent or unreadable gives `defaultValue`.
   static bool GetBool(const std::string& key, bool defaultValue);
   static std::string GetString(const std::string& key, const std::string& defaultValue = {});
+  /// The text under `key`; nothing when it is absent or does not open (then with a warning).
+  static std::optional<std::string> TryGetString(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static void Save();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "progress/game_constants.h"
+#include "progress/game_data.h"
 
 namespace vellaby {
 
@@ -26,7 +27,12 @@ void LoadingScene::Update() {
       async = scenes.LoadSceneAsync(GameConstants::DATA_TRANSFER_SCENE, LoadSceneMode::Additive);
       m_tranferDataLoading = true;
     }
-    if (async && async->isDone()) scenes.LoadScene(targetScene, LoadSceneMode::Single);
+    // Nothing past this scene may touch the record before the start-up has loaded it.
+    GameData* data = GameData::Ins();
+    if (async && async->isDone() && data->isDataReady) {
+      data->isLoadingSceneDone = true;
+      scenes.LoadScene(targetScene, LoadSceneMode::Single);
+    }
     return;
   }
   if (m_curTime >= 1.0f && !m_tranferDataLoading) {

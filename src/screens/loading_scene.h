@@ -1,7 +1,7 @@
 #pragma once
 // LoadingScene: the first scene's progress bar. It fills for `loadingTime` seconds, starts the
-// data-transfer scene additively from its first second, and once full opens the main menu (or
-// the scene the command line asked for).
+// data-transfer scene additively from its first second, and once full and the player data is
+// ready opens the main menu (or the scene the command line asked for).
 
 #include <memory>
 #include <string>

@@ -1,0 +1,304 @@
+#include "progress/pref_cipher.h"
+
+#include <openssl/evp.h>
+
+#include <cassert>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "platform/core/content_error.h"
+#include "platform/core/engine.h"
+
+namespace vellaby {
+namespace {
+
+constexpr const char* kStorageFile = "config/storage.json";
+constexpr int kIterations = 1000;
+
+uint64_t g_derivations = 0;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+struct CipherCtx {
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
+};
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+
+}  // namespace
+
+PrefSalts PrefSalts::Current() {
+  const Json& doc = Engine::Current().resources().LoadJson(kStorageFile);
+  auto fail = [](const std::string& what) {
+    throw ContentError(std::string(kStorageFile) + ": " + what);
+  };
+  if (!doc.is_object()) fail("expected an object with \"intSalt\" and \"salt\"");
+  PrefSalts s;
+  auto i = doc.find("intSalt");
+  if (i == doc.end() || !i->is_number_integer()) fail("\"intSalt\" must be a whole number");
+  long long n = i->get<long long>();
+  if (i->is_number_unsigned() && i->get<unsigned long long>() > INT32_MAX) n = INT64_MAX;
+  if (n < INT32_MIN || n > INT32_MAX) fail("\"intSalt\" must fit in 32 bits");
+  s.intSalt = static_cast<int32_t>(n);
+  auto h = doc.find("salt");
+  if (h == doc.end() || !h->is_string() || h->get_ref<const std::string&>().size() != 26)
+    fail("\"salt\" must be 13 bytes written as 26 hex digits");
+  const std::string& hex = h->get_ref<const std::string&>();
+  for (size_t b = 0; b < 13; ++b) {
+    int hi = HexDigit(hex[2 * b]), lo = HexDigit(hex[2 * b + 1]);
+    if (hi < 0 || lo < 0) fail("\"salt\" must be 13 bytes written as 26 hex digits");
+    s.salt[b] = static_cast<uint8_t>(hi << 4 | lo);
+  }
+  return s;
+}
+
+std::string PrefCipher::Password(std::string_view keyName, int32_t intSalt) {
+  std::string text(keyName);
+  text += std::to_string(intSalt);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  [[maybe_unused]] int ok = EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr);
+  assert(ok == 1 && len == 16);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(32);
+  for (unsigned int b = 0; b < len; ++b) {
+    out += kHex[digest[b] >> 4];
+    out += kHex[digest[b] & 0xF];
+  }
+  return out;
+}
+
+PrefCipherKey PrefCipher::Derive(std::string_view password, const std::array<uint8_t, 13>& salt) {
+  uint8_t out[48];
+  [[maybe_unused]] int ok =
+      PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
+                        static_cast<int>(salt.size()), kIterations, EVP_sha1(), sizeof out, out);
+  assert(ok == 1 && "PBKDF2 failed");
+  PrefCipherKey k;
+  std::copy(out, out + 32, k.key.begin());
+  std::copy(out + 32, out + 48, k.iv.begin());
+  return k;
+}
+
+const PrefCipherKey& PrefCipher::Cached(const std::string& password,
+                                        const std::array<uint8_t, 13>& salt) {
+  // Keyed by salt too, so engines with other content (tests, tools) never share a cipher.
+  static std::map<std::pair<std::string, std::array<uint8_t, 13>>, PrefCipherKey> cache;
+  auto key = std::make_pair(password, salt);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  ++g_derivations;
+  return cache.emplace(std::move(key), Derive(password, salt)).first->second;
+}
+
+uint64_t PrefCipher::derivationCount() { return g_derivations; }
+
+std::vector<uint8_t> PrefCipher::Encrypt(const PrefCipherKey& k, const std::vector<uint8_t>& plain) {
+  CipherCtx c;
+  std::vector<uint8_t> out(plain.size() + 16);
+  int n1 = 0, n2 = 0;
+  bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, k.key.data(), k.iv.data()) == 1 &&
+            EVP_EncryptUpdate(c.ctx, out.data(), &n1, plain.data(), static_cast<int>(plain.size())) == 1 &&
+            EVP_EncryptFinal_ex(c.ctx, out.data() + n1, &n2) == 1;
+  assert(ok && "AES encryption failed");
+  if (!ok) return {};
+  out.resize(static_cast<size_t>(n1 + n2));
+  return out;
+}
+
+std::optional<std::vector<uint8_t>> PrefCipher::Decrypt(const PrefCipherKey& k,
+                                                        const std::vector<uint8_t>& sealed) {
+  if (sealed.empty() || sealed.size() % 16 != 0) return std::nullopt;
+  CipherCtx c;
+  std::vector<uint8_t> out(sealed.size() + 16);
+  int n1 = 0, n2 = 0;
+  if (!c.ctx ||
+      EVP_DecryptInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, k.key.data(), k.iv.data()) != 1 ||
+      EVP_DecryptUpdate(c.ctx, out.data(), &n1, sealed.data(), static_cast<int>(sealed.size())) != 1 ||
+      EVP_DecryptFinal_ex(c.ctx, out.data() + n1, &n2) != 1)
+    return std::nullopt;
+  out.resize(static_cast<size_t>(n1 + n2));
+  return out;
+}
+
+std::string PrefCipher::Base64Encode(const std::vector<uint8_t>& bytes) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out((bytes.size() + 2) / 3 * 4, '=');
+  char* o = out.data();
+  size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3, o += 4) {
+    uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+    o[0] = kAlphabet[v >> 18];
+    o[1] = kAlphabet[(v >> 12) & 63];
+    o[2] = kAlphabet[(v >> 6) & 63];
+    o[3] = kAlphabet[v & 63];
+  }
+  if (size_t rest = bytes.size() - i) {
+    uint32_t v = uint32_t(bytes[i]) << 16 | (rest == 2 ? uint32_t(bytes[i + 1]) << 8 : 0);
+    o[0] = kAlphabet[v >> 18];
+    o[1] = kAlphabet[(v >> 12) & 63];
+    if (rest == 2) o[2] = kAlphabet[(v >> 6) & 63];
+  }
+  return out;
+}
+
+std::optional<std::vector<uint8_t>> PrefCipher::Base64Decode(std::string_view text) {
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::vector<uint8_t> out;
+  out.reserve(text.size() / 4 * 3);
+  for (size_t i = 0; i < text.size(); i += 4) {
+    bool last = i + 4 == text.size();
+    int pad = 0;
+    if (last && text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
+    uint32_t v = 0;
+    for (int j = 0; j < 4 - pad; ++j) {
+      int d = value(text[i + j]);
+      if (d < 0) return std::nullopt;
+      v = v << 6 | static_cast<uint32_t>(d);
+    }
+    v <<= 6 * pad;
+    // Bits below the last whole byte must be zero, or two texts would mean the same bytes.
+    if ((pad == 1 && (v & 0xFF)) || (pad == 2 && (v & 0xFFFF))) return std::nullopt;
+    out.push_back(static_cast<uint8_t>(v >> 16));
+    if (pad < 2) out.push_back(static_cast<uint8_t>(v >> 8));
+    if (pad < 1) out.push_back(static_cast<uint8_t>(v));
+  }
+  return out;
+}
+
+std::vector<uint8_t> PrefCipher::ToUtf16le(std::string_view s) {
+  // Never more than two UTF-16 bytes per UTF-8 byte.
+  std::vector<uint8_t> out(s.size() * 2);
+  size_t n = 0;
+  auto unit = [&](uint32_t u) {
+    out[n++] = static_cast<uint8_t>(u & 0xFF);
+    out[n++] = static_cast<uint8_t>(u >> 8);
+  };
+  size_t i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<uint8_t>(s[i]);
+    if (b < 0x80) {  // the save text is nearly all ASCII
+      out[n++] = b;
+      out[n++] = 0;
+      ++i;
+      continue;
+    }
+    uint32_t cp = 0xFFFD;
+    size_t len = 1;
+    auto cont = [&](size_t at) { return at < s.size() && (static_cast<uint8_t>(s[at]) & 0xC0) == 0x80; };
+    if (b >= 0xC2 && b <= 0xDF && cont(i + 1)) {
+      cp = (b & 0x1Fu) << 6 | (static_cast<uint8_t>(s[i + 1]) & 0x3Fu);
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF && cont(i + 1) && cont(i + 2)) {
+      uint32_t c = (b & 0x0Fu) << 12 | (static_cast<uint8_t>(s[i + 1]) & 0x3Fu) << 6 |
+                   (static_cast<uint8_t>(s[i + 2]) & 0x3Fu);
+      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+        cp = c;
+        len = 3;
+      }
+    } else if (b >= 0xF0 && b <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+      uint32_t c = (b & 0x07u) << 18 | (static_cast<uint8_t>(s[i + 1]) & 0x3Fu) << 12 |
+                   (static_cast<uint8_t>(s[i + 2]) & 0x3Fu) << 6 |
+                   (static_cast<uint8_t>(s[i + 3]) & 0x3Fu);
+      if (c >= 0x10000 && c <= 0x10FFFF) {
+        cp = c;
+        len = 4;
+      }
+    }
+    i += len;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      unit(0xD800 | (cp >> 10));
+      unit(0xDC00 | (cp & 0x3FF));
+    } else {
+      unit(cp);
+    }
+  }
+  out.resize(n);
+  return out;
+}
+
+std::optional<std::string> PrefCipher::FromUtf16le(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  out.reserve(bytes.size() / 2);
+  for (size_t i = 0; i < bytes.size(); i += 2) {
+    uint32_t u = bytes[i] | uint32_t(bytes[i + 1]) << 8;
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 4 > bytes.size()) return std::nullopt;
+      uint32_t lo = bytes[i + 2] | uint32_t(bytes[i + 3]) << 8;
+      if (lo < 0xDC00 || lo > 0xDFFF) return std::nullopt;
+      AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+      i += 2;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      return std::nullopt;
+    } else {
+      AppendUtf8(out, u);
+    }
+  }
+  return out;
+}
+
+std::string PrefCipher::Seal(std::string_view keyName, std::string_view value,
+                             const PrefSalts& salts) {
+  const PrefCipherKey& k = Cached(Password(keyName, salts.intSalt), salts.salt);
+  return Base64Encode(Encrypt(k, ToUtf16le(value)));
+}
+
+std::optional<std::string> PrefCipher::Unseal(std::string_view keyName, std::string_view stored,
+                                              const PrefSalts& salts, UnsealError* error) {
+  auto set = [&](UnsealError e) {
+    if (error) *error = e;
+  };
+  set(UnsealError::None);
+  auto sealed = Base64Decode(stored);
+  if (!sealed) {
+    set(UnsealError::NotBase64);
+    return std::nullopt;
+  }
+  const PrefCipherKey& k = Cached(Password(keyName, salts.intSalt), salts.salt);
+  auto plain = Decrypt(k, *sealed);
+  if (!plain) {
+    set(UnsealError::DoesNotDecrypt);
+    return std::nullopt;
+  }
+  auto text = FromUtf16le(*plain);
+  if (!text) set(UnsealError::NotText);
+  return text;
+}
+
+}  // namespace vellaby

@@ -1,0 +1,116 @@
+#include "progress/theme_shop.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "progress/game_constants.h"
+#include "progress/game_data.h"
+
+namespace vellaby {
+
+void FieldCodec<std::vector<ThemeShopItem>>::Read(const Json& j, std::vector<ThemeShopItem>& v,
+                                                   Fields& f) {
+  if (!j.is_string()) {
+    if (!j.is_array()) throw Fields::FieldError("expected a list of themes or a file path, found " +
+                                                Fields::TypeOf(j));
+    std::vector<ThemeShopItem> out(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      try {
+        Fields::ReadValue(j[i], out[i], f);
+      } catch (const Fields::FieldError& e) {
+        throw Fields::FieldError(e.what(), "[" + std::to_string(i) + "]" + e.suffix);
+      }
+    }
+    v = std::move(out);
+    return;
+  }
+  std::string path = j.get<std::string>();
+  try {
+    const Json& list = Engine::Current().resources().LoadJson(path);
+    if (!list.is_array()) throw ContentError(path + ": expected a list of themes");
+    ReadFields(Json::object({{"items", list}}),
+               [&v](Fields& nested) { nested("items", v); }, f.refs(), path);
+  } catch (const ContentError& e) {
+    throw Fields::FieldError(e.what());
+  }
+}
+
+Json FieldCodec<std::vector<ThemeShopItem>>::Write(const std::vector<ThemeShopItem>& v,
+                                                   Fields& f) {
+  Json arr = Json::array();
+  for (const auto& item : v) arr.push_back(Fields::WriteValue(item, f));
+  return arr;
+}
+
+void ThemeShop::Start() {
+  Singleton::Start();
+  if (GameData::Ins()->isDataReady) {
+    MakeEntries();
+    GameData::Ins()->SaveData();
+    return;
+  }
+  StartRoutine(MakeEntriesWhenReady());
+}
+
+Routine ThemeShop::MakeEntriesWhenReady() {
+  // Working on the fresh record before the start-up load would save over the player's progress.
+  co_await WaitUntil([] { return GameData::Ins()->isDataReady; });
+  MakeEntries();
+  GameData::Ins()->SaveData();
+}
+
+const ThemeShopItem* ThemeShop::CurrentTheme() const {
+  int t = GameData::Ins()->prefData.curThemId;
+  return t >= 0 && t < static_cast<int>(items.size()) ? &items[static_cast<size_t>(t)] : nullptr;
+}
+
+void ThemeShop::SetCurLevel(int value) {
+  const ThemeShopItem* theme = CurrentTheme();
+  m_curLevel = theme && value >= 0 && value < theme->maxLevel ? value : 0;
+}
+
+int ThemeShop::LevelScene(int theme, int level, int maxLevel) {
+  return GameConstants::GAME_PLAY_SCENE + theme * maxLevel + level;
+}
+
+int ThemeShop::CurLevelScene() const {
+  const ThemeShopItem* theme = CurrentTheme();
+  return LevelScene(GameData::Ins()->prefData.curThemId, m_curLevel, theme ? theme->maxLevel : 0);
+}
+
+void ThemeShop::MakeEntries() {
+  GameData* data = GameData::Ins();
+  for (size_t t = 0; t < items.size(); ++t) {
+    int theme = static_cast<int>(t);
+    GameData::UpdateItemPref(data->prefData.themeData, ThemeId(theme), theme == 0);
+    for (int l = 0; l < items[t].maxLevel; ++l) data->UpdateLevelPref(LevelId(l, theme), l == 0, 0);
+  }
+}
+
+bool ThemeShop::CheckThemeUnlock(int theme) {
+  GameData* data = GameData::Ins();
+  auto& themes = data->prefData.themeData;
+  if (const BaseItemPref* entry = GameData::GetItemPref(themes, ThemeId(theme));
+      entry && entry->unlocked == 1)
+    return true;
+  if (theme < 0 || theme >= static_cast<int>(items.size())) return false;
+  // All levels of all themes: the run starts at position 0, so the per-theme count is moot.
+  int stars = data->TotalStarts(0, static_cast<int>(data->prefData.levelData.size()), 10);
+  if (stars < items[static_cast<size_t>(theme)].price) return false;
+  GameData::UpdateItemPref(themes, ThemeId(theme), true);
+  data->SaveData();
+  return true;
+}
+
+void ThemeShop::RecordLevelWin(int stars) {
+  GameData* data = GameData::Ins();
+  int t = data->prefData.curThemId;
+  int l = m_curLevel;
+  data->UpdateLevelPref(LevelId(l, t), stars);
+  if (LevelPref* next = data->GetLevelPref(LevelId(l + 1, t))) next->unlocked = 1;
+  const ThemeShopItem* theme = CurrentTheme();
+  if (theme && l + 1 >= theme->maxLevel)
+    data->prefData.curThemId = std::min(t + 1, static_cast<int>(items.size()) - 1);
+}
+
+}  // namespace vellaby

@@ -1,0 +1,164 @@
+// vellaby-prefs: looks into and edits a player's preference store the way the game reads and
+// writes it, for support and for tests.
+//
+//   vellaby-prefs --data-dir DIR list             the keys, one a line
+//   vellaby-prefs --data-dir DIR get KEY          the value as the game reads it (decrypted)
+//   vellaby-prefs --data-dir DIR raw KEY          the value exactly as the store holds it
+//   vellaby-prefs --data-dir DIR set KEY VALUE    stores VALUE the way the game stores KEY
+//   vellaby-prefs --data-dir DIR set KEY --file F the same, with the value read from F
+//   vellaby-prefs --data-dir DIR delete KEY
+//
+// "game_config" is kept in the clear and "locale" as a plain number, as the game keeps them;
+// every other key is encrypted. A "game_data" value must read as a save record.
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/game_app.h"
+#include "platform/core/content_error.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/storage/pref_store.h"
+#include "progress/pref_cipher.h"
+#include "progress/prefs.h"
+#include "progress/save_record.h"
+
+namespace fs = std::filesystem;
+using namespace vellaby;
+
+namespace {
+
+int Fail(const std::string& line, int code = 1) {
+  fmt::print(stderr, "vellaby-prefs: {}\n", line);
+  return code;
+}
+
+bool IsClearKey(const std::string& key) { return key == PrefConstants::GAME_CONFIG; }
+bool IsPlainIntKey(const std::string& key) { return key == PrefConstants::LOCALE; }
+
+int Get(PrefStore& store, const std::string& key, bool raw) {
+  auto kind = store.KindOf(key);
+  if (!kind) return Fail(fmt::format("{}: no such key", key));
+  if (*kind == PrefStore::Kind::Int) {
+    fmt::print("{}\n", store.GetInt(key));
+    return 0;
+  }
+  if (*kind == PrefStore::Kind::Float) {
+    fmt::print("{}\n", store.GetFloat(key));
+    return 0;
+  }
+  std::string stored = store.GetString(key);
+  if (raw || IsClearKey(key)) {
+    fmt::print("{}\n", stored);
+    return 0;
+  }
+  UnsealError why = UnsealError::None;
+  auto text = PrefCipher::Unseal(key, stored, PrefSalts::Current(), &why);
+  if (!text) {
+    const char* what = why == UnsealError::NotBase64        ? "is not valid Base64"
+                       : why == UnsealError::DoesNotDecrypt ? "does not decrypt"
+                                                            : "does not decrypt to text";
+    return Fail(fmt::format("{}: the stored value {} (see it with: raw {})", key, what, key));
+  }
+  fmt::print("{}\n", *text);
+  return 0;
+}
+
+int Set(PrefStore& store, const std::string& key, const std::string& value) {
+  if (IsPlainIntKey(key)) {
+    int n = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+      return Fail(fmt::format("{}: '{}' is not a whole number", key, value), 2);
+    return store.SetInt(key, n) ? 0 : Fail(fmt::format("{}: could not be written", key));
+  }
+  if (key == PrefConstants::GAME_DATA) {
+    std::string error;
+    if (!ReadSaveText(value, &error))
+      return Fail(fmt::format("{}: the value is not a save record: {}", key, error), 2);
+  }
+  CPlayerPrefs::useRijndael(!IsClearKey(key));
+  CPlayerPrefs::SetString(key, value);
+  CPlayerPrefs::useRijndael(true);
+  return store.KindOf(key) ? 0 : Fail(fmt::format("{}: could not be written", key));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Looks into and edits a Vellaby player's preference store.", "vellaby-prefs"};
+  std::string dataDir, contentDir, key, value, file;
+  app.add_option("--data-dir", dataDir, "The player's data folder (holding prefs.db)")->required();
+  app.add_option("--content", contentDir, "The content folder (its config/storage.json)");
+  app.require_subcommand(1);
+  auto* list = app.add_subcommand("list", "The keys, one a line");
+  auto* get = app.add_subcommand("get", "A value as the game reads it");
+  get->add_option("KEY", key)->required();
+  auto* raw = app.add_subcommand("raw", "A value exactly as the store holds it");
+  raw->add_option("KEY", key)->required();
+  auto* set = app.add_subcommand("set", "Stores a value the way the game does");
+  set->add_option("KEY", key)->required();
+  auto* valueOpt = set->add_option("VALUE", value);
+  auto* fileOpt = set->add_option("--file", file, "Read the value from this file");
+  valueOpt->excludes(fileOpt);
+  auto* del = app.add_subcommand("delete", "Removes a key");
+  del->add_option("KEY", key)->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    fmt::print("{}", app.help());
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    return Fail(std::string(e.what()) + " (see vellaby-prefs --help)", 2);
+  }
+  if (set->parsed() && valueOpt->count() == 0 && fileOpt->count() == 0)
+    return Fail("set: give a VALUE or --file F", 2);
+
+  if (set->parsed() && fileOpt->count()) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Fail(fmt::format("--file: cannot read {}", file), 2);
+    std::ostringstream text;
+    text << in.rdbuf();
+    value = text.str();
+  }
+
+  std::error_code ec;
+  fs::path storePath = fs::path(dataDir) / "prefs.db";
+  if (!fs::is_directory(dataDir, ec)) return Fail(fmt::format("--data-dir: {} is not a folder", dataDir));
+  if (!set->parsed() && !fs::is_regular_file(storePath, ec))
+    return Fail(fmt::format("no preference store in {} ({} not found)", dataDir, storePath.string()));
+
+  std::string storeError;
+  auto store = PrefStore::Open(storePath.string(), &storeError);
+  if (!store) return Fail(storeError);
+  if (!storeError.empty()) return Fail(storeError);
+
+  // The engine is what the cipher reads its salts through; it goes before the store does.
+  if (contentDir.empty()) contentDir = DefaultContentDir(argv[0]);
+  EngineOptions eo;
+  eo.contentDir = contentDir;
+  Engine engine(eo);
+  engine.SetPrefs(store.get());
+  Log::SetStderrLevel(LogLevel::Error);
+
+  try {
+    if (list->parsed()) {
+      for (const auto& k : store->Keys()) fmt::print("{}\n", k);
+      return 0;
+    }
+    if (get->parsed() || raw->parsed()) return Get(*store, key, raw->parsed());
+    if (set->parsed()) return Set(*store, key, value);
+    if (del->parsed()) {
+      if (!store->HasKey(key)) return Fail(fmt::format("{}: no such key", key));
+      return store->DeleteKey(key) ? 0 : Fail(fmt::format("{}: could not be deleted", key));
+    }
+  } catch (const ContentError& e) {
+    return Fail(e.what());
+  }
+  return 0;
+}
