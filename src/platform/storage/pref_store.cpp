@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -11,9 +12,15 @@
 namespace vellaby {
 namespace {
 
+// A statement borrowed from the store's cache for one call: reset and unbound when it goes.
 struct Stmt {
   sqlite3_stmt* s = nullptr;
-  ~Stmt() { sqlite3_finalize(s); }
+  ~Stmt() {
+    if (s) {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  }
 };
 
 bool Usable(sqlite3* db) {
@@ -21,7 +28,10 @@ bool Usable(sqlite3* db) {
   char* err = nullptr;
   int rc = sqlite3_exec(db,
                         "PRAGMA journal_mode=WAL;"
-                        "PRAGMA synchronous=FULL;"
+                        // With WAL, NORMAL still has every commit in the journal before a set
+                        // returns: a crash of the game loses nothing and nothing can tear; only
+                        // a power cut may drop the last sets, never corrupt older ones.
+                        "PRAGMA synchronous=NORMAL;"
                         "CREATE TABLE IF NOT EXISTS prefs ("
                         "  key TEXT PRIMARY KEY NOT NULL,"
                         "  kind INTEGER NOT NULL,"
@@ -54,6 +64,7 @@ PrefStore::PrefStore(sqlite3* db, std::string path) : db_(db), path_(std::move(p
 PrefStore::~PrefStore() {
   if (db_) {
     Save();
+    for (auto& [sql, st] : statements_) sqlite3_finalize(st);
     sqlite3_close(db_);
   }
 }
@@ -97,9 +108,14 @@ bool PrefStore::Exec(const char* sql) const {
 }
 
 sqlite3_stmt* PrefStore::Prepare(const char* sql) const {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return it->second;
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK)
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
     Log::Error("preference store {}: {}", path_, sqlite3_errmsg(db_));
+    return nullptr;
+  }
+  statements_.emplace(sql, s);
   return s;
 }
 

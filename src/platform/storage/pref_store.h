@@ -1,8 +1,9 @@
 #pragma once
 // The plain preference store: ints, floats and texts by key, in an SQLite database in the
-// player's data folder. Every set is written through (WAL journal, synchronous commits), so a
-// crash loses nothing that was set and a torn write cannot corrupt what was there.
+// player's data folder. Every set is written through to the WAL journal before it returns, so a
+// crash of the game loses nothing that was set and a torn write cannot corrupt what was there.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,8 @@ class PrefStore {
 
   sqlite3* db_;
   std::string path_;
+  /// Prepared once per statement text (the texts are literals, so their addresses are keys).
+  mutable std::map<const char*, sqlite3_stmt*> statements_;
 };
 
 /// The current engine's store, as game code reads it.
