@@ -1,12 +1,15 @@
 #include "app/components.h"
 
 #include "platform/core/component_registry.h"
+#include "platform/ui/ui_components.h"
 #include "progress/config_controller.h"
 #include "screens/loading_scene.h"
 
 namespace vellaby {
 
 void RegisterComponents(ComponentRegistry& r) {
+  // drawing and widgets
+  RegisterUiComponents(r);
   // progress
   r.Add<ConfigController>();
   // screens
