@@ -157,7 +157,9 @@ bool ScrollRect::LocalCursor(Vec2 pixels, Vec2& out) const {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (!content || !isActiveAndEnabled()) return;
   velocity_ = {};
-  if (!LocalCursor(e.position, pointerStart_)) return;
+  // From the press, not from where the drag threshold was crossed: the content keeps the
+  // spot the finger first touched.
+  if (!LocalCursor(e.pressPosition, pointerStart_)) return;
   contentStart_ = content->anchoredPosition();
   dragging_ = true;
   onBeginDrag.Invoke();
