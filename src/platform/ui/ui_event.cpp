@@ -7,7 +7,10 @@ void ReadWiredCalls(const Json& j, std::vector<WiredCall>& out, Fields& f) {
   std::vector<WiredCall> calls;
   for (size_t i = 0; i < j.size(); ++i) {
     const Json& c = j[i];
-    std::string at = "[" + std::to_string(i) + "]";
+    // Built in steps: GCC 12 warns falsely about "[" + std::to_string(i) + "]".
+    std::string at = "[";
+    at += std::to_string(i);
+    at += ']';
     if (!c.is_object()) throw Fields::FieldError("expected {\"target\", \"message\"}", at);
     WiredCall call;
     for (auto it = c.begin(); it != c.end(); ++it) {
