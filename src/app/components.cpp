@@ -1,6 +1,7 @@
 #include "app/components.h"
 
 #include "platform/core/component_registry.h"
+#include "platform/ui/ui_components.h"
 #include "progress/config_controller.h"
 #include "progress/progress_components.h"
 #include "screens/loading_scene.h"
@@ -8,6 +9,8 @@
 namespace vellaby {
 
 void RegisterComponents(ComponentRegistry& r) {
+  // drawing and widgets
+  RegisterUiComponents(r);
   // progress
   r.Add<ConfigController>();
   RegisterProgressComponents(r);

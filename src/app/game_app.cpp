@@ -16,6 +16,8 @@
 #include "platform/core/log.h"
 #include "platform/core/object_builder.h"
 #include "platform/input/scripted_input.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sdl_backend.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
@@ -92,6 +94,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   app.add_option("--frames", frames, "Stop after N frames");
   app.add_option("--dump-state", out.dumpState, "Write a JSON snapshot of the game's state at the end");
   app.add_option("--seed", seed, "The random seed");
+  app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame (windowed or offscreen)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -203,6 +206,20 @@ int RunApp(const AppOptions& opt) {
     engine.input().SetSource(script.get());
   }
 
+  // Drawing: into the window, or offscreen in software when a headless run wants a screenshot;
+  // otherwise the null renderer, which still lays the widgets out.
+  if (window) {
+    engine.Service<Renderer>().SetBackend(std::make_unique<SdlBackend>(window->sdlRenderer()));
+  } else if (!opt.screenshot.empty()) {
+    std::string error;
+    auto offscreen = SdlBackend::Offscreen(engine.screenWidth(), engine.screenHeight(), &error);
+    if (!offscreen) {
+      Complain(error);
+      return 1;
+    }
+    engine.Service<Renderer>().SetBackend(std::move(offscreen));
+  }
+
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
   dump.Add("save", [] {
@@ -226,6 +243,13 @@ int RunApp(const AppOptions& opt) {
     code = 1;
   }
 
+  if (!opt.screenshot.empty()) {
+    std::string error;
+    if (!engine.Service<Renderer>().SaveScreenshot(opt.screenshot, &error)) {
+      Complain(error);
+      code = 1;
+    }
+  }
   if (!opt.dumpState.empty()) {
     std::string error;
     if (!dump.WriteFile(opt.dumpState, &error)) {

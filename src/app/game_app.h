@@ -17,6 +17,7 @@ struct AppOptions {
   std::string inputFile;
   long long frames = -1;
   std::string dumpState;
+  std::string screenshot;   // PNG of the last frame
   uint64_t seed = 1;
 };
 

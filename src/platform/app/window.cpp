@@ -125,10 +125,6 @@ void Window::Pump(uint64_t frame, InputState& input) {
   if (script_) script_->Pump(frame, input);
 }
 
-void Window::Present() {
-  SDL_SetRenderDrawColor(renderer_, 0x8f, 0xd3, 0xf2, 0xff);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
-}
+void Window::Present() { SDL_RenderPresent(renderer_); }
 
 }  // namespace vellaby

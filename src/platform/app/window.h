@@ -25,7 +25,7 @@ class Window : public InputSource {
 
   /// Reads the window's events into `input`; a close request asks the engine to quit.
   void Pump(uint64_t frame, InputState& input) override;
-  /// Shows the frame (vsync paces the loop).
+  /// Shows the frame the renderer drew (vsync paces the loop).
   void Present();
   void ToggleFullscreen();
 

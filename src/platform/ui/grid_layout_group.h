@@ -1,0 +1,50 @@
+#pragma once
+// Lays children out in a grid of equal cells, filling from a start corner along a start axis.
+
+#include <array>
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/text_anchor.h"
+
+namespace vellaby {
+
+class GridLayoutGroup : public LayoutGroup {
+  VELLABY_COMPONENT(GridLayoutGroup)
+ public:
+  enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
+  enum class Axis { Horizontal, Vertical };
+  enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+
+  RectOffset padding;
+  Vec2 cellSize{100, 100};
+  Vec2 spacing{};
+  Corner startCorner = Corner::UpperLeft;
+  Axis startAxis = Axis::Horizontal;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+  Constraint constraint = Constraint::Flexible;
+  int constraintCount = 2;
+
+  void Describe(Fields& f) override;
+  void SetLayout() override;
+  /// Columns and rows the children take with the current settings and size.
+  void CellCounts(int childCount, int& columns, int& rows) const;
+};
+
+template <>
+struct EnumNames<GridLayoutGroup::Corner> {
+  static constexpr std::array<std::string_view, 4> names{"UpperLeft", "UpperRight", "LowerLeft",
+                                                         "LowerRight"};
+};
+template <>
+struct EnumNames<GridLayoutGroup::Axis> {
+  static constexpr std::array<std::string_view, 2> names{"Horizontal", "Vertical"};
+};
+template <>
+struct EnumNames<GridLayoutGroup::Constraint> {
+  static constexpr std::array<std::string_view, 3> names{"Flexible", "FixedColumnCount",
+                                                         "FixedRowCount"};
+};
+
+}  // namespace vellaby

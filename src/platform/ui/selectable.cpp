@@ -1,0 +1,57 @@
+#include "platform/ui/selectable.h"
+
+#include "platform/core/game_object.h"
+#include "platform/ui/canvas_group.h"
+
+namespace vellaby {
+
+void Selectable::Describe(Fields& f) {
+  f("interactable", interactable_);
+  f("targetGraphic", targetGraphic);
+  f("colors", colors);
+}
+
+void Selectable::Awake() {
+  if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
+}
+
+void Selectable::OnDisable() {
+  hovered_ = pressed_ = false;
+  if (targetGraphic) targetGraphic->SetStateTint(Color::White());
+}
+
+bool Selectable::IsInteractable() const {
+  if (!interactable_) return false;
+  for (GameObject* o = gameObject(); o; o = o->parent())
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
+      return false;
+  return true;
+}
+
+Selectable::State Selectable::state() const {
+  if (!IsInteractable()) return State::Disabled;
+  if (pressed_) return State::Pressed;
+  if (hovered_) return State::Highlighted;
+  return State::Normal;
+}
+
+void Selectable::OnPointerDown(PointerEventData&) {
+  pressed_ = IsInteractable();
+  ApplyState();
+}
+
+void Selectable::ApplyState() {
+  if (!targetGraphic) return;
+  Color c;
+  switch (state()) {
+    case State::Normal: c = colors.normalColor; break;
+    case State::Highlighted: c = colors.highlightedColor; break;
+    case State::Pressed: c = colors.pressedColor; break;
+    case State::Disabled: c = colors.disabledColor; break;
+  }
+  float m = colors.colorMultiplier;
+  targetGraphic->SetStateTint({mathf::Clamp01(c.r * m), mathf::Clamp01(c.g * m),
+                               mathf::Clamp01(c.b * m), mathf::Clamp01(c.a * m)});
+}
+
+}  // namespace vellaby
