@@ -86,6 +86,10 @@ void Engine::Frame(double realSeconds) {
   input_.BeginFrame();
   if (input_.source()) input_.source()->Pump(clock_.frameCount() - 1, input_);
   mainThread_.Drain();
+  {
+    auto systems = systems_;
+    for (auto* s : systems) s->AfterInput();
+  }
 
   const int steps = clock_.TakeFixedSteps();
   for (int i = 0; i < steps; ++i) {

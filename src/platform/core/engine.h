@@ -3,7 +3,7 @@
 // scenes, input, the main-thread queue, the random source and the preference store; and it runs
 // one frame in the fixed order every component relies on:
 //
-//   input -> main-thread queue -> fixed steps (FixedUpdate, systems' physics step and contacts)
+//   input -> main-thread queue -> systems' pointer events -> fixed steps (FixedUpdate, systems' physics step and contacts)
 //   -> Start -> Update -> routines -> systems' animators and tweens -> LateUpdate -> render
 //   -> end of frame (end-of-frame waits, destruction, scene changes)
 //
@@ -35,6 +35,9 @@ class ComponentRegistry;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  /// After this frame's input and the main-thread queue, before the fixed steps: widgets take
+  /// the pointer here, so gameplay's Update already knows what the pointer is over.
+  virtual void AfterInput() {}
   /// One fixed step of `dt` seconds, after the components' FixedUpdate.
   virtual void FixedStep(float /*dt*/) {}
   /// After routines, before LateUpdate: animators and tweens.

@@ -82,7 +82,7 @@ bool EventSystem::IsPointerOverGameObject() const {
   return Raycast(engine_.input().mousePosition()) != nullptr;
 }
 
-void EventSystem::Animate() { Process(); }
+void EventSystem::AfterInput() { Process(); }
 
 void EventSystem::Process() {
   const InputState& in = engine_.input();

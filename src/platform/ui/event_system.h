@@ -37,8 +37,8 @@ class EventSystem : public EngineSystem {
   GameObject* hovered() const { return hovered_.Get(); }
   const PointerEventData& pointer() const { return data_; }
 
-  void Animate() override;
-  /// Handles the current pointer state now (the frame calls this from Animate).
+  void AfterInput() override;
+  /// Handles the current pointer state now (the frame calls this right after input).
   void Process();
 
  private:
