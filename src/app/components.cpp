@@ -1,12 +1,15 @@
 #include "app/components.h"
 
 #include "platform/core/component_registry.h"
+#include "platform/physics/physics_components.h"
 #include "progress/config_controller.h"
 #include "screens/loading_scene.h"
 
 namespace vellaby {
 
 void RegisterComponents(ComponentRegistry& r) {
+  // platform
+  RegisterPhysicsComponents(r);
   // progress
   r.Add<ConfigController>();
   // screens
