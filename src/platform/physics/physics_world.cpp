@@ -367,6 +367,8 @@ void PhysicsWorld::DetachCollider(Collider2D* c) {
 }
 
 void PhysicsWorld::BuildFixtures(Collider2D* c, PhysicsBody& b, bool inPlace) {
+  // Shapes sit in the body's frame, so the body must stand where its transform says first.
+  SyncFromTransform(b);
   std::vector<Collider2D::Shape> shapes;
   c->LocalShapes(shapes);
   Affine2 m = BodyPose(b.body).Inverse() * c->transform().WorldMatrix();
