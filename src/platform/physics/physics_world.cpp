@@ -45,17 +45,29 @@ Collider2D* ColliderOf(const b2Fixture* f) {
   return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
-/// One Box2D shape made from a collider's shape.
+/// One Box2D shape, described in the body's frame; made into a b2Shape where it is used, so no
+/// half-filled Box2D shape is ever copied.
 struct BuiltShape {
   Collider2D::Shape::Kind kind;
-  b2CircleShape circle;
-  b2PolygonShape polygon;
-  b2EdgeShape edge;
-  const b2Shape* shape() const {
+  std::vector<b2Vec2> points;  // polygon corners (convex, counter-clockwise) or edge ends
+  b2Vec2 center{0, 0};
+  float radius = 0;
+
+  /// Writes this geometry into `s`, a Box2D shape of the same kind.
+  void ApplyTo(b2Shape* s) const {
     switch (kind) {
-      case Collider2D::Shape::Kind::Circle: return &circle;
-      case Collider2D::Shape::Kind::Polygon: return &polygon;
-      default: return &edge;
+      case Collider2D::Shape::Kind::Circle: {
+        auto* c = static_cast<b2CircleShape*>(s);
+        c->m_p = center;
+        c->m_radius = radius;
+        break;
+      }
+      case Collider2D::Shape::Kind::Polygon:
+        static_cast<b2PolygonShape*>(s)->Set(points.data(), static_cast<int32>(points.size()));
+        break;
+      case Collider2D::Shape::Kind::Edge:
+        static_cast<b2EdgeShape*>(s)->SetTwoSided(points[0], points[1]);
+        break;
     }
   }
 };
@@ -69,10 +81,7 @@ std::vector<BuiltShape> BuildShapes(const std::vector<Collider2D::Shape>& shapes
       case Collider2D::Shape::Kind::Circle: {
         float r = s.radius * stretch;
         if (!(r > b2_linearSlop * 0.5f)) break;  // a zero circle would touch what it sits in
-        BuiltShape b{s.kind, {}, {}, {}};
-        b.circle.m_p = B2(m.Transform(s.center));
-        b.circle.m_radius = r;
-        out.push_back(b);
+        out.push_back({s.kind, {}, B2(m.Transform(s.center)), r});
         break;
       }
       case Collider2D::Shape::Kind::Polygon: {
@@ -81,11 +90,9 @@ std::vector<BuiltShape> BuildShapes(const std::vector<Collider2D::Shape>& shapes
         for (auto& piece : SplitConvex(std::move(pts))) {
           // Box2D rejects slivers; a piece thinner than its slop has no business colliding.
           if (SignedArea2(piece) < 4 * b2_linearSlop * b2_linearSlop) continue;
-          b2Vec2 v[b2_maxPolygonVertices];
-          for (size_t i = 0; i < piece.size(); ++i) v[i] = B2(piece[i]);
-          BuiltShape b{s.kind, {}, {}, {}};
-          b.polygon.Set(v, static_cast<int32>(piece.size()));
-          out.push_back(b);
+          BuiltShape b{s.kind, {}, {0, 0}, 0};
+          for (Vec2 p : piece) b.points.push_back(B2(p));
+          out.push_back(std::move(b));
         }
         break;
       }
@@ -93,9 +100,7 @@ std::vector<BuiltShape> BuildShapes(const std::vector<Collider2D::Shape>& shapes
         if (s.points.size() < 2) break;
         Vec2 p0 = m.Transform(s.points[0]), p1 = m.Transform(s.points[1]);
         if ((p1 - p0).Length() < b2_linearSlop) break;
-        BuiltShape b{s.kind, {}, {}, {}};
-        b.edge.SetTwoSided(B2(p0), B2(p1));
-        out.push_back(b);
+        out.push_back({s.kind, {B2(p0), B2(p1)}, {0, 0}, 0});
         break;
       }
     }
@@ -380,18 +385,7 @@ void PhysicsWorld::BuildFixtures(Collider2D* c, PhysicsBody& b, bool inPlace) {
     // Reshaping in place keeps the fixtures' contacts, so nothing is entered twice.
     for (size_t i = 0; i < built.size(); ++i) {
       b2Fixture* f = c->fixtures_[i];
-      b2Shape* s = f->GetShape();
-      switch (built[i].kind) {
-        case Collider2D::Shape::Kind::Circle:
-          *static_cast<b2CircleShape*>(s) = built[i].circle;
-          break;
-        case Collider2D::Shape::Kind::Polygon:
-          *static_cast<b2PolygonShape*>(s) = built[i].polygon;
-          break;
-        case Collider2D::Shape::Kind::Edge:
-          *static_cast<b2EdgeShape*>(s) = built[i].edge;
-          break;
-      }
+      built[i].ApplyTo(f->GetShape());
       f->SetSensor(c->isTrigger_);
       f->SetFriction(c->friction_);
       f->SetRestitution(c->bounciness_);
@@ -414,8 +408,15 @@ void PhysicsWorld::BuildFixtures(Collider2D* c, PhysicsBody& b, bool inPlace) {
     b.colliders.push_back(c);
   }
   for (const BuiltShape& s : built) {
+    b2CircleShape circle;
+    b2PolygonShape polygon;
+    b2EdgeShape edge;
+    b2Shape* shape = s.kind == Collider2D::Shape::Kind::Circle    ? static_cast<b2Shape*>(&circle)
+                     : s.kind == Collider2D::Shape::Kind::Polygon ? static_cast<b2Shape*>(&polygon)
+                                                                  : static_cast<b2Shape*>(&edge);
+    s.ApplyTo(shape);
     b2FixtureDef def;
-    def.shape = s.shape();
+    def.shape = shape;
     def.density = c->density_;
     def.friction = c->friction_;
     def.restitution = c->bounciness_;
@@ -579,77 +580,67 @@ void PhysicsWorld::FixedStep(float dt) {
 // --- bullet sweeps against triggers ---
 
 void PhysicsWorld::SweepBullets(const std::vector<std::pair<PhysicsBody*, b2Transform>>& before) {
-  struct Candidates final : b2QueryCallback {
-    const b2Body* self;
-    std::vector<b2Fixture*> found;
-    bool ReportFixture(b2Fixture* f) override {
-      if (f->IsSensor() && f->GetBody() != self) found.push_back(f);
-      return true;
-    }
-  };
   struct Hit {
     float t;
     Collider2D* bullet;
     Collider2D* trigger;
   };
-  b2ContactFilter filter;
+  std::vector<Hit> hits;
+  std::vector<uint64_t> seen;
   for (const auto& [rec, xf0] : before) {
     b2Body* body = rec->body;
     const b2Transform xf1 = body->GetTransform();
     if (xf0.p == xf1.p && xf0.q.s == xf1.q.s && xf0.q.c == xf1.q.c) continue;
-    std::vector<Hit> hits;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-      if (f->IsSensor()) continue;
+    hits.clear();
+    seen.clear();
+    // After the step the body's broad-phase box covers its whole sweep, so every trigger it
+    // may have crossed has a contact with it by now; one not touching is a candidate. (A
+    // touching one was inside at the start and has been reported.)
+    for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) {
+      b2Contact* k = ce->contact;
+      if (k->IsTouching()) continue;
+      const bool mineIsA = k->GetFixtureA()->GetBody() == body;
+      b2Fixture* f = mineIsA ? k->GetFixtureA() : k->GetFixtureB();
+      b2Fixture* g = mineIsA ? k->GetFixtureB() : k->GetFixtureA();
+      if (f->IsSensor() || !g->IsSensor()) continue;
+      const int32 child = mineIsA ? k->GetChildIndexA() : k->GetChildIndexB();
+      const int32 oc = mineIsA ? k->GetChildIndexB() : k->GetChildIndexA();
       const b2Shape* shape = f->GetShape();
-      for (int32 child = 0; child < shape->GetChildCount(); ++child) {
-        b2AABB a0, a1, swept;
-        shape->ComputeAABB(&a0, xf0, child);
-        shape->ComputeAABB(&a1, xf1, child);
-        swept.Combine(a0, a1);
-        Candidates q;
-        q.self = body;
-        world_.QueryAABB(&q, swept);
-        for (b2Fixture* g : q.found) {
-          if (!filter.ShouldCollide(f, g)) continue;
-          bool jointed = false;
-          for (b2JointEdge* je = body->GetJointList(); je; je = je->next)
-            if (je->other == g->GetBody() && !je->joint->GetCollideConnected()) jointed = true;
-          if (jointed) continue;
-          const b2Shape* other = g->GetShape();
-          const b2Transform xfB = g->GetBody()->GetTransform();
-          for (int32 oc = 0; oc < other->GetChildCount(); ++oc) {
-            // Inside at the start: entered before. Inside at the end: the next step's contact
-            // reports it. Only a pass clean through is this sweep's to report.
-            if (b2TestOverlap(shape, child, other, oc, xf0, xfB)) continue;
-            if (b2TestOverlap(shape, child, other, oc, xf1, xfB)) continue;
-            b2TOIInput in;
-            in.proxyA.Set(shape, child);
-            in.proxyB.Set(other, oc);
-            const b2Vec2 lc = body->GetLocalCenter();
-            in.sweepA.localCenter = lc;
-            in.sweepA.c0 = b2Mul(xf0, lc);
-            in.sweepA.c = b2Mul(xf1, lc);
-            in.sweepA.a0 = xf0.q.GetAngle();
-            in.sweepA.a = in.sweepA.a0 + std::remainder(xf1.q.GetAngle() - in.sweepA.a0, 2 * b2_pi);
-            in.sweepA.alpha0 = 0;
-            in.sweepB.localCenter.SetZero();
-            in.sweepB.c0 = in.sweepB.c = xfB.p;
-            in.sweepB.a0 = in.sweepB.a = xfB.q.GetAngle();
-            in.sweepB.alpha0 = 0;
-            in.tMax = 1;
-            b2TOIOutput out;
-            b2TimeOfImpact(&out, &in);
-            if (out.state == b2TOIOutput::e_touching || out.state == b2TOIOutput::e_overlapped) {
-              hits.push_back({out.t, ColliderOf(f), ColliderOf(g)});
-              break;
-            }
-          }
-        }
-      }
+      const b2Shape* other = g->GetShape();
+      const b2Transform xfB = g->GetBody()->GetTransform();
+      b2AABB a0, a1, swept, tight;
+      shape->ComputeAABB(&a0, xf0, child);
+      shape->ComputeAABB(&a1, xf1, child);
+      swept.Combine(a0, a1);
+      other->ComputeAABB(&tight, xfB, oc);
+      if (!b2TestOverlap(tight, swept)) continue;
+      b2TOIInput in;
+      in.proxyA.Set(shape, child);
+      in.proxyB.Set(other, oc);
+      const b2Vec2 lc = body->GetLocalCenter();
+      in.sweepA.localCenter = lc;
+      in.sweepA.c0 = b2Mul(xf0, lc);
+      in.sweepA.c = b2Mul(xf1, lc);
+      in.sweepA.a0 = xf0.q.GetAngle();
+      in.sweepA.a = in.sweepA.a0 + std::remainder(xf1.q.GetAngle() - in.sweepA.a0, 2 * b2_pi);
+      in.sweepA.alpha0 = 0;
+      in.sweepB.localCenter.SetZero();
+      in.sweepB.c0 = in.sweepB.c = xfB.p;
+      in.sweepB.a0 = in.sweepB.a = xfB.q.GetAngle();
+      in.sweepB.alpha0 = 0;
+      in.tMax = 1;
+      b2TOIOutput out;
+      b2TimeOfImpact(&out, &in);
+      if (out.state != b2TOIOutput::e_touching && out.state != b2TOIOutput::e_overlapped) continue;
+      // Inside at the start: entered before. Inside at the end: the next step's contact
+      // reports it. Only a pass clean through is this sweep's to report.
+      if (out.state == b2TOIOutput::e_overlapped && b2TestOverlap(shape, child, other, oc, xf0, xfB))
+        continue;
+      if (b2TestOverlap(shape, child, other, oc, xf1, xfB)) continue;
+      hits.push_back({out.t, ColliderOf(f), ColliderOf(g)});
     }
     // In the order the body met them; one entry per pair of colliders.
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) { return x.t < y.t; });
-    std::vector<uint64_t> seen;
     for (const Hit& h : hits) {
       if (!h.bullet || !h.trigger) continue;
       uint64_t key = PairKey(h.bullet, h.trigger);
