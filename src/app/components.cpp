@@ -1,5 +1,6 @@
 #include "app/components.h"
 
+#include "platform/anim/anim_components.h"
 #include "platform/core/component_registry.h"
 #include "platform/physics/physics_components.h"
 #include "progress/config_controller.h"
@@ -10,6 +11,7 @@ namespace vellaby {
 void RegisterComponents(ComponentRegistry& r) {
   // platform
   RegisterPhysicsComponents(r);
+  RegisterAnimComponents(r);
   // progress
   r.Add<ConfigController>();
   // screens
