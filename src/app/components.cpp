@@ -1,6 +1,7 @@
 #include "app/components.h"
 
 #include "platform/anim/anim_components.h"
+#include "platform/audio/audio_components.h"
 #include "platform/core/component_registry.h"
 #include "platform/physics/physics_components.h"
 #include "progress/config_controller.h"
@@ -12,6 +13,7 @@ void RegisterComponents(ComponentRegistry& r) {
   // platform
   RegisterPhysicsComponents(r);
   RegisterAnimComponents(r);
+  RegisterAudioComponents(r);
   // progress
   r.Add<ConfigController>();
   // screens
