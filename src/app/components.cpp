@@ -1,6 +1,9 @@
 #include "app/components.h"
 
+#include "platform/anim/anim_components.h"
+#include "platform/audio/audio_components.h"
 #include "platform/core/component_registry.h"
+#include "platform/physics/physics_components.h"
 #include "platform/ui/ui_components.h"
 #include "progress/config_controller.h"
 #include "progress/progress_components.h"
@@ -9,7 +12,10 @@
 namespace vellaby {
 
 void RegisterComponents(ComponentRegistry& r) {
-  // drawing and widgets
+  // platform
+  RegisterPhysicsComponents(r);
+  RegisterAnimComponents(r);
+  RegisterAudioComponents(r);
   RegisterUiComponents(r);
   // progress
   r.Add<ConfigController>();

@@ -12,6 +12,9 @@
 #include "platform/app/runner.h"
 #include "platform/app/state_dump.h"
 #include "platform/app/window.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object_builder.h"
@@ -220,6 +223,16 @@ int RunApp(const AppOptions& opt) {
     engine.Service<Renderer>().SetBackend(std::move(offscreen));
   }
 
+  // --- sound: a device only when there is a window; headless runs keep the null backend,
+  // which records what played ---
+  if (!opt.headless) {
+    std::string audioError;
+    if (auto device = SdlAudioBackend::Open(&audioError))
+      engine.Service<AudioSystem>().SetBackend(std::move(device));
+    else
+      Log::Warning("{} (the game plays silently)", audioError);
+  }
+
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
   dump.Add("save", [] {
@@ -260,6 +273,8 @@ int RunApp(const AppOptions& opt) {
   // The world goes while the store is still open: OnDestroy handlers may save.
   engine.routines().Clear();
   engine.world().DestroyAllNow();
+  // The sound device closes while SDL is still up (the window goes before the engine).
+  if (!opt.headless) engine.Service<AudioSystem>().SetBackend(std::make_unique<NullAudioBackend>());
   engine.SetPrefs(nullptr);
   prefs->Save();
   Log::OpenFile("");
