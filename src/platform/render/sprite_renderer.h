@@ -3,6 +3,7 @@
 // by a negative scale, with a per-renderer material whose float "_FlashAmount" (0 to 1) blends
 // the sprite towards white.
 
+#include "platform/anim/sprite_key_target.h"
 #include <map>
 #include <string>
 
@@ -29,9 +30,11 @@ class Material {
 
 inline constexpr const char* kFlashAmount = "_FlashAmount";
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Component, public SpriteKeyTarget {
   VELLABY_COMPONENT(SpriteRenderer)
  public:
+  /// Animation clips key the sprite by content path.
+  void SetAnimatedSprite(const std::string& path) override { sprite = Sprite::Load(path); }
   Sprite sprite;
   Color color = Color::White();
   int sortingOrder = 0;
