@@ -4,6 +4,7 @@
 #include "platform/audio/audio_components.h"
 #include "platform/core/component_registry.h"
 #include "platform/physics/physics_components.h"
+#include "level/level_components.h"
 #include "platform/ui/ui_components.h"
 #include "progress/config_controller.h"
 #include "progress/progress_components.h"
@@ -22,6 +23,8 @@ void RegisterComponents(ComponentRegistry& r) {
   RegisterProgressComponents(r);
   // screens
   r.Add<LoadingScene>();
+  // level play
+  RegisterLevelComponents(r);
 }
 
 }  // namespace vellaby

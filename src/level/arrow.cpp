@@ -1,0 +1,118 @@
+#include "level/arrow.h"
+
+#include <cmath>
+
+#include "audio/audio_controller.h"
+#include "level/bow.h"
+#include "level/level_controller.h"
+#include "platform/physics/box_collider_2d.h"
+#include "platform/physics/circle_collider_2d.h"
+#include "platform/physics/collision_2d.h"
+#include "platform/physics/hinge_joint_2d.h"
+
+namespace vellaby {
+
+Arrow::Arrow() {
+  Listen("Fire", [this](const MessageArg& a) { Fire(ArgFloat(a)); });
+}
+
+void Arrow::Describe(Fields& f) {
+  f("belongHelper", belongHelper);
+  f("fireSound", fireSound);
+  f("ropeSound", ropeSound);
+  f("staticSound", staticSound);
+}
+
+void Arrow::TakeBody() {
+  rig = gameObject()->GetComponent<Rigidbody2D>();
+  if (rig) rig->SetIsKinematic(true);
+}
+
+void Arrow::Awake() { TakeBody(); }
+void Arrow::OnEnable() { TakeBody(); }
+
+int64_t Arrow::IdentityOf(const GameObject* obj) {
+  if (!obj) return 0;
+  HandleId h = obj->Handle();
+  return (static_cast<int64_t>(h.generation) << 32) | h.index;
+}
+
+void Arrow::Fire(float force) {
+  if (!rig) return;
+  rig->SetIsKinematic(false);
+  transform().SetParent(nullptr, true);
+  isFiring = true;
+  rig->AddRelativeForce({force, 0}, ForceMode2D::Force);
+  AudioController::Play(&AudioController::Shoot);
+}
+
+void Arrow::Update() {
+  if (!isFiring || !rig) return;
+  Vec2 v = rig->velocity();
+  if (v.x == 0 && v.y == 0) return;  // no direction to face yet
+  float a = std::atan2(v.y, v.x) * 57.29578f;
+  if (!belongHelper && v.x < 0) a += 180;
+  transform().SetEulerAngles({0, 0, a});
+}
+
+void Arrow::OnCollisionEnter2D(const Collision2D& c) {
+  if (!isFiring || !c.gameObject) return;
+  GameObject* other = c.gameObject;
+  if (other->CompareTag("Body")) {
+    GameObject* p = other->parent();
+    SendMessage(p ? p->parent() : nullptr, "Damage");
+  } else {
+    SendMessage(other, "Damage");
+    if (!other->CompareTag("Animal")) AudioController::Play(&AudioController::ObstacleHit);
+  }
+  if (!other->isStatic && !other->IsDestroying()) {
+    transform().SetParent(&other->transform(), true);
+    if (!c.contacts.empty()) {
+      Vec2 p = c.contacts.front().point;
+      transform().SetPosition({p.x, p.y, 0});
+    }
+  }
+  isFiring = false;
+  if (rig) {
+    rig->SetIsKinematic(true);
+    rig->SetVelocity({0, 0});
+    rig->SetAngularVelocity(0);
+  }
+  if (auto* box = gameObject()->GetComponent<BoxCollider2D>()) box->SetEnabled(false);
+  GameManager::Ins()->ArrowFinish();
+  SetEnabled(false);
+}
+
+void Arrow::OnTriggerEnter2D(Collider2D* other) {
+  if (!other) return;
+  GameObject* obj = other->gameObject();
+  if (obj->CompareTag("Rope")) {
+    GameObject* p = obj->parent();
+    GameObject* girl = p ? p->parent() : nullptr;
+    int64_t id = IdentityOf(girl);
+    if (id == GirlID) return;
+    GirlID = id;
+    SendMessage(girl, "Rescued");
+    if (auto* hinge = obj->GetComponent<HingeJoint2D>()) hinge->SetEnabled(false);
+    AudioController::Play(&AudioController::RopeCut);
+    return;
+  }
+  SendMessage(obj, "Damage");
+  if (obj->CompareTag("Teleport")) {
+    GameManager::Ins()->ArrowFinish();
+    Destroy(gameObject());
+    AudioController::Play(&AudioController::Teleport);
+  }
+}
+
+ArrowTeleport::ArrowTeleport() { Listen("Damage", &ArrowTeleport::Damage); }
+
+void ArrowTeleport::Damage() {
+  if (auto* circle = gameObject()->GetComponent<CircleCollider2D>()) circle->SetEnabled(false);
+  AudioController::Play(&AudioController::Falled);
+  if (BowManager* player = GameManager::Ins()->CurPlayer())
+    player->transform().SetPosition(transform().position());
+  Destroy(gameObject());
+}
+
+}  // namespace vellaby

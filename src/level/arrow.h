@@ -1,0 +1,51 @@
+#pragma once
+// Arrow: waits on the bow as a kinematic body, is launched by the message "Fire" with a force,
+// faces its flight, and decides by the tag of what it touches what that thing suffers: ropes
+// ("Rope") are cut and their character rescued, bodies ("Body"), animals ("Animal") and props
+// get "Damage", a teleport target ("Teleport") moves the archer. A solid hit sticks the arrow
+// and reports to the level controller. ArrowTeleport is a teleport target.
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/engine.h"
+#include "platform/physics/rigidbody_2d.h"
+
+namespace vellaby {
+
+class Arrow : public Component {
+  VELLABY_COMPONENT(Arrow)
+
+ public:
+  Arrow();
+
+  bool belongHelper = false;
+  AudioClipPtr fireSound, ropeSound, staticSound;
+  bool isFiring = false;
+  Ref<Rigidbody2D> rig;
+  int64_t GirlID = 0;
+
+  void Describe(Fields& f) override;
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnCollisionEnter2D(const Collision2D& c) override;
+  void OnTriggerEnter2D(Collider2D* other) override;
+
+  /// Launches along the arrow's own x axis with `force` newtons for one fixed step.
+  void Fire(float force);
+
+  /// The identity an arrow keeps of a character whose rope it cut.
+  static int64_t IdentityOf(const GameObject* obj);
+
+ private:
+  void TakeBody();
+};
+
+class ArrowTeleport : public Component {
+  VELLABY_COMPONENT(ArrowTeleport)
+
+ public:
+  ArrowTeleport();
+  void Damage();
+};
+
+}  // namespace vellaby

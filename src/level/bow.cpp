@@ -1,0 +1,175 @@
+#include "level/bow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "level/level_controller.h"
+#include "level/level_dialogs.h"
+#include "level/level_hud.h"
+#include "progress/game_data.h"
+#include "screens/timer.h"
+#include "platform/ui/event_system.h"
+
+namespace vellaby {
+
+BowManager::BowManager() {
+  Listen("Fire", [this](const MessageArg&) { Fire(); });
+  Listen("ResetFire", [this](const MessageArg&) { ResetFire(); });
+}
+
+void BowManager::Describe(Fields& f) {
+  f("Arrow", Arrow);
+  f("mulDistaceDrag", mulDistaceDrag);
+  f("arrowForce", arrowForce);
+  f("head", head);
+  f("hand", hand);
+  f("shootingPoint", shootingPoint);
+  f("animArrow", animArrow);
+  f("handRotRate", handRotRate);
+  f("minLimited", minLimited);
+  f("maxLimited", maxLimited);
+}
+
+void BowManager::Awake() { m_anim = gameObject()->GetComponent<Animator>(); }
+
+void BowManager::Start() {
+  SpawnArrow();
+  if (hand) m_handStartingRot = hand->transform().localEulerAngles().z;
+}
+
+Vec2 BowManager::PointerNormalised() {
+  Engine& e = Engine::Current();
+  Vec2 p = Input::mousePosition();
+  return {p.x / static_cast<float>(std::max(1, e.screenWidth())),
+          p.y / static_cast<float>(std::max(1, e.screenHeight()))};
+}
+
+bool BowManager::PressTakenElsewhere() {
+  // A press on a button or a slider, or any press while a dialog is up, is the interface's:
+  // dragging the pause dialog's volume slider must not aim the bow and shoot on resume.
+  return LevelDialogs::IsShowing() || EventSystem::current().IsPointerOverGameObject();
+}
+
+void BowManager::Mirror() {
+  Vec3 s = transform().localScale();
+  s.x = -s.x;
+  transform().SetLocalScale(s);
+}
+
+void BowManager::Update() {
+  if (GameManager::Ins()->state != GameManager::GameState::Playing) return;
+
+  if (Input::GetButtonDown("Fire1") && !m_isFiring) {
+    if (PressTakenElsewhere()) {
+      m_pressIgnored = true;
+    } else {
+      m_pressIgnored = false;
+      isDragging = true;
+      pos1 = PointerNormalised();
+    }
+  }
+  // Only a release that ends a drag the bow took counts; a tap on the interface, or a release
+  // after a press made while firing, must not shoot again with the last pull.
+  if (Input::GetButtonUp("Fire1") && !m_isFiring && isDragging && !m_pressIgnored) {
+    isDragging = false;
+    m_isFiring = true;
+    if (distance > 0.1f) {
+      if (m_anim) m_anim->SetBool("Firing", true);
+    } else {
+      ResetFire();
+    }
+  } else if (Input::GetButtonUp("Fire1")) {
+    m_pressIgnored = false;
+  }
+
+  if (isDragging) {
+    if (!m_isFiring) {
+      if (animArrow) animArrow->SetActive(true);
+      pos2 = PointerNormalised();
+      distance = (pos2 - pos1).Length() * mulDistaceDrag;
+      if (distance < 0.05f) return;
+      float A;
+      if (transform().localScale().x > 0) {
+        Vec2 d = pos1 - pos2;
+        float a = std::atan2(d.y, d.x);
+        if (d.x < 0) Mirror();
+        A = a * 57.29578f;
+        if (hand) hand->transform().SetEulerAngles({0, 0, A * handRotRate + m_handStartingRot});
+      } else {
+        Vec2 d = pos2 - pos1;
+        float a = std::atan2(d.y, d.x);
+        if (d.x < 0) Mirror();
+        A = a * 57.29578f;
+        if (hand) hand->transform().SetEulerAngles({0, 0, A * handRotRate - m_handStartingRot});
+      }
+      if (head) head->transform().SetEulerAngles({0, 0, A});
+      dragXReverse = distance - maxLimited;
+      dragX = std::clamp(maxLimited - distance, minLimited, maxLimited);
+    }
+  } else if (animArrow) {
+    animArrow->SetActive(false);
+  }
+
+  const float sx = transform().localScale().x;
+  if (sx > 0) arrowForce = std::fabs(arrowForce);
+  else if (sx < 0) arrowForce = -std::fabs(arrowForce);
+}
+
+void BowManager::SpawnArrow() {
+  if (!Arrow || !shootingPoint) return;
+  Transform& sp = shootingPoint->transform();
+  GameObject* a = Instantiate(Arrow, sp.position(), Vec3{0, 0, 0});
+  if (!a) return;
+  a->transform().SetParent(&sp, true);
+  a->transform().SetLocalEulerAngles({0, 0, 0});
+  Vec3 s = a->transform().localScale();
+  a->transform().SetLocalScale({std::fabs(s.x), s.y, s.z});
+  arrowClone = a;
+}
+
+void BowManager::Fire() {
+  GameManager* gm = GameManager::Ins();
+  if (gm->m_curArrow <= 0) return;
+  if (arrowClone) arrowClone->SetActive(true);
+  gm->m_curArrow -= 1;
+  gm->firedFirstShoot = true;
+  const float force = std::clamp(distance, 0.0f, 0.5f) * arrowForce;
+  SendMessage(arrowClone.Get(), "Fire", force);
+  if (gm->m_curArrow > 0) StartRoutine(CreateNextArrow(0.2f));
+  GUIManager::Ins()->UpdateArrow(static_cast<int>(gm->m_curArrow));
+  if (gm->m_curArrow <= 0 && gm->state != GameManager::GameState::Success &&
+      gm->state != GameManager::GameState::Fail) {
+    Timer::Schedule(this, 2.0f, [] {
+      if (!GameManager::HasInstance()) return;
+      GameManager* g = GameManager::Ins();
+      if (g->state != GameManager::GameState::Success && g->state != GameManager::GameState::Fail)
+        g->Fail();
+    });
+  }
+  gm->DebugHelp();
+}
+
+void BowManager::ResetFire() {
+  m_isFiring = false;
+  if (m_anim) m_anim->SetBool("Firing", false);
+  dragX = 0;
+}
+
+Routine BowManager::CreateNextArrow(float time) {
+  co_await WaitSeconds(time);
+  SpawnArrow();
+}
+
+void CharacterManager::Start() { ActivateChac(GameData::Ins()->prefData.curSkinId); }
+
+void CharacterManager::ActivateChac(int index) {
+  for (size_t i = 0; i < characters.size(); ++i) {
+    BowManager* b = characters[i].Get();
+    if (!b) continue;
+    const bool chosen = static_cast<int>(i) == index;
+    b->gameObject()->SetActive(chosen);
+    if (chosen) GameManager::Ins()->SetCurPlayer(b);
+  }
+}
+
+}  // namespace vellaby

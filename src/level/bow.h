@@ -1,0 +1,77 @@
+#pragma once
+// BowManager: the player's archer. Press, drag away and release: the drag turns the head and bow
+// hand towards the aim (opposite to the drag), mirrors the archer when the aim crosses over,
+// and sets the pull; the release starts the firing animation, whose events call Fire (launch the
+// waiting arrow, spend one) and ResetFire. CharacterManager activates the archer of the
+// equipped skin.
+
+#include <vector>
+
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+
+namespace vellaby {
+
+class BowManager : public Component {
+  VELLABY_COMPONENT(BowManager)
+
+ public:
+  BowManager();
+
+  Prefab Arrow;
+  float mulDistaceDrag = 1.5f;
+  float arrowForce = 1800;
+  Ref<GameObject> head;
+  Ref<GameObject> hand;
+  Ref<GameObject> shootingPoint;
+  Ref<GameObject> animArrow;
+  float handRotRate = 1;
+  float minLimited = -2;
+  float maxLimited = -0.25f;
+  Vec2 pos1{};
+  Vec2 pos2{};
+  bool isDragging = false;
+  float distance = 0;
+  Ref<GameObject> arrowClone;
+  Ref<Animator> m_anim;
+  bool m_isFiring = false;
+  float dragX = 0;
+  float dragXReverse = 0;
+  float m_handStartingRot = 0;
+
+  void Describe(Fields& f) override;
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  bool IsDragging() const { return isDragging; }
+  float Distance() const { return distance; }
+  bool IsFiring() const { return m_isFiring; }
+  float DragXReverse() const { return dragXReverse; }
+
+  void SpawnArrow();
+  void Fire();
+  void ResetFire();
+  Routine CreateNextArrow(float time);
+
+ private:
+  /// The pointer in fractions of the screen.
+  static Vec2 PointerNormalised();
+  /// Whether a press this frame belongs to the interface rather than the bow.
+  static bool PressTakenElsewhere();
+  void Mirror();
+  bool m_pressIgnored = false;
+};
+
+class CharacterManager : public Component {
+  VELLABY_COMPONENT(CharacterManager)
+
+ public:
+  std::vector<Ref<BowManager>> characters;
+
+  void Describe(Fields& f) override { f("characters", characters); }
+  void Start() override;
+  void ActivateChac(int index);
+};
+
+}  // namespace vellaby

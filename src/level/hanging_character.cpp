@@ -1,0 +1,85 @@
+#include "level/hanging_character.h"
+
+#include <algorithm>
+
+#include "audio/audio_controller.h"
+#include "level/level_controller.h"
+#include "platform/physics/collision_2d.h"
+#include "platform/physics/rigidbody_2d.h"
+
+namespace vellaby {
+
+HangingCharacter::HangingCharacter() {
+  Listen("Rescued", &HangingCharacter::Rescued);
+  Listen("Damage", &HangingCharacter::Damage);
+}
+
+void HangingCharacter::Describe(Fields& f) {
+  f("firstRope", firstRope);
+  f("hpBar", hpBar);
+  f("sp", sp);
+  f("damageSprites", damageSprites);
+  f("lifeUis", lifeUis);
+  f("body", body);
+}
+
+void HangingCharacter::Start() {
+  m_damageCounting = -1;
+  m_curLife = GameManager::Ins()->data.victimLife;
+}
+
+void HangingCharacter::Rescued() {
+  if (isDead || isRescued) return;
+  isRescued = true;
+  StopAllRoutines();
+  GameManager::Ins()->CheckLevelPass();
+  StartRoutine(FallingCo([] { AudioController::Play(&AudioController::Falled); }));
+  if (hpBar) hpBar->SetActive(false);
+}
+
+void HangingCharacter::Damage() {
+  AudioController::Play(&AudioController::Hit);
+  if (isDead || isRescued) return;
+  const int last = static_cast<int>(damageSprites.size()) - 1;
+  m_damageCounting = std::clamp(m_damageCounting + 1, 0, std::max(last, 0));
+  if (sp && m_damageCounting <= last && damageSprites[static_cast<size_t>(m_damageCounting)])
+    sp->sprite = damageSprites[static_cast<size_t>(m_damageCounting)];
+  m_curLife -= 1;
+  if (m_curLife >= 0 && m_curLife < static_cast<int>(lifeUis.size()))
+    if (ToggleSprite* icon = lifeUis[static_cast<size_t>(m_curLife)].Get()) icon->Toggle(false);
+  GameManager::Ins()->m_lostLifes += 1;
+  CheckStatus();
+}
+
+void HangingCharacter::CheckStatus() {
+  if (m_curLife > 0) return;
+  StopAllRoutines();
+  Dead();
+  GameManager* gm = GameManager::Ins();
+  if (gm->IsAllDead()) gm->Fail();
+  else gm->CheckLevelPass();
+}
+
+void HangingCharacter::Dead() {
+  if (isRescued) return;
+  isDead = true;
+  if (firstRope) firstRope->SetEnabled(false);
+  StartRoutine(FallingCo([] { AudioController::Play(&AudioController::Falled); }));
+  if (hpBar) hpBar->SetActive(false);
+}
+
+Routine HangingCharacter::FallingCo(std::function<void()> act) {
+  co_await WaitSeconds(0.5f);
+  if (!body) co_return;
+  if (auto* rb = body->GetComponent<Rigidbody2D>()) rb->SetFreezeRotation(true);
+  body->transform().SetEulerAngles({0, 0, 0});
+  if (act) act();
+}
+
+void RopeInvi::OnCollisionEnter2D(const Collision2D& c) {
+  if (!c.gameObject || !c.gameObject->CompareTag("Arrow")) return;
+  Destroy(gameObject());
+  Destroy(c.gameObject);
+}
+
+}  // namespace vellaby

@@ -1,0 +1,158 @@
+#include "level/level_controller.h"
+
+#include <algorithm>
+
+#include "level/bow.h"
+#include "level/hanging_character.h"
+#include "level/level_dialogs.h"
+#include "level/level_hud.h"
+#include "platform/core/log.h"
+#include "progress/config_controller.h"
+#include "progress/game_data.h"
+#include "progress/prefs.h"
+#include "progress/theme_shop.h"
+#include "services/mediation_ads.h"
+
+namespace vellaby {
+
+void GameManager::Describe(Fields& f) {
+  f("data", data);
+  f("RemainMonsters", RemainMonsters);
+}
+
+BowManager* GameManager::CurPlayer() const { return m_curPlayer.Get(); }
+void GameManager::SetCurPlayer(BowManager* p) { m_curPlayer = p; }
+
+int GameManager::ArrowLimit(int level) const {
+  if (level >= 0 && level < static_cast<int>(data.arrowLimits.size()))
+    return data.arrowLimits[static_cast<size_t>(level)];
+  Log::Error("GameManager: the level settings have no arrow limit for level {} ({} given)", level,
+             data.arrowLimits.size());
+  return 0;
+}
+
+void GameManager::Start() {
+  Singleton::Start();
+  const int L = ThemeShop::Ins()->CurLevel();
+  m_curTime = data.timeLimit;
+  const int arrows = ArrowLimit(L);
+  m_curArrow = static_cast<float>(arrows);
+  m_lostLifes = 0;
+
+  m_vics.clear();
+  for (HangingCharacter* c : FindObjectsOfType<HangingCharacter>()) m_vics.emplace_back(c);
+  if (!m_vics.empty()) {
+    RemainMonsters = static_cast<int>(m_vics.size());
+    m_curVics = RemainMonsters;
+  }
+
+  if (Prefs::IsTutorialPassed()) {
+    state = GameState::Playing;
+  } else {
+    state = GameState::Pause;
+    LevelDialogs::ShowUnlessOtherActive(LevelDialog::FirstTutorial);
+  }
+
+  GUIManager* hud = GUIManager::Ins();
+  hud->UpdateCoins();
+  hud->UpdateTimer(m_curTime, data.timeLimit);
+  hud->UpdateArrow(arrows);
+  ShowTutorial(L);
+}
+
+void GameManager::Update() {
+  if (state != GameState::Playing) return;
+  if (m_curTime > 0) {
+    m_curTime -= Time::deltaTime();
+    GUIManager::Ins()->UpdateTimer(m_curTime, data.timeLimit);
+    return;
+  }
+  m_curTime = std::clamp(m_curTime, 0.0f, data.timeLimit);
+  Fail();
+}
+
+void GameManager::Fail() {
+  if (state == GameState::Fail) return;
+  state = GameState::Fail;
+  if (MediationAds* ads = MediationAds::Ins()) ads->SetLoseCounting(ads->LoseCounting() + 1);
+  LevelDialogs::ShowUnlessOtherActive(LevelDialog::Gameover);
+}
+
+void GameManager::ArrowFinish() {
+  if (m_curArrow <= 0 && state != GameState::Success) Fail();
+}
+
+void GameManager::CheckLevelPass() {
+  m_curVics -= 1;
+  if (m_curVics > 0) return;
+  state = GameState::Success;
+  m_stars = GetStar();
+
+  GameData* gd = GameData::Ins();
+  ThemeShop* shop = ThemeShop::Ins();
+  const int L = shop->CurLevel();
+  const int theme = gd->prefData.curThemId;
+  const std::string curKey = ThemeShop::LevelId(L, theme);
+  const std::string nextKey = ThemeShop::LevelId(L + 1, theme);
+
+  const bool hasNext = gd->GetLevelPref(nextKey) != nullptr;
+  if (LevelPref* cur = gd->GetLevelPref(curKey); cur && cur->stars < m_stars) {
+    cur->stars = m_stars;
+    hasBestScore = true;
+  }
+  if (hasNext) {
+    LevelPref* next = gd->GetLevelPref(nextKey);
+    gd->UpdateLevelPref(nextKey, true, next->stars);
+  }
+  gd->prefData.token += m_stars * ConfigController::Ins()->config.coinsPerStar;
+
+  if (const ThemeShopItem* item = shop->CurrentTheme(); item && L + 1 >= item->maxLevel)
+    gd->prefData.curThemId =
+        std::min(theme + 1, std::max(0, static_cast<int>(shop->items.size()) - 1));
+
+  gd->SaveData();
+  if (MediationAds* ads = MediationAds::Ins()) ads->SetWinCounting(ads->WinCounting() + 1);
+  LevelDialogs::ShowUnlessOtherActive(LevelDialog::Win);
+  GUIManager::Ins()->UpdateCoins();
+}
+
+int GameManager::GetStar() const {
+  const float full = static_cast<float>(CheckVictimLifes(3));
+  const float lifeShare = full / static_cast<float>(RemainMonsters);
+  const float timeUsed = 1.0f - m_curTime / data.timeLimit;
+  int result = 0;
+  for (const Goal& g : data.goals)
+    if (lifeShare >= g.lifeRate && timeUsed <= g.timeRequire) {
+      result = g.stars;
+      break;
+    }
+  return std::clamp(result, 1, 3);
+}
+
+bool GameManager::IsAllDead() const {
+  if (m_vics.empty()) return false;
+  size_t dead = 0;
+  for (const auto& v : m_vics)
+    if (v && v->IsDead()) ++dead;
+  return dead == m_vics.size();
+}
+
+int GameManager::CheckVictimLifes(int life) const {
+  int n = 0;
+  for (const auto& v : m_vics)
+    if (v && v->CurLife() == life) ++n;
+  return n;
+}
+
+void GameManager::ShowTutorial(int level) {
+  auto it = std::find_if(data.tutorials.begin(), data.tutorials.end(),
+                         [level](const Tutorial& t) { return t.level == level; });
+  if (it == data.tutorials.end()) return;
+  LevelDialogs::ShowBook(it->type);
+}
+
+void GameManager::DebugHelp() const {
+  Log::Info("{}___{}____{}", CheckVictimLifes(3), CheckVictimLifes(2), CheckVictimLifes(1));
+}
+
+}  // namespace vellaby
