@@ -24,7 +24,9 @@
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
+#include "level/level_state.h"
 #include "screens/loading_scene.h"
+#include "services/mediation_ads.h"
 
 namespace vellaby {
 namespace fs = std::filesystem;
@@ -95,6 +97,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   app.add_option("--scene-file", out.sceneFile, "Load one scene file directly, without the boot");
   app.add_option("--input", out.inputFile, "Scripted pointer and key events by frame (JSON)");
   app.add_option("--frames", frames, "Stop after N frames");
+  app.add_flag("--until-outcome", out.untilOutcome,
+               "Stop once the level is won or lost and its dialog shows (at most --frames, or 3 minutes of game time)");
   app.add_option("--dump-state", out.dumpState, "Write a JSON snapshot of the game's state at the end");
   app.add_option("--seed", seed, "The random seed");
   app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame (windowed or offscreen)");
@@ -239,6 +243,16 @@ int RunApp(const AppOptions& opt) {
     if (!GameData::HasInstance()) return Json(nullptr);
     return Json::parse(WriteSaveText(GameData::Ins()->prefData));
   });
+  dump.Add("level", [] { return LevelState::DumpMember(); });
+  dump.Add("ads", [] { return MediationAds::DumpMember(); });
+
+  // A boot straight into a level plays that level, as choosing it in the level list would.
+  if (opt.scene && *opt.scene >= GameConstants::GAME_PLAY_SCENE) {
+    const int target = *opt.scene;
+    engine.scenes().AddSceneLoaded([target](const Scene& s, LoadSceneMode) {
+      if (s.buildIndex == target) LevelState::PlayLevelScene(target);
+    });
+  }
 
   int code = 0;
   try {
@@ -250,6 +264,11 @@ int RunApp(const AppOptions& opt) {
     }
     RunSettings rs;
     rs.frames = opt.frames;
+    if (opt.untilOutcome) {
+      // A cap of 3 minutes at the headless step, so a level that never ends cannot hold a run.
+      if (rs.frames < 0) rs.frames = static_cast<long long>(180.0 / rs.headlessStep);
+      rs.stopWhen = [] { return LevelState::OutcomeShowing(); };
+    }
     RunFrames(engine, rs, window.get());
   } catch (const ContentError& e) {
     Log::Error("{}", e.what());

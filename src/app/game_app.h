@@ -16,6 +16,7 @@ struct AppOptions {
   std::string sceneFile;
   std::string inputFile;
   long long frames = -1;
+  bool untilOutcome = false;  // stop once the level is won or lost (frames, or a cap, still bound it)
   std::string dumpState;
   std::string screenshot;   // PNG of the last frame
   uint64_t seed = 1;

@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "platform/core/engine.h"
+#include "level/level_controller.h"
 #include "platform/core/log.h"
+#include "progress/prefs.h"
 
 namespace vellaby {
 namespace {
@@ -21,7 +23,19 @@ bool Live() {
   return g_current.type && s && s->id == g_current.sceneId;
 }
 
+// The tutorial and the book have no screen yet: they close as soon as they open, with the
+// state changes their close makes.
+void CloseAtOnce(LevelDialog type) {
+  Log::Info("dialog {} opens and closes", LevelDialogs::Name(type));
+  if (type == LevelDialog::FirstTutorial) Prefs::SetIsTutorialPassed(true);
+  if (GameManager::HasInstance()) GameManager::Ins()->state = GameManager::GameState::Playing;
+}
+
 void Open(LevelDialog type) {
+  if (type == LevelDialog::FirstTutorial || type == LevelDialog::Book) {
+    CloseAtOnce(type);
+    return;
+  }
   const Scene* s = Engine::Current().scenes().GetActiveScene();
   g_current.type = type;
   g_current.sceneId = s ? s->id : -1;

@@ -11,7 +11,7 @@ MediationAds* MediationAds::Ins() {
 }
 
 void MediationAds::Describe(Fields& f) {
-  f("type", type);
+  f("rewardType", type);  // "type" names the component in a file
   f("gameId", gameId);
   f("interstitialAdUnitId", interstitialAdUnitId);
   f("rewardedAdUnitId", rewardedAdUnitId);
@@ -37,6 +37,13 @@ void MediationAds::ShowInterAds(bool win) {
   ++interstitialAttempts;
   if (interstitialState != AdLoadState::Loaded) return;
   Log::Info("interstitial after a {} would show here", win ? "win" : "loss");
+}
+
+Json MediationAds::DumpMember() {
+  MediationAds* m = Ins();
+  if (!m) return nullptr;
+  return Json{{"winCounting", m->m_winCounting}, {"loseCounting", m->m_loseCounting},
+              {"interstitialAttempts", m->interstitialAttempts}};
 }
 
 void MediationAds::ShowRewardedAd() {

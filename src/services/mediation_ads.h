@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/json.h"
 
 namespace vellaby {
 
@@ -47,6 +48,9 @@ class MediationAds : public Component {
   /// The interstitial decision after a finished level: true after a win, false after a loss.
   void ShowInterAds(bool win);
   void ShowRewardedAd();
+
+  /// The "ads" member of the state dump: the counters; null without a controller.
+  static Json DumpMember();
 
   /// Interstitials attempted (shown only when one was loaded), for tests and the state dump.
   int interstitialAttempts = 0;

@@ -1,0 +1,53 @@
+#include "level/level_state.h"
+
+#include "level/level_controller.h"
+#include "level/level_dialogs.h"
+#include "platform/core/log.h"
+#include "progress/game_constants.h"
+#include "progress/game_data.h"
+#include "progress/theme_shop.h"
+
+namespace vellaby {
+
+Json LevelState::DumpMember() {
+  if (!GameManager::HasInstance()) return nullptr;
+  GameManager* gm = GameManager::Ins();
+  const auto& names = EnumNames<GameManager::GameState>::names;
+  const auto s = static_cast<size_t>(gm->state);
+  Json j;
+  j["state"] = s < names.size() ? std::string(names[s]) : std::to_string(s);
+  j["stars"] = gm->m_stars;
+  j["curTime"] = gm->m_curTime;
+  j["curArrow"] = gm->m_curArrow;
+  j["curVics"] = gm->m_curVics;
+  j["remainMonsters"] = gm->RemainMonsters;
+  j["lostLifes"] = gm->m_lostLifes;
+  j["dialog"] = LevelDialogs::CurrentName();
+  return j;
+}
+
+bool LevelState::OutcomeShowing() {
+  if (!GameManager::HasInstance()) return false;
+  auto state = GameManager::Ins()->state;
+  if (state != GameManager::GameState::Success && state != GameManager::GameState::Fail)
+    return false;
+  return LevelDialogs::IsShowing(LevelDialog::Win) || LevelDialogs::IsShowing(LevelDialog::Gameover);
+}
+
+void LevelState::PlayLevelScene(int buildIndex) {
+  if (buildIndex < GameConstants::GAME_PLAY_SCENE || !ThemeShop::HasInstance()) return;
+  ThemeShop* shop = ThemeShop::Ins();
+  if (shop->items.empty() || shop->items[0].maxLevel <= 0) return;
+  const int n = shop->items[0].maxLevel;
+  const int theme = (buildIndex - GameConstants::GAME_PLAY_SCENE) / n;
+  const int level = (buildIndex - GameConstants::GAME_PLAY_SCENE) % n;
+  const int current = GameData::Ins()->prefData.curThemId;
+  if (theme != current) {
+    Log::Warning("scene {} is level {} of theme {}, but theme {} is in play; the level index stays {}",
+                 buildIndex, level, theme, current, shop->CurLevel());
+    return;
+  }
+  shop->SetCurLevel(level);
+}
+
+}  // namespace vellaby
