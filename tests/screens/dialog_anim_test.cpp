@@ -175,10 +175,10 @@ TEST_F(DialogTest, APausedGameStillOpensADialogInRealTime) {
 }
 
 TEST_F(DialogTest, ScaleRozOutTurnsAndShrinksThenTheDialogGoes) {
-  AnimSpec spec;
-  spec.out = "ScaleRoz";
-  spec.outTime = 0.5f;
-  LoadManager(spec);
+  AnimSetup setup;
+  setup.out = "ScaleRoz";
+  setup.outTime = 0.5f;
+  LoadManager(setup);
   Ref<Dialog> d = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
   Settle();
   d->Close();
@@ -204,9 +204,9 @@ TEST_F(DialogTest, ASceneLoadDuringAnInAnimationEndsItQuietly) {
 }
 
 TEST_F(DialogTest, WithoutAPanelTheDialogStaysOpeningAndCannotClose) {
-  AnimSpec spec;
-  spec.withMain = false;
-  LoadManager(spec);
+  AnimSetup setup;
+  setup.withMain = false;
+  LoadManager(setup);
   Dialog* d = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
   Settle();
   EXPECT_FALSE(d->isShowing);

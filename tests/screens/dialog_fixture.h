@@ -34,13 +34,13 @@ class KeyPresser : public InputSource {
   KeyCode pending_ = KeyCode::None, held_ = KeyCode::None;
 };
 
-struct AnimSpec {
+struct AnimSetup {
   std::string in = "Scale", out = "Scale";
   float inTime = 0.3f, outTime = 0.3f;
   bool withMain = true;
 };
 
-inline std::string DialogPrefab(const std::string& cls, const AnimSpec* anim) {
+inline std::string DialogPrefab(const std::string& cls, const AnimSetup* anim) {
   std::string comps = R"({"type": "Canvas"}, {"type": ")" + cls + R"("})";
   if (anim) {
     comps += R"(, {"type": "DialogAnim", )" + std::string(anim->withMain ? R"("main": "panel", )" : "") +
@@ -57,8 +57,8 @@ class DialogTest : public HeadlessTest {
  protected:
   DialogTest() { engine.input().SetSource(&keys); }
 
-  /// Loads the manager scene and runs its first frame; `extra` entries replace templates.
-  void LoadManager(const AnimSpec& anim = {}) {
+  /// Loads the manager scene and runs its first frame; `anim` sets up the animated templates.
+  void LoadManager(const AnimSetup& anim = {}) {
     std::vector<std::string> base(22, "null");
     auto put = [&](DialogType t, const std::string& file, const std::string& text) {
       base[static_cast<size_t>(t)] = "\"" + WriteTemp(file, text) + "\"";
