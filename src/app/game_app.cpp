@@ -23,6 +23,7 @@
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
+#include "screens/dialog_manager.h"
 #include "screens/loading_scene.h"
 
 namespace vellaby {
@@ -213,6 +214,7 @@ int RunApp(const AppOptions& opt) {
 
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
+  dump.Add("dialogs", [] { return DialogDB::StateJson(); });
   dump.Add("save", [] {
     if (!GameData::HasInstance()) return Json(nullptr);
     return Json::parse(WriteSaveText(GameData::Ins()->prefData));
