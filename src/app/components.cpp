@@ -9,6 +9,7 @@
 #include "progress/config_controller.h"
 #include "progress/progress_components.h"
 #include "screens/loading_scene.h"
+#include "screens/screens_components.h"
 
 namespace vellaby {
 
@@ -23,6 +24,7 @@ void RegisterComponents(ComponentRegistry& r) {
   RegisterProgressComponents(r);
   // screens
   r.Add<LoadingScene>();
+  RegisterScreensComponents(r);
   // level play
   RegisterLevelComponents(r);
 }

@@ -17,7 +17,6 @@
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/object_builder.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_backend.h"
@@ -25,6 +24,7 @@
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
 #include "level/level_state.h"
+#include "screens/dialog_manager.h"
 #include "screens/loading_scene.h"
 #include "services/mediation_ads.h"
 
@@ -39,27 +39,6 @@ template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
-}
-
-/// Builds a scene file asleep and throws it away: every component and field checked, no hook run.
-void CheckSceneFile(Engine& engine, const std::string& path) {
-  const Json& doc = engine.resources().LoadJson(path);
-  if (!doc.is_object()) throw ContentError(path + ": a scene file must be a JSON object");
-  for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "name" && it.key() != "objects")
-      throw ContentError(path + ": unknown member \"" + it.key() + "\"");
-  ObjectBuilder builder(engine, 0);
-  try {
-    if (doc.contains("objects")) {
-      if (!doc["objects"].is_array()) throw ContentError(path + ": \"objects\" must be a list");
-      for (const Json& d : doc["objects"]) builder.BuildFromFile(d, path, nullptr);
-    }
-    builder.LoadFields();
-  } catch (...) {
-    builder.Discard();
-    throw;
-  }
-  builder.Discard();
 }
 
 }  // namespace
@@ -171,9 +150,9 @@ int RunApp(const AppOptions& opt) {
     if (!opt.sceneFile.empty()) {
       std::string path = fs::absolute(opt.sceneFile, ec).string();
       if (!fs::is_regular_file(path, ec)) throw ContentError(opt.sceneFile + ": file not found");
-      CheckSceneFile(engine, path);
+      engine.scenes().CheckSceneFile(path);
     } else {
-      CheckSceneFile(engine, engine.scenes().ScenePath(GameConstants::LOADING_SCENE));
+      engine.scenes().CheckSceneFile(engine.scenes().ScenePath(GameConstants::LOADING_SCENE));
     }
   } catch (const ContentError& e) {
     Complain(e.what());
@@ -239,6 +218,7 @@ int RunApp(const AppOptions& opt) {
 
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
+  dump.Add("dialogs", [] { return DialogDB::StateJson(); });
   dump.Add("save", [] {
     if (!GameData::HasInstance()) return Json(nullptr);
     return Json::parse(WriteSaveText(GameData::Ins()->prefData));

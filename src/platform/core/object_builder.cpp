@@ -124,10 +124,10 @@ class ObjectBuilder::Scope : public RefCodec {
 
 struct ObjectBuilder::Pending {
   Ref<Component> component;
-  const Json* spec;
+  const Json* entry;
   Scope* scope;
   std::string where;
-  bool fullSpec;  // a component entry ("type" and "enabled" are not fields)
+  bool fullEntry;  // a component entry ("type" and "enabled" are not fields)
 };
 
 ObjectBuilder::ObjectBuilder(Engine& engine, int sceneId) : engine_(engine), sceneId_(sceneId) {}
@@ -161,20 +161,20 @@ void ObjectBuilder::ApplyObjectProps(GameObject* obj, const Json& d, const std::
 void ObjectBuilder::AddComponents(GameObject* obj, const Json& list, Scope& scope,
                                   const std::string& where) {
   if (!list.is_array()) throw ContentError(where + ": \"components\" must be a list");
-  for (const Json& spec : list) {
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+  for (const Json& entry : list) {
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
       throw ContentError(where + ": each component needs a \"type\"");
-    std::string type = spec["type"].get<std::string>();
+    std::string type = entry["type"].get<std::string>();
     auto c = engine_.registry().Create(type);
     if (!c) throw ContentError(where + ": unknown component type '" + type + "'");
     Component* raw = obj->Attach(std::move(c), false);
-    if (spec.contains("enabled")) {
-      if (!spec["enabled"].is_boolean())
+    if (entry.contains("enabled")) {
+      if (!entry["enabled"].is_boolean())
         throw ContentError(where + ": " + type + ": \"enabled\" must be true or false");
-      raw->SetEnabled(spec["enabled"].get<bool>());
+      raw->SetEnabled(entry["enabled"].get<bool>());
     }
     pending_.push_back(std::make_unique<Pending>(
-        Pending{raw, &spec, &scope, where + ": " + type, true}));
+        Pending{raw, &entry, &scope, where + ": " + type, true}));
   }
 }
 
@@ -319,10 +319,10 @@ Json ObjectBuilder::Snapshot(GameObject* o, RefCodec& refs) {
   Json comps = Json::array();
   for (auto& c : o->components()) {
     if (c->IsDestroying()) continue;
-    Json spec = {{"type", std::string(c->TypeName())}, {"enabled", c->enabled()}};
+    Json entry = {{"type", std::string(c->TypeName())}, {"enabled", c->enabled()}};
     Json fields = WriteFields([&](Fields& f) { c->Describe(f); }, &refs);
-    for (auto it = fields.begin(); it != fields.end(); ++it) spec[it.key()] = it.value();
-    comps.push_back(std::move(spec));
+    for (auto it = fields.begin(); it != fields.end(); ++it) entry[it.key()] = it.value();
+    comps.push_back(std::move(entry));
   }
   d["components"] = std::move(comps);
   Json kids = Json::array();
@@ -336,8 +336,8 @@ void ObjectBuilder::LoadFields() {
   for (auto& p : pending_) {
     Component* c = p->component.Get();
     if (!c) continue;
-    Fields f(Fields::Mode::Read, const_cast<Json&>(*p->spec), p->scope, p->where);
-    if (p->fullSpec) {
+    Fields f(Fields::Mode::Read, const_cast<Json&>(*p->entry), p->scope, p->where);
+    if (p->fullEntry) {
       f.Reserve("type");
       f.Reserve("enabled");
     }

@@ -81,21 +81,41 @@ void SceneManager::Perform(PendingLoad& load) {
   }
 }
 
-const Scene& SceneManager::LoadSceneNow(int buildIndex, LoadSceneMode mode) {
-  return LoadSceneFileNow(ScenePath(buildIndex), mode, buildIndex);
-}
-
-const Scene& SceneManager::LoadSceneFileNow(const std::string& path, LoadSceneMode mode,
-                                            int buildIndex) {
-  Resources& res = engine_.resources();
-  const Json& doc = res.LoadJson(path);
+const Json& SceneManager::ReadSceneFile(const std::string& path) {
+  const Json& doc = engine_.resources().LoadJson(path);
   if (!doc.is_object()) throw ContentError(path + ": a scene file must be a JSON object");
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "name" && it.key() != "objects")
       throw ContentError(path + ": unknown member \"" + it.key() + "\"");
   if (doc.contains("objects") && !doc["objects"].is_array())
     throw ContentError(path + ": \"objects\" must be a list");
+  return doc;
+}
 
+void SceneManager::BuildScene(const Json& doc, const std::string& path, ObjectBuilder& builder) {
+  try {
+    if (doc.contains("objects"))
+      for (const Json& d : doc["objects"]) builder.BuildFromFile(d, path, nullptr);
+    builder.LoadFields();
+  } catch (...) {
+    builder.Discard();
+    throw;
+  }
+}
+
+void SceneManager::CheckSceneFile(const std::string& path) {
+  ObjectBuilder builder(engine_, 0);
+  BuildScene(ReadSceneFile(path), path, builder);
+  builder.Discard();
+}
+
+const Scene& SceneManager::LoadSceneNow(int buildIndex, LoadSceneMode mode) {
+  return LoadSceneFileNow(ScenePath(buildIndex), mode, buildIndex);
+}
+
+const Scene& SceneManager::LoadSceneFileNow(const std::string& path, LoadSceneMode mode,
+                                            int buildIndex) {
+  const Json& doc = ReadSceneFile(path);
   Scene scene;
   scene.id = nextSceneId_++;
   scene.buildIndex = buildIndex;
@@ -107,14 +127,7 @@ const Scene& SceneManager::LoadSceneFileNow(const std::string& path, LoadSceneMo
   // Build the whole scene asleep first: a bad file leaves the running scenes as they were.
   World& world = engine_.world();
   ObjectBuilder builder(engine_, scene.id);
-  try {
-    if (doc.contains("objects"))
-      for (const Json& d : doc["objects"]) builder.BuildFromFile(d, path, nullptr);
-    builder.LoadFields();
-  } catch (...) {
-    builder.Discard();
-    throw;
-  }
+  BuildScene(doc, path, builder);
 
   if (mode == LoadSceneMode::Single) {
     std::vector<Scene> old = std::move(loaded_);
@@ -167,22 +180,16 @@ void SceneManager::RemoveSceneLoaded(int id) {
 }
 
 GameObject* SceneManager::Instantiate(const Prefab& prefab, GameObject* parent) {
-  if (!prefab) throw ContentError("Instantiate: no prefab given");
-  ObjectBuilder b(engine_, engine_.world().newObjectSceneId());
-  GameObject* root;
-  try {
-    root = b.BuildPrefab(prefab.path, parent);
-    b.LoadFields();
-  } catch (...) {
-    b.Discard();
-    throw;
-  }
-  b.Wake();
-  return root;
+  return InstantiatePrefab(prefab, parent, nullptr, nullptr);
 }
 
 GameObject* SceneManager::Instantiate(const Prefab& prefab, Vec3 position, Vec3 euler,
                                       GameObject* parent) {
+  return InstantiatePrefab(prefab, parent, &position, &euler);
+}
+
+GameObject* SceneManager::InstantiatePrefab(const Prefab& prefab, GameObject* parent,
+                                            const Vec3* position, const Vec3* euler) {
   if (!prefab) throw ContentError("Instantiate: no prefab given");
   ObjectBuilder b(engine_, engine_.world().newObjectSceneId());
   GameObject* root;
@@ -193,8 +200,9 @@ GameObject* SceneManager::Instantiate(const Prefab& prefab, Vec3 position, Vec3 
     b.Discard();
     throw;
   }
-  root->transform().SetPosition(position);
-  root->transform().SetEulerAngles(euler);
+  // Placed before waking, so Awake and OnEnable already see where the copy stands.
+  if (position) root->transform().SetPosition(*position);
+  if (euler) root->transform().SetEulerAngles(*euler);
   b.Wake();
   return root;
 }

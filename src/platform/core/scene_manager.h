@@ -14,6 +14,7 @@ namespace vellaby {
 
 class Engine;
 class GameObject;
+class ObjectBuilder;
 
 struct Scene {
   int id = 0;           // unique per load; objects carry it
@@ -58,6 +59,10 @@ class SceneManager {
   const Scene& LoadSceneFileNow(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single,
                                 int buildIndex = -1);
 
+  /// Builds a scene file asleep and throws it away: every component, field and reference is
+  /// checked and no hook runs. Throws ContentError naming the file, object and field.
+  void CheckSceneFile(const std::string& path);
+
   /// The scene singly loaded last; null before any load.
   const Scene* GetActiveScene() const;
   const std::vector<Scene>& loadedScenes() const { return loaded_; }
@@ -90,6 +95,10 @@ class SceneManager {
     uint64_t dueFrame;
   };
   void Perform(PendingLoad& load);
+  const Json& ReadSceneFile(const std::string& path);
+  void BuildScene(const Json& doc, const std::string& path, ObjectBuilder& builder);
+  GameObject* InstantiatePrefab(const Prefab& prefab, GameObject* parent, const Vec3* position,
+                                const Vec3* euler);
   uint64_t RequestFrame() const;
 
   Engine& engine_;

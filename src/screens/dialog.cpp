@@ -1,0 +1,74 @@
+#include "screens/dialog.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "screens/dialog_anim.h"
+#include "screens/dialog_manager.h"
+
+namespace vellaby {
+
+Dialog::Dialog() { Listen("Close", &Dialog::Close); }
+
+void Dialog::Describe(Fields& f) {
+  f("title", title);
+  f("message", message);
+  f("dialogType", dialogType);
+  f("enableEscape", enableEscape);
+}
+
+DialogAnim* Dialog::Anim() const { return m_anim.Get(); }
+
+void Dialog::Awake() { m_anim = gameObject()->GetComponent<DialogAnim>(); }
+
+void Dialog::Start() {
+  m_completeClosedId = onDialogCompleteClosed.Add([this] { OnDialogCompleteClosed(); });
+  if (auto* canvas = gameObject()->GetComponentInChildren<Canvas>(true))
+    canvas->worldCamera = Camera::main();
+}
+
+void Dialog::Show() {
+  gameObject()->SetActive(true);
+  if (DialogAnim* anim = Anim()) {
+    Ref<Dialog> self(this);
+    anim->ShowInAnim([self] {
+      if (self) self->isShowing = true;
+    });
+  } else {
+    isShowing = true;
+  }
+  onDialogOpened.Invoke(this);
+}
+
+void Dialog::Close() {
+  if (!isShowing) return;
+  isShowing = false;
+  if (DialogAnim* anim = Anim()) {
+    Ref<Dialog> self(this);
+    anim->ShowOutAnim([self] {
+      if (self) self->DoClose();
+    });
+  } else {
+    DoClose();
+  }
+  onDialogClosed.Invoke(this);
+}
+
+void Dialog::Hide() {
+  gameObject()->SetActive(false);
+  isShowing = false;
+}
+
+void Dialog::OnDialogCompleteClosed() { onDialogCompleteClosed.Remove(m_completeClosedId); }
+
+void Dialog::Update() {
+  if (enableEscape && Input::GetKeyDown(KeyCode::Escape) && isShowing) DialogDB::Ins()->CloseCurrent();
+}
+
+void Dialog::DoClose() {
+  onDialogCompleteClosed.Invoke();
+  Destroy(gameObject());
+}
+
+}  // namespace vellaby

@@ -1,0 +1,63 @@
+#pragma once
+// Dialog: the base of every pop-up screen. Made from a template by DialogDB, shown with an
+// optional in-animation, closed with an optional out-animation, destroyed at the end of its close.
+//
+//   made -> opening (animating in) -> showing -> closing (animating out) -> destroyed
+//                      showing -> hidden (another dialog stacked over it) -> opening again
+//
+// Content binds buttons to its messages: "Close" closes the dialog.
+
+#include "platform/core/component.h"
+#include "platform/ui/text.h"
+#include "screens/dialog_type.h"
+#include "screens/multicast.h"
+
+namespace vellaby {
+
+class DialogAnim;
+
+class Dialog : public Component {
+  VELLABY_COMPONENT(Dialog)
+ public:
+  Dialog();
+
+  Ref<Text> title;
+  Ref<Text> message;
+  /// Raised by Show, at once (not when the in-animation ends).
+  Multicast<Dialog*> onDialogOpened;
+  /// Raised by Close.
+  Multicast<Dialog*> onDialogClosed;
+  /// Raised when the close has finished, just before the dialog destroys itself.
+  Multicast<> onDialogCompleteClosed;
+  /// Stamped by DialogDB::GetDialog.
+  DialogType dialogType = DialogType::YesNo;
+  /// Whether the back key closes the manager's current dialog while this one is showing.
+  bool enableEscape = true;
+  /// From the end of the in-animation (or from Show without one) until Close or Hide.
+  bool isShowing = false;
+
+  void Describe(Fields& f) override;
+  void Awake() override;
+  void Start() override;
+  /// Activates the dialog and plays its in-animation; raises onDialogOpened.
+  virtual void Show();
+  /// Ignored unless showing; plays the out-animation, then destroys the dialog.
+  virtual void Close();
+  /// Deactivates the dialog without a notification; it stays on the manager's stack.
+  virtual void Hide();
+  /// The close has finished; subclasses put what follows a close here and call the base.
+  virtual void OnDialogCompleteClosed();
+
+  /// The back key; subclasses do not override it.
+  void Update() final;
+  /// Raises onDialogCompleteClosed and destroys the object (at the end of the frame).
+  void DoClose();
+  bool IsShowing() const { return isShowing; }
+  DialogAnim* Anim() const;
+
+ private:
+  Ref<DialogAnim> m_anim;
+  Multicast<>::Id m_completeClosedId = 0;
+};
+
+}  // namespace vellaby

@@ -1,0 +1,67 @@
+#pragma once
+// DialogDB: makes dialogs from their templates, applies the show rules, keeps the stack of opened
+// dialogs and raises the opened/closed notifications the dimming overlay follows.
+//
+// Show(dialog, option), with a live current dialog:
+//   STACK                       the current one hides and stays on the stack
+//   REPLACE_CURRENT             the current one closes (which may bring back the one below it)
+//   NOT_SHOW_WHEN_OTHER_ACTIVE  the new dialog is destroyed unshown; nothing is raised
+//   SHOW_PREVIOUS, OVER_CURRENT the current one is left as it is
+// then the new dialog becomes current and is shown; every rule but SHOW_PREVIOUS pushes it.
+// Closing the current dialog pops it and shows the one below again with SHOW_PREVIOUS.
+//
+// The manager only holds references: each dialog destroys itself at the end of its close.
+// Every notification is raised inside the call that causes it.
+
+#include <vector>
+
+#include "platform/core/fields.h"
+#include "platform/core/json.h"
+#include "progress/singleton.h"
+#include "screens/dialog.h"
+#include "screens/dialog_type.h"
+#include "screens/multicast.h"
+
+namespace vellaby {
+
+class DialogDB : public Singleton<DialogDB> {
+  VELLABY_COMPONENT(DialogDB)
+ public:
+  DialogDB();
+
+  /// The dialog most recently shown through the manager; empty when none is open.
+  Ref<Dialog> current;
+  /// Templates (prefabs) indexed by DialogType value.
+  std::vector<Prefab> baseDialogs;
+  /// Raised after every show through the manager.
+  Multicast<> onDialogsOpened;
+  /// Raised when the current dialog closes, or when a dialog closes while none is current.
+  Multicast<> onDialogsClosed;
+  /// The opened dialogs, bottom first; the last one is normally `current`.
+  std::vector<Ref<Dialog>> dialogs;
+
+  void Describe(Fields& f) override;
+
+  /// A new dialog made from the template of `type`, not yet shown, as a root of the active
+  /// scene at the manager's world position and rotation. Throws ContentError naming the type
+  /// when it has no template (or the template is no dialog).
+  Dialog* GetDialog(DialogType type);
+  /// Shows a dialog made by GetDialog under the rule `option`.
+  void Show(Dialog* dialog, ShowType option);
+  void Show(DialogType type, ShowType option);
+  /// The form content's buttons use: NOT_SHOW_WHEN_OTHER_ACTIVE.
+  void Show(int type);
+  void CloseCurrent();
+  /// Closes the current dialog only if it is of `type`.
+  void Close(DialogType type);
+  bool IsShowing() const;
+  bool IsShowing(DialogType type) const;
+  void OnOneDialogOpened(Dialog* dialog);
+  void OnOneDialogClosed(Dialog* dialog);
+
+  /// The "dialogs" member of the state dump: the current type, the stack's types bottom first,
+  /// and the types of every dialog that is showing.
+  static Json StateJson();
+};
+
+}  // namespace vellaby

@@ -1,0 +1,9 @@
+#include "screens/open_dialog_btn.h"
+
+#include "screens/dialog_manager.h"
+
+namespace vellaby {
+
+void OpenDialogBtn::OnButtonClick() { DialogDB::Ins()->Show(dialogType, dialogShow); }
+
+}  // namespace vellaby
