@@ -8,6 +8,7 @@
 #include "platform/ui/ui_components.h"
 #include "progress/config_controller.h"
 #include "progress/progress_components.h"
+#include "screens/end_dialogs_components.h"
 #include "screens/loading_scene.h"
 #include "screens/screens_components.h"
 
@@ -25,6 +26,7 @@ void RegisterComponents(ComponentRegistry& r) {
   // screens
   r.Add<LoadingScene>();
   RegisterScreensComponents(r);
+  RegisterEndDialogComponents(r);
   // level play
   RegisterLevelComponents(r);
 }

@@ -1,45 +1,19 @@
 #include "level/level_dialogs.h"
 
-#include <optional>
-
-#include "platform/core/engine.h"
-#include "level/level_controller.h"
 #include "platform/core/log.h"
-#include "progress/prefs.h"
+#include "screens/dialog_manager.h"
+#include "screens/tutorial_dialogs.h"
 
 namespace vellaby {
 namespace {
 
-// Until the dialog manager is wired in, the current dialog is remembered here per scene, so the
-// show rules and the outcome checks behave as they will.
-struct Current {
-  std::optional<LevelDialog> type;
-  int sceneId = -1;
-};
-Current g_current;
+DialogType ToType(LevelDialog type) { return static_cast<DialogType>(static_cast<int>(type)); }
 
-bool Live() {
-  const Scene* s = Engine::Current().scenes().GetActiveScene();
-  return g_current.type && s && s->id == g_current.sceneId;
-}
-
-// The tutorial and the book have no screen yet: they close as soon as they open, with the
-// state changes their close makes.
-void CloseAtOnce(LevelDialog type) {
-  Log::Info("dialog {} opens and closes", LevelDialogs::Name(type));
-  if (type == LevelDialog::FirstTutorial) Prefs::SetIsTutorialPassed(true);
-  if (GameManager::HasInstance()) GameManager::Ins()->state = GameManager::GameState::Playing;
-}
-
-void Open(LevelDialog type) {
-  if (type == LevelDialog::FirstTutorial || type == LevelDialog::Book) {
-    CloseAtOnce(type);
-    return;
-  }
-  const Scene* s = Engine::Current().scenes().GetActiveScene();
-  g_current.type = type;
-  g_current.sceneId = s ? s->id : -1;
-  Log::Info("dialog {} opens", LevelDialogs::Name(type));
+/// The manager, when the run has one; a level scene played on its own has none to open with.
+DialogDB* Manager() {
+  if (DialogDB::HasInstance()) return DialogDB::Ins();
+  Log::Warning("no dialog manager: the dialog is not shown");
+  return nullptr;
 }
 
 }  // namespace
@@ -56,16 +30,32 @@ const char* LevelDialogs::Name(LevelDialog type) {
 }
 
 void LevelDialogs::ShowUnlessOtherActive(LevelDialog type) {
-  if (Live()) return;
-  Open(type);
+  if (DialogDB* db = Manager()) db->Show(ToType(type), ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
 }
 
-void LevelDialogs::ShowBook(BookType) { Open(LevelDialog::Book); }
+void LevelDialogs::ShowBook(BookType type) {
+  DialogDB* db = Manager();
+  if (!db) return;
+  Dialog* dialog = nullptr;
+  try {
+    dialog = db->GetDialog(DialogType::Book);
+  } catch (const ContentError& e) {
+    Log::Error("{}", e.what());
+    return;
+  }
+  if (auto* book = dynamic_cast<BookDialog*>(dialog)) book->bookType = type;
+  db->Show(dialog, ShowType::REPLACE_CURRENT);
+}
 
-bool LevelDialogs::IsShowing() { return Live(); }
+bool LevelDialogs::IsShowing() { return DialogDB::HasInstance() && DialogDB::Ins()->IsShowing(); }
 
-bool LevelDialogs::IsShowing(LevelDialog type) { return Live() && *g_current.type == type; }
+bool LevelDialogs::IsShowing(LevelDialog type) {
+  return DialogDB::HasInstance() && DialogDB::Ins()->IsShowing(ToType(type));
+}
 
-std::string LevelDialogs::CurrentName() { return Live() ? Name(*g_current.type) : ""; }
+std::string LevelDialogs::CurrentName() {
+  if (!DialogDB::HasInstance() || !DialogDB::Ins()->current) return "";
+  return DialogTypeName(DialogDB::Ins()->current->dialogType);
+}
 
 }  // namespace vellaby

@@ -22,7 +22,6 @@ Json LevelState::DumpMember() {
   j["curVics"] = gm->m_curVics;
   j["remainMonsters"] = gm->RemainMonsters;
   j["lostLifes"] = gm->m_lostLifes;
-  j["dialog"] = LevelDialogs::CurrentName();
   return j;
 }
 

@@ -155,7 +155,8 @@ HUD_PREFAB = {
                                       {"type": "ImageFilled", "filledImg": "timeFill"}]}]},
         {"name": "PauseButton", "components": [
             rect((1, 1), (1, 1), (-80, -70), (104, 108)), image(HUD + "btn_pause.svg", True),
-            {"type": "Button", "onClick": [{"target": "hud", "message": "OpenPause"}]}]},
+            {"type": "Button"},
+            {"type": "OpenDialogBtn", "dialogType": "Pause", "dialogShow": "NOT_SHOW_WHEN_OTHER_ACTIVE"}]},
     ],
 }
 
@@ -284,6 +285,137 @@ def main():
           level("Level_0_2", [character("farmer", "farmer", (3.4, 4.3), 7),
                               character("girl", "girl", (7.2, 3.6), 6)],
                 extra=[wall("Wall", -2.5, GROUND_Y, 4), ledge("Ledge", 6.2, -1.6, 2)]))
+    write_dialogs()
+
+
+
+
+# --- end-of-level, pause and tutorial dialogs -------------------------------------------------
+
+CENTRE = ((0.5, 0.5), (0.5, 0.5))
+
+
+def node(name, pos, size, *components, children=(), nid=None, anchors=CENTRE):
+    o = {"name": name, "components": [rect(*anchors, pos, size)] + list(components)}
+    if children:
+        o["children"] = list(children)
+    if nid:
+        o["id"] = nid
+    return o
+
+
+def text_node(name, pos, size, text, font, color="#4a2c1d", nid=None):
+    return node(name, pos, size, label(text, font, color, "MiddleCenter"), nid=nid)
+
+
+def round_button(name, pos, sprite_name, message):
+    return node(name, pos, (140, 144), image(HUD + sprite_name, True),
+                {"type": "Button", "onClick": [{"target": "dialog", "message": message}]})
+
+
+def wide_button(name, pos, sprite_name, message, text):
+    return node(name, pos, (340, 112), image(HUD + sprite_name, True),
+                {"type": "Button", "onClick": [{"target": "dialog", "message": message}]},
+                children=[text_node("Label", (0, 6), (320, 90), text, 44, "#ffffff")])
+
+
+def dialog(name, cls, fields, panel_sprite, panel_size, children):
+    comp = {"type": cls}
+    comp.update(fields)
+    return {"id": "dialog", "name": name,
+            "components": [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": 100}, comp,
+                           {"type": "DialogAnim", "main": "panel",
+                            "inOption": {"anim": "Scale", "ease": "OutBack"},
+                            "outOption": {"anim": "Scale", "ease": "InBack"},
+                            "inTime": 0.4, "outTime": 0.25}],
+            "children": [node("Panel", (0, 0), panel_size, image(HUD + panel_sprite, True),
+                              children=children, nid="panel")]}
+
+
+def stars_row():
+    out = []
+    for i, (x, y) in enumerate(((-200, 90), (0, 130), (200, 90))):
+        out.append(node("Slot%d" % i, (x, y), (160, 164), image(HUD + "star_empty.svg")))
+        out.append(node("Star%d" % i, (x, y), (160, 164), image(HUD + "star_filled.svg"),
+                        nid="star%d" % i))
+    return out
+
+
+def end_dialog(name, cls, ribbon, title, buttons):
+    children = [
+        node("Sunburst", (0, 110), (520, 520), image(HUD + "sunburst.svg")),
+        node("Ribbon", (0, 330), (820, 170), image(HUD + ribbon),
+             children=[text_node("Title", (0, 20), (600, 100), title, 64, "#fff4d8")]),
+        *stars_row(),
+        node("LevelPlate", (0, -55), (520, 110), image(HUD + "ribbon_small.svg"),
+             children=[text_node("Level", (0, 8), (400, 80), "Level 1", 48, nid="levelText")]),
+        node("Coins", (0, -160), (240, 76), image(HUD + "hud_counter.svg"), children=[
+            node("icon", (-80, 0), (64, 64), image(HUD + "coin.svg")),
+            node("value", (32, 2), (144, 70), label("0", 46, "#fff4d8"), nid="coinsText")]),
+        *buttons,
+    ]
+    if cls == "GameoverDialog":
+        children = [c for c in children if c["name"] != "Sunburst"]
+    return dialog(name, cls, {"levelText": "levelText", "coinsText": "coinsText",
+                              "stars": ["star0", "star1", "star2"]},
+                  "panel.svg", (960, 720), children)
+
+
+def slider(name, y, icon, sid, message):
+    return node("%sRow" % name, (30, y), (600, 80), children=[
+        node("Icon", (-300, 0), (72, 72), image(HUD + icon)),
+        node(name, (30, 0), (480, 36), image(HUD + "slider_track.svg", True),
+             {"type": "Slider", "fillRect": sid + "_fill", "handleRect": sid + "_handle",
+              "minValue": 0, "maxValue": 1, "value": 1,
+              "onValueChanged": [{"target": "dialog", "message": message}]},
+             nid=sid, children=[
+                 node("Fill Area", (0, 0), (-12, -18), children=[
+                     node("Fill", (0, 0), (0, 0), image(HUD + "slider_fill.svg"), nid=sid + "_fill",
+                          anchors=((0, 0), (1, 1)))], anchors=((0, 0), (1, 1))),
+                 node("Handle Area", (0, 0), (-64, 0), children=[
+                     node("Handle", (0, 0), (64, 64), image(HUD + "slider_handle.svg", True),
+                          nid=sid + "_handle", anchors=((0, 0.5), (0, 0.5)))],
+                      anchors=((0, 0), (1, 1)))])])
+
+
+def write_dialogs():
+    write("prefabs/dialogs/win.json", end_dialog("Win Dialog", "WinDialog", "ribbon_win.svg",
+        "Level complete!", [
+            round_button("ListButton", (-220, -300), "btn_list.svg", "LevelList"),
+            round_button("ReplayButton", (0, -300), "btn_replay.svg", "Replay"),
+            round_button("NextButton", (220, -300), "btn_next.svg", "Next")]))
+    write("prefabs/dialogs/gameover.json", end_dialog("Gameover Dialog", "GameoverDialog",
+        "ribbon_fail.svg", "Oh no!", [
+            round_button("HomeButton", (-220, -300), "btn_home.svg", "BackHome"),
+            round_button("ListButton", (0, -300), "btn_list.svg", "LevelList"),
+            round_button("ReplayButton", (220, -300), "btn_replay.svg", "Replay")]))
+    write("prefabs/dialogs/pause.json", dialog("Pause Dialog", "PauseDialog",
+        {"musicSlider": "music", "soundSlider": "sound"}, "panel_small.svg", (760, 560), [
+            node("Plaque", (0, 250), (600, 140), image(HUD + "title_plaque.svg"),
+                 children=[text_node("Title", (0, 4), (480, 80), "Paused", 56, "#fff4d8")]),
+            slider("Music", 90, "icon_music.svg", "music", "OnMusicChange"),
+            slider("Sound", -20, "icon_sound.svg", "sound", "OnSoundChange"),
+            round_button("HomeButton", (-200, -170), "btn_home.svg", "BackHome"),
+            round_button("ReplayButton", (0, -170), "btn_replay.svg", "Replay"),
+            round_button("ResumeButton", (200, -170), "btn_play.svg", "Resume")]))
+    write("prefabs/dialogs/first_tutorial.json", dialog("First Tutorial", "FirstTutorialDialog",
+        {"title": "title", "message": "message", "enableEscape": False}, "panel_small.svg",
+        (760, 560), [
+            node("Plaque", (0, 250), (600, 140), image(HUD + "title_plaque.svg"),
+                 children=[text_node("Title", (0, 4), (480, 80), "How to shoot", 52, "#fff4d8",
+                                     nid="title")]),
+            node("Arrow", (0, 110), (64, 64), image(HUD + "arrow_icon.svg")),
+            text_node("Message", (0, 10), (640, 180),
+                      "Press anywhere, pull back and let go. Cut every rope to save them all!",
+                      38, nid="message"),
+            # The button sits at (0.5, 0.3) of the screen, where the level scripts tap.
+            wide_button("PlayButton", (0, -216), "btn_wide_green.svg", "Close", "Play")]))
+    write("prefabs/dialogs/book.json", dialog("Book", "BookDialog", {"title": "title"},
+        "panel_small.svg", (760, 560), [
+            node("Plaque", (0, 250), (600, 140), image(HUD + "title_plaque.svg"),
+                 children=[text_node("Title", (0, 4), (480, 80), "Tip", 52, "#fff4d8", nid="title")]),
+            wide_button("CloseButton", (0, -216), "btn_wide_orange.svg", "Close", "Got it")]))
+
 
 
 if __name__ == "__main__":

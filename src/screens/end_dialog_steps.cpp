@@ -1,0 +1,40 @@
+#include "screens/end_dialog_steps.h"
+
+#include <string>
+
+#include "platform/core/log.h"
+#include "progress/config_controller.h"
+#include "progress/theme_shop.h"
+#include "screens/dialog_manager.h"
+
+namespace vellaby {
+
+void EndDialogSteps::FillLabels(Text* levelText, Text* coinsText, int stars) {
+  if (levelText) levelText->SetText("Level " + std::to_string(ThemeShop::Ins()->CurLevel() + 1));
+  if (coinsText)
+    coinsText->SetText(std::to_string(stars * ConfigController::Ins()->config.coinsPerStar));
+}
+
+void EndDialogSteps::HideStars(const std::vector<Ref<GameObject>>& stars) {
+  for (const auto& s : stars)
+    if (s) s->transform().SetLocalScale({0, 0, 0});
+}
+
+int EndDialogSteps::ActiveSceneIndex() {
+  const Scene* s = Engine::Current().scenes().GetActiveScene();
+  return s ? s->buildIndex : -1;
+}
+
+void EndDialogSteps::LoadScene(int buildIndex, bool /*useScreenFader*/) {
+  Engine::Current().scenes().LoadScene(buildIndex, LoadSceneMode::Single);
+}
+
+void EndDialogSteps::ShowThemeShop() {
+  try {
+    DialogDB::Ins()->Show(DialogType::ThemShop, ShowType::STACK);
+  } catch (const ContentError& e) {
+    Log::Error("{}", e.what());
+  }
+}
+
+}  // namespace vellaby

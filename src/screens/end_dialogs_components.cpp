@@ -1,0 +1,19 @@
+#include "screens/end_dialogs_components.h"
+
+#include "platform/core/component_registry.h"
+#include "screens/gameover_dialog.h"
+#include "screens/pause_dialog.h"
+#include "screens/tutorial_dialogs.h"
+#include "screens/win_dialog.h"
+
+namespace vellaby {
+
+void RegisterEndDialogComponents(ComponentRegistry& r) {
+  r.Add<WinDialog>();
+  r.Add<GameoverDialog>();
+  r.Add<PauseDialog>();
+  r.Add<FirstTutorialDialog>();
+  r.Add<BookDialog>();
+}
+
+}  // namespace vellaby

@@ -1,0 +1,36 @@
+#pragma once
+// WinDialog: opens when the level is passed. Shows the level number, the coins earned and the
+// stars popping in one after another, asks for an interstitial, and offers the next level, a
+// replay or the theme and level lists.
+
+#include <vector>
+
+#include "platform/ui/text.h"
+#include "screens/dialog.h"
+
+namespace vellaby {
+
+class WinDialog : public Dialog {
+  VELLABY_COMPONENT(WinDialog)
+
+ public:
+  WinDialog();
+
+  Ref<Text> levelText;
+  Ref<Text> coinsText;
+  std::vector<Ref<GameObject>> stars;
+  bool m_wasShow = false;
+
+  void Describe(Fields& f) override;
+  void Show() override;
+  void Next();
+  void Replay();
+  void LevelList();
+
+ private:
+  /// Pops star `i` (sound, scale 8 shrinking to 0.98), and the next one when that ends, up
+  /// to `upTo` stars.
+  void PopStar(size_t i, int upTo);
+};
+
+}  // namespace vellaby
