@@ -1,0 +1,210 @@
+// The bow: aiming dead zones, mirroring, the force cap, presses the bow must leave alone, and
+// the deferred failure after the last arrow.
+#include <deque>
+#include <functional>
+
+#include "level/bow.h"
+#include "level/level_hud.h"
+#include "level_fixture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "screens/dialog.h"
+#include "screens/dialog_manager.h"
+
+namespace vellaby::test {
+namespace {
+
+/// Pointer actions for the next frame, in fractions of the screen.
+class Pointer : public InputSource {
+ public:
+  void Pump(uint64_t, InputState& in) override {
+    for (auto& step : next) step(in);
+    next.clear();
+  }
+  Vec2 Px(Vec2 f) const { return {f.x * 1920, f.y * 1080}; }
+  void Down(Vec2 f) { next.push_back([=, this](InputState& in) { in.PointerDown(Px(f)); }); }
+  void Move(Vec2 f) { next.push_back([=, this](InputState& in) { in.PointerMove(Px(f)); }); }
+  void Up(Vec2 f) { next.push_back([=, this](InputState& in) { in.PointerUp(Px(f)); }); }
+  std::vector<std::function<void(InputState&)>> next;
+};
+
+/// Remembers the force of the "Fire" message an arrow gets.
+class ForceProbe : public Component {
+  VELLABY_COMPONENT(ForceProbe)
+ public:
+  ForceProbe() {
+    Listen("Fire", [this](const MessageArg& a) { forces.push_back(ArgFloat(a)); });
+  }
+  std::vector<float> forces;
+};
+
+class BowTest : public LevelTest {
+ protected:
+  BowTest() { engine.input().SetSource(&pointer); }
+
+  BowManager* Archer() {
+    GameObject* archer = Spawn("Archer");
+    GameObject* hand = Spawn("hand", archer);
+    GameObject* head = Spawn("head", archer);
+    GameObject* point = Spawn("shootingPoint", hand);
+    point->transform().SetLocalPosition({0.8f, 0.1f, 0});
+    auto* bow = archer->AddComponent<BowManager>();
+    bow->Arrow = Prefab{"prefabs/level/arrow.json"};
+    bow->hand = hand;
+    bow->head = head;
+    bow->shootingPoint = point;
+    return bow;
+  }
+  /// Press at the centre, drag by `d` (fractions of the screen), let go.
+  void Drag(Vec2 d, bool release = true) {
+    pointer.Down({0.5f, 0.5f});
+    Frame();
+    pointer.Move({0.5f + d.x, 0.5f + d.y});
+    Frame();
+    if (!release) return;
+    pointer.Up({0.5f + d.x, 0.5f + d.y});
+    Frame();
+  }
+  ForceProbe* Probe(BowManager* bow) {
+    return bow->arrowClone->AddComponent<ForceProbe>();
+  }
+
+  Pointer pointer;
+};
+
+TEST_F(BowTest, ShortDragsNeitherAimNorShoot) {
+  StartLevel(1);
+  BowManager* bow = Archer();
+  Frame();
+  Drag({0.02f, 0.0f}, false);  // 0.03 after the multiplier: under the aiming threshold
+  EXPECT_TRUE(bow->IsDragging());
+  EXPECT_FLOAT_EQ(bow->hand->transform().rotation(), 0);
+  pointer.Move({0.45f, 0.47f});  // 0.087: aims, but is too short to shoot
+  Frame();
+  EXPECT_NE(bow->hand->transform().rotation(), 0);
+  pointer.Up({0.45f, 0.47f});
+  Frame();
+  EXPECT_FALSE(bow->IsFiring()) << "a weak release goes straight back to idle";
+  EXPECT_FLOAT_EQ(gm->m_curArrow, 3);
+}
+
+TEST_F(BowTest, DraggingPastThePressPointMirrorsTheArcherAndTurnsTheForceAtOnce) {
+  StartLevel(1);
+  BowManager* bow = Archer();
+  Frame();
+  Drag({-0.1f, -0.1f}, false);  // pulling back-down aims up-right
+  EXPECT_GT(bow->transform().localScale().x, 0);
+  EXPECT_GT(bow->arrowForce, 0);
+  EXPECT_NEAR(bow->head->transform().rotation(), 45, 0.5);
+  pointer.Move({0.6f, 0.4f});  // to the right of the press: the aim crosses to the left
+  Frame();
+  EXPECT_LT(bow->transform().localScale().x, 0);
+  EXPECT_LT(bow->arrowForce, 0) << "in the same frame";
+  pointer.Move({0.62f, 0.42f});
+  Frame();
+  EXPECT_LT(bow->transform().localScale().x, 0) << "stays mirrored while aiming left";
+}
+
+TEST_F(BowTest, TheLaunchForceIsCappedAndEachShotSpendsAnArrow) {
+  StartLevel(1);
+  BowManager* bow = Archer();
+  Frame();
+  ForceProbe* probe = Probe(bow);
+  Drag({-0.45f, -0.3f});
+  EXPECT_TRUE(bow->IsFiring());
+  bow->Fire();  // what the firing animation's event calls
+  ASSERT_EQ(probe->forces.size(), 1u);
+  EXPECT_FLOAT_EQ(probe->forces[0], 900);
+  EXPECT_FLOAT_EQ(gm->m_curArrow, 2);
+  EXPECT_TRUE(gm->firedFirstShoot);
+  Ref<GameObject> fired = bow->arrowClone;
+  RunFor(0.25);
+  EXPECT_NE(bow->arrowClone.Get(), fired.Get()) << "the next arrow is on the bow";
+  bow->ResetFire();
+  EXPECT_FALSE(bow->IsFiring());
+}
+
+TEST_F(BowTest, PressesOnWidgetsOrUnderADialogAreNotTheBows) {
+  StartLevel(1);
+  BowManager* bow = Archer();
+  GameObject* canvas = Spawn("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* button = Spawn("Button", canvas);
+  auto* rect = button->AddComponent<RectTransform>();
+  rect->SetSizeDelta({200, 200});
+  button->AddComponent<Image>();
+  button->AddComponent<Button>();
+  Frame();
+
+  Drag({-0.3f, -0.2f});  // starts on the button at the centre
+  EXPECT_FALSE(bow->IsFiring());
+  EXPECT_FLOAT_EQ(gm->m_curArrow, 3);
+
+  button->SetActive(false);
+  auto* db = DialogDB::Ins();
+  db->current = Spawn("Pause")->AddComponent<Dialog>();
+  Drag({-0.3f, -0.2f});
+  EXPECT_FALSE(bow->IsDragging());
+  EXPECT_FALSE(bow->IsFiring());
+
+  db->current.Reset();  // the dialog closes while the pointer is up: the next press is the bow's
+  Drag({-0.3f, -0.2f});
+  EXPECT_TRUE(bow->IsFiring());
+}
+
+TEST_F(BowTest, AReleaseAfterTheDialogClosesDoesNotShootWithTheOldPull) {
+  StartLevel(1);
+  BowManager* bow = Archer();
+  Frame();
+  Drag({-0.3f, -0.2f});
+  bow->Fire();
+  bow->ResetFire();
+  auto* db = DialogDB::Ins();
+  db->current = Spawn("Pause")->AddComponent<Dialog>();
+  pointer.Down({0.5f, 0.5f});  // the press lands on the dialog's button...
+  Frame();
+  db->current.Reset();  // ...which closes the dialog
+  pointer.Up({0.5f, 0.5f});
+  Frame();
+  EXPECT_FALSE(bow->IsFiring());
+  EXPECT_FLOAT_EQ(gm->m_curArrow, 2);
+}
+
+TEST_F(BowTest, WhilePausedTheBowIgnoresInput) {
+  StartLevel(1);
+  BowManager* bow = Archer();
+  Frame();
+  gm->state = GameManager::GameState::Pause;
+  Drag({-0.3f, -0.2f});
+  EXPECT_FALSE(bow->IsDragging());
+  EXPECT_FALSE(bow->IsFiring());
+}
+
+TEST_F(BowTest, TheLastArrowFailsTwoSecondsLaterUnlessTheLevelIsWonMeanwhile) {
+  for (bool winInTime : {false, true}) {
+    StartLevel(1);
+    BowManager* bow = Archer();
+    Frame();
+    gm->m_curArrow = 1;
+    bow->distance = 0.3f;
+    bow->Fire();
+    bow->Fire();  // an extra event cannot overspend
+    EXPECT_FLOAT_EQ(gm->m_curArrow, 0);
+    RunFor(1.5);
+    EXPECT_EQ(gm->state, GameManager::GameState::Playing);
+    if (winInTime) vics.back()->Rescued();
+    RunFor(0.6);
+    EXPECT_EQ(gm->state, winInTime ? GameManager::GameState::Success : GameManager::GameState::Fail);
+    EXPECT_EQ(ads->LoseCounting(), 1) << "only the first round was lost";
+    Destroy(gm->gameObject());
+    Destroy(bow->gameObject());
+    for (auto* v : vics) Destroy(v->gameObject());
+    vics.clear();
+    Frame();
+  }
+}
+
+}  // namespace
+}  // namespace vellaby::test
