@@ -1,0 +1,87 @@
+// The committed level scripts, played by the game itself: each win script wins its level, a
+// script that wastes every arrow and a run without input lose, and losing keeps the stars.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/json.h"
+
+namespace vellaby::test {
+namespace {
+namespace fs = std::filesystem;
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  ReplayTest() {
+    dir = fs::temp_directory_path() /
+          ("vellaby-replay-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~ReplayTest() override { fs::remove_all(dir); }
+
+  /// Runs a level headless until its outcome and returns the state dump.
+  Json Play(int scene, const std::string& script) {
+    std::string dump = (dir / "state.json").string();
+    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
+                      (dir / "data").string() + " --scene " + std::to_string(scene) +
+                      " --until-outcome --dump-state " + dump;
+    if (!script.empty()) cmd += " --input " + std::string(VELLABY_SOURCE_CONTENT) + "/" + script;
+    cmd += " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    std::ifstream in(dump);
+    return Json::parse(in);
+  }
+  static const Json* LevelEntry(const Json& dump, const std::string& id) {
+    for (const Json& l : dump["save"]["levelData"])
+      if (l["id"] == id) return &l;
+    return nullptr;
+  }
+  fs::path dir;
+};
+
+TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
+  int coins = 0;  // the levels are played one after another by the same player
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Json d = Play(3 + level, "replays/level_0_" + std::to_string(level) + "_win.json");
+    EXPECT_EQ(d["level"]["state"], "Success");
+    EXPECT_EQ(d["dialogs"]["current"], "Win");
+    EXPECT_EQ(d["ads"]["winCounting"], 1);
+    const int stars = d["level"]["stars"].get<int>();
+    EXPECT_GE(stars, 1);
+    EXPECT_EQ((*LevelEntry(d, std::to_string(level) + "_0"))["stars"], stars);
+    EXPECT_EQ((*LevelEntry(d, std::to_string(level + 1) + "_0"))["unlocked"], 1);
+    coins += stars * 10;
+    EXPECT_EQ(d["save"]["token"], coins);
+  }
+}
+
+TEST_F(ReplayTest, ArrowsIntoTheGroundLoseAndALossKeepsTheStars) {
+  Json won = Play(3, "replays/level_0_0_win.json");
+  const Json stars = (*LevelEntry(won, "0_0"))["stars"];
+  Json d = Play(3, "replays/level_0_0_lose_ground.json");
+  EXPECT_EQ(d["level"]["state"], "Fail");
+  EXPECT_EQ(d["level"]["curArrow"], 0);
+  EXPECT_EQ(d["dialogs"]["current"], "Gameover");
+  EXPECT_EQ(d["ads"]["loseCounting"], 1);
+  EXPECT_EQ((*LevelEntry(d, "0_0"))["stars"], stars);
+  EXPECT_EQ(d["save"]["token"], won["save"]["token"]) << "a loss pays nothing";
+}
+
+TEST_F(ReplayTest, WithoutInputTheTimeRunsOut) {
+  Play(3, "replays/level_0_0_win.json");  // closes the first-run tutorial for good
+  Json d = Play(3, "");
+  EXPECT_EQ(d["level"]["state"], "Fail");
+  EXPECT_EQ(d["level"]["curTime"], 0.0);
+  EXPECT_EQ(d["level"]["curArrow"], 3);
+  EXPECT_EQ(d["dialogs"]["current"], "Gameover");
+}
+
+}  // namespace
+}  // namespace vellaby::test
