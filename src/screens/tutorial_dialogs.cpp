@@ -19,9 +19,10 @@ void FirstTutorialDialog::Show() {
 
 void FirstTutorialDialog::Close() {
   if (!isShowing) return;  // still opening: the close is ignored, and so are its effects
-  Dialog::Close();
+  // Playing first: the close may bring back a dialog from below, which pauses the level again.
   SetLevelState(GameManager::GameState::Playing);
   Prefs::SetIsTutorialPassed(true);
+  Dialog::Close();
 }
 
 void BookDialog::Show() {
@@ -31,8 +32,8 @@ void BookDialog::Show() {
 
 void BookDialog::Close() {
   if (!isShowing) return;
-  Dialog::Close();
   SetLevelState(GameManager::GameState::Playing);
+  Dialog::Close();
 }
 
 }  // namespace vellaby

@@ -1,0 +1,174 @@
+// The win, game-over and pause dialogs on their real templates.
+#include "level/level_fixture.h"
+#include "platform/ui/slider.h"
+#include "screens/dialog_manager.h"
+#include "screens/gameover_dialog.h"
+#include "screens/pause_dialog.h"
+#include "screens/win_dialog.h"
+
+namespace vellaby::test {
+namespace {
+
+class EndDialogTest : public LevelTest {
+ protected:
+  EndDialogTest() {
+    db = Spawn("DialogDB")->AddComponent<DialogDB>();
+    db->baseDialogs.resize(22);
+    db->baseDialogs[4] = {"prefabs/dialogs/pause.json"};
+    db->baseDialogs[20] = {"prefabs/dialogs/gameover.json"};
+    db->baseDialogs[21] = {"prefabs/dialogs/win.json"};
+    config->config.adsPerWin = 0;  // every decision counts as an attempt
+    config->config.adsPerLose = 0;
+  }
+  template <class D>
+  D* Current() { return dynamic_cast<D*>(db->current.Get()); }
+  static float ScaleOf(const Ref<GameObject>& o) { return o->transform().localScale().x; }
+
+  DialogDB* db = nullptr;
+};
+
+TEST_F(EndDialogTest, ATwoStarWinPopsTwoStarsWithTheirSoundAndDecidesOnAnAdOnce) {
+  StartLevel(1);
+  shop->SetCurLevel(1);
+  gm->m_stars = 2;
+  db->Show(DialogType::Win, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  auto* win = Current<WinDialog>();
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(win->levelText->text(), "Level 2");
+  EXPECT_EQ(win->coinsText->text(), "20");
+  EXPECT_FLOAT_EQ(ScaleOf(win->stars[0]), 8);
+  EXPECT_FLOAT_EQ(ScaleOf(win->stars[1]), 0);
+  EXPECT_EQ(Plays("Star"), 1);
+  RunFor(1.2);
+  EXPECT_NEAR(ScaleOf(win->stars[0]), 0.98, 1e-3);
+  EXPECT_NEAR(ScaleOf(win->stars[1]), 0.98, 1e-3);
+  EXPECT_FLOAT_EQ(ScaleOf(win->stars[2]), 0);
+  EXPECT_EQ(Plays("Star"), 2);
+  EXPECT_EQ(Plays("Success"), 1);
+  EXPECT_EQ(ads->interstitialAttempts, 1);
+
+  // Brought back from under a stacked dialog, it only animates in again.
+  win->Hide();
+  win->Show();
+  RunFor(1.0);
+  EXPECT_EQ(Plays("Success"), 1);
+  EXPECT_EQ(Plays("Star"), 2);
+  EXPECT_EQ(ads->interstitialAttempts, 1);
+}
+
+TEST_F(EndDialogTest, AStarCountOutsideOneToThreeShowsNoStar) {
+  StartLevel(1);
+  gm->m_stars = 0;
+  db->Show(DialogType::Win, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  RunFor(1.0);
+  auto* win = Current<WinDialog>();
+  for (const auto& s : win->stars) EXPECT_FLOAT_EQ(ScaleOf(s), 0);
+  EXPECT_EQ(Plays("Star"), 0);
+  EXPECT_EQ(Plays("Success"), 1);
+}
+
+TEST_F(EndDialogTest, TheGameOverDialogShowsNoCoinsAndFlashesTheStarsAway) {
+  StartLevel(1);
+  gm->Fail();
+  auto* over = Current<GameoverDialog>();
+  ASSERT_NE(over, nullptr);
+  EXPECT_EQ(over->coinsText->text(), "0");
+  EXPECT_EQ(over->levelText->text(), "Level 1");
+  EXPECT_FLOAT_EQ(ScaleOf(over->stars[0]), 8);
+  RunFor(0.7);
+  EXPECT_FLOAT_EQ(ScaleOf(over->stars[0]), 0);
+  EXPECT_GT(ScaleOf(over->stars[1]), 0) << "the second star flashes in turn";
+  EXPECT_EQ(Plays("Failed"), 1);
+  EXPECT_EQ(Plays("Star"), 0);
+  EXPECT_EQ(ads->interstitialAttempts, 1);
+}
+
+TEST_F(EndDialogTest, AnEndDialogIsRefusedWhileAnotherIsCurrent) {
+  StartLevel(2);
+  gm->Fail();
+  RunFor(0.5);
+  vics[0]->Rescued();
+  vics[1]->Rescued();  // a late win over the game-over dialog
+  EXPECT_EQ(gm->state, GameManager::GameState::Success);
+  EXPECT_NE(Current<GameoverDialog>(), nullptr);
+  EXPECT_EQ(FindObjectOfType<WinDialog>(true), nullptr);
+  EXPECT_EQ(Plays("Success"), 0);
+  EXPECT_EQ(ads->interstitialAttempts, 1) << "only the game-over dialog's decision";
+}
+
+TEST_F(EndDialogTest, NextLoadsTheFollowingLevelAndAfterTheLastOneTheMenu) {
+  struct Case {
+    int scene, curLevel, expectScene, expectLevel;
+  };
+  // The build holds levels 0 to 2 of theme 0 (scenes 3 to 5).
+  engine.scenes().LoadBuildList("build.json");
+  for (Case c : {Case{3, 0, 4, 1}, Case{5, 2, 2, 2}}) {
+    engine.scenes().LoadSceneNow(c.scene);
+    shop->SetCurLevel(c.curLevel);
+    Frame();
+    GameManager::Ins()->m_stars = 1;
+    db->Show(DialogType::Win, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+    RunFor(0.6);
+    SendMessage(db->current->gameObject(), "Next");
+    Frame();
+    EXPECT_EQ(engine.scenes().GetActiveScene()->buildIndex, c.expectScene) << "from " << c.scene;
+    EXPECT_EQ(shop->CurLevel(), c.expectLevel);
+  }
+}
+
+TEST_F(EndDialogTest, ThePauseDialogFreezesTimeAppliesVolumesAtOnceAndSavesOnClose) {
+  StartLevel(1);
+  audio->musicVolume = 0.3f;
+  db->Show(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  auto* pause = Current<PauseDialog>();
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(Time::timeScale(), 0);
+  EXPECT_FLOAT_EQ(pause->musicSlider->value(), 0.3f);
+  RunFor(1.0);
+  EXPECT_TRUE(pause->IsShowing()) << "it opens on real time";
+  EXPECT_NEAR(gm->m_curTime, 30, 0.02) << "the level's clock stands still";
+
+  const std::string saved = Prefs::gameData();
+  pause->musicSlider->SetValue(0.55f);
+  EXPECT_FLOAT_EQ(audio->musicVolume, 0.55f);
+  EXPECT_FLOAT_EQ(audio->musicAus->volume(), 0.55f);
+  EXPECT_FLOAT_EQ(data->prefData.musicVol, 0.55f);
+  EXPECT_EQ(Prefs::gameData(), saved) << "nothing is stored while the slider moves";
+
+  SendMessage(pause->gameObject(), "Resume");
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_NE(Prefs::gameData().find("\"musicVol\": 0.55"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vellaby::test
+
+namespace vellaby::test {
+namespace {
+
+TEST_F(EndDialogTest, TheFirstRunTutorialHoldsTheLevelUntilItIsClosed) {
+  db->baseDialogs[15] = {"prefabs/dialogs/book.json"};
+  db->baseDialogs[16] = {"prefabs/dialogs/first_tutorial.json"};
+  Prefs::SetIsTutorialPassed(false);
+  GameSetting s = Setting();
+  s.tutorials = {{0, BookType::Bomb}};
+  StartLevel(1, s);
+  EXPECT_EQ(gm->state, GameManager::GameState::Pause);
+  ASSERT_TRUE(db->IsShowing(DialogType::Book)) << "the book opens over the tutorial";
+  RunFor(1.0);
+  EXPECT_NEAR(gm->m_curTime, 30, 0.02);
+  db->CloseCurrent();
+  RunFor(0.5);
+  ASSERT_TRUE(db->IsShowing(DialogType::FirstTutorial)) << "the tutorial comes back";
+  EXPECT_EQ(gm->state, GameManager::GameState::Pause);
+  EXPECT_FALSE(Prefs::IsTutorialPassed());
+  RunFor(0.5);
+  db->CloseCurrent();
+  EXPECT_EQ(gm->state, GameManager::GameState::Playing);
+  EXPECT_TRUE(Prefs::IsTutorialPassed());
+  RunFor(1.0);
+  EXPECT_NEAR(gm->m_curTime, 29, 0.05) << "the clock goes on from where it stood";
+}
+
+}  // namespace
+}  // namespace vellaby::test
