@@ -284,7 +284,7 @@ def main():
     write("scenes/levels/level_0_2.json",
           level("Level_0_2", [character("farmer", "farmer", (3.4, 4.3), 7),
                               character("girl", "girl", (7.2, 3.6), 6)],
-                extra=[wall("Wall", -2.5, GROUND_Y, 4), ledge("Ledge", 6.2, -1.6, 2)]))
+                extra=[wall("Wall", -2.5, GROUND_Y, 4), ledge("Ledge", 7.2, -1.6, 2)]))
     write_dialogs()
 
 
