@@ -123,9 +123,9 @@ def image(path, raycast=False, **extra):
     return d
 
 
-def label(text, size, color="#4a2c1d", align="MiddleLeft"):
+def label(text, size, color="#4a2c1d", align="MiddleLeft", wrap=False):
     return {"type": "Text", "text": text, "fontSize": size, "color": color, "alignment": align,
-            "raycastTarget": False, "wrap": False}
+            "raycastTarget": False, "wrap": wrap}
 
 
 def counter(name, pos, icon, text_id):
@@ -305,7 +305,7 @@ def node(name, pos, size, *components, children=(), nid=None, anchors=CENTRE):
 
 
 def text_node(name, pos, size, text, font, color="#4a2c1d", nid=None):
-    return node(name, pos, size, label(text, font, color, "MiddleCenter"), nid=nid)
+    return node(name, pos, size, label(text, font, color, "MiddleCenter", wrap=True), nid=nid)
 
 
 def round_button(name, pos, sprite_name, message):
