@@ -208,3 +208,25 @@ TEST_F(BowTest, TheLastArrowFailsTwoSecondsLaterUnlessTheLevelIsWonMeanwhile) {
 
 }  // namespace
 }  // namespace vellaby::test
+
+namespace vellaby::test {
+namespace {
+
+TEST_F(BowTest, TheEquippedSkinsArcherIsTheOneInPlay) {
+  StartLevel(1);
+  data->prefData.curSkinId = 1;
+  auto* chars = Spawn("Characters")->AddComponent<CharacterManager>();
+  BowManager* a = Archer();
+  BowManager* b = Archer();
+  chars->characters = {a, b};
+  Frame();
+  EXPECT_FALSE(a->gameObject()->activeSelf());
+  EXPECT_TRUE(b->gameObject()->activeSelf());
+  EXPECT_EQ(gm->CurPlayer(), b);
+  chars->ActivateChac(5);
+  EXPECT_FALSE(a->gameObject()->activeSelf());
+  EXPECT_FALSE(b->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace vellaby::test

@@ -254,10 +254,12 @@ def level(name, characters, extra=()):
     objs.extend(extra)
     objs.append({"name": "GameManager",
                  "components": [{"type": "GameManager", "data": "config/game_setting_0.json"}]})
-    objs.append({"prefab": "prefabs/level/archer_0.json", "id": "archer0",
-                 "position": [-7.2, GROUND_Y], "scale": 1.25})
+    # One archer per skin; the equipped one is switched on when the level starts.
+    for skin in (0, 1):
+        objs.append({"prefab": "prefabs/level/archer_%d.json" % skin, "id": "archer%d" % skin,
+                     "position": [-7.2, GROUND_Y], "scale": 1.25})
     objs.append({"name": "Characters", "components": [
-        {"type": "CharacterManager", "characters": ["archer0"]}]})
+        {"type": "CharacterManager", "characters": ["archer0", "archer1"]}]})
     objs.extend(characters)
     objs.append({"prefab": "prefabs/level/hud.json", "id": "hud"})
     return {"name": name, "objects": objs}
