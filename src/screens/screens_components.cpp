@@ -2,6 +2,7 @@
 
 #include "platform/core/component_registry.h"
 #include "screens/btn_base.h"
+#include "screens/button_goto_scene.h"
 #include "screens/dialog.h"
 #include "screens/dialog_anim.h"
 #include "screens/dialog_manager.h"
@@ -22,6 +23,8 @@ void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<DialogOverlay>();
   r.Add<BtnBase>();
   r.Add<OpenDialogBtn>();
+  r.Add<MyButton>();
+  r.Add<ButtonGotoScene>();
   r.Add<TypingTxt>();
 }
 

@@ -56,15 +56,19 @@ void Renderer::DrawFrame() {
   backend_->BeginFrame(engine_.screenWidth(), engine_.screenHeight(), barColor);
   backend_->SetClip(&view);
   DrawWorld();
-  auto layers = layers_;
-  std::stable_sort(layers.begin(), layers.end(), [](ScreenLayer* a, ScreenLayer* b) {
-    return a->layerOrder() < b->layerOrder();
-  });
-  for (ScreenLayer* l : layers) {
+  for (ScreenLayer* l : DrawOrder()) {
     backend_->SetClip(&view);
     l->Draw(*backend_);
   }
   backend_->SetClip(nullptr);
+}
+
+std::vector<ScreenLayer*> Renderer::DrawOrder() const {
+  auto layers = layers_;
+  std::stable_sort(layers.begin(), layers.end(), [](ScreenLayer* a, ScreenLayer* b) {
+    return a->layerOrder() < b->layerOrder();
+  });
+  return layers;
 }
 
 void Renderer::DrawWorld() {

@@ -44,6 +44,8 @@ class Renderer : public EngineSystem {
   void Render() override;
   /// Lays out every layer without drawing.
   void LayoutLayers();
+  /// The screen layers in the order they draw (last drawn is topmost).
+  std::vector<ScreenLayer*> DrawOrder() const;
   /// Draws the current state into the backend (also outside the frame, for a screenshot).
   void DrawFrame();
   /// Draws the current state and writes it as a PNG.

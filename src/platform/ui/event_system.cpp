@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 
@@ -54,11 +55,12 @@ EventSystem::~EventSystem() { engine_.RemoveSystem(this); }
 EventSystem& EventSystem::current() { return Engine::Current().Service<EventSystem>(); }
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vec2 pixels) const {
+  // Canvases take the pointer in the order they are drawn, so what is seen on top is hit.
   std::vector<Canvas*> canvases;
-  for (Canvas* c : engine_.world().FindObjectsOfType<Canvas>())
-    if (c->enabled() && c->isRootCanvas()) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (ScreenLayer* layer : engine_.Service<Renderer>().DrawOrder())
+    if (auto* c = dynamic_cast<Canvas*>(layer); c && c->enabled() && c->isRootCanvas() &&
+                                                 c->gameObject()->activeInHierarchy())
+      canvases.push_back(c);
   if (!Letterbox(engine_.screenWidth(), engine_.screenHeight()).Contains(pixels)) return {};
   std::vector<Graphic*> hits;
   for (Canvas* c : canvases) {

@@ -100,6 +100,24 @@ TEST_F(UiTest, AHigherCanvasWinsWhateverItsPlaceInTheScene) {
   EXPECT_EQ(misses, 1);
 }
 
+TEST_F(UiTest, OfEqualCanvasesTheOneDrawnOnTopTakesTheClick) {
+  // A dialog brought back after hiding is enabled again last, so it draws over its sibling.
+  GameObject* first = MakeCanvas("First", 0);
+  GameObject* second = MakeCanvas("Second", 0);
+  int firstHits = 0, secondHits = 0;
+  WithImage(Box(first, "F", {}, {100, 100}))->AddComponent<Button>()->onClick.AddListener([&] { ++firstHits; });
+  WithImage(Box(second, "S", {}, {100, 100}))->AddComponent<Button>()->onClick.AddListener([&] { ++secondHits; });
+  Frame();
+  Click({960, 540});
+  EXPECT_EQ(secondHits, 1) << "made later, drawn later";
+  first->SetActive(false);
+  first->SetActive(true);
+  Frame();
+  Click({960, 540});
+  EXPECT_EQ(firstHits, 1) << "enabled again, drawn on top, hit first";
+  EXPECT_EQ(secondHits, 1);
+}
+
 TEST_F(UiTest, MaskedPartsOfAWidgetCannotBeHit) {
   GameObject* canvas = MakeCanvas();
   GameObject* view = Box(canvas, "View", {}, {100, 100});
