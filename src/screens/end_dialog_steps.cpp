@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "progress/config_controller.h"
 #include "progress/theme_shop.h"
+#include "screens/c_utils.h"
 #include "screens/dialog_manager.h"
 
 namespace vellaby {
@@ -25,8 +26,8 @@ int EndDialogSteps::ActiveSceneIndex() {
   return s ? s->buildIndex : -1;
 }
 
-void EndDialogSteps::LoadScene(int buildIndex, bool /*useScreenFader*/) {
-  Engine::Current().scenes().LoadScene(buildIndex, LoadSceneMode::Single);
+void EndDialogSteps::LoadScene(int buildIndex, bool useScreenFader) {
+  CUtils::LoadScene(buildIndex, useScreenFader);
 }
 
 void EndDialogSteps::ShowThemeShop() {
