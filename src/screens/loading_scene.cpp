@@ -10,7 +10,15 @@
 
 namespace vellaby {
 
-void LoadingScene::Awake() { m_curTime = 0; }
+void LoadingScene::Awake() {
+  m_curTime = 0;
+  ShowProgress();
+}
+
+void LoadingScene::ShowProgress() {
+  if (auto* bar = imageFilled.Get()) bar->UpdateValue(m_curTime, loadingTime, false);
+  if (auto* label = loadingCountingText.Get()) label->SetText(PercentText());
+}
 
 std::string LoadingScene::PercentText() const {
   float share = loadingTime > 0 ? m_curTime / loadingTime * 100.0f : 100.0f;
@@ -20,6 +28,7 @@ std::string LoadingScene::PercentText() const {
 void LoadingScene::Update() {
   if (m_curTime > loadingTime) return;
   m_curTime = std::clamp(m_curTime + Time::deltaTime(), 0.0f, loadingTime);
+  ShowProgress();
   auto& scenes = Engine::Current().scenes();
   if (m_curTime >= loadingTime) {
     // A bar set to a second or less would never start the data scene and hang the boot.

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "level/level_hud.h"
 #include "platform/core/engine.h"
+#include "platform/ui/text.h"
 
 namespace vellaby {
 
@@ -15,6 +17,8 @@ class LoadingScene : public Component {
 
  public:
   float loadingTime = 2.0f;
+  Ref<ImageFilled> imageFilled;
+  Ref<Text> loadingCountingText;
   float m_curTime = 0;
   bool m_tranferDataLoading = false;
   std::shared_ptr<AsyncLoad> async;
@@ -22,12 +26,19 @@ class LoadingScene : public Component {
   /// Where the boot goes once the bar is full: the main menu unless the command line says.
   static inline int targetScene = 2;
 
-  void Describe(Fields& f) override { f("loadingTime", loadingTime); }
+  void Describe(Fields& f) override {
+    f("loadingTime", loadingTime);
+    f("imageFilled", imageFilled);
+    f("loadingCountingText", loadingCountingText);
+  }
   void Awake() override;
   void Update() override;
 
   /// "37% LOADING..." for the bar's share.
   std::string PercentText() const;
+
+ private:
+  void ShowProgress();
 };
 
 }  // namespace vellaby

@@ -67,13 +67,20 @@ TEST_F(StartupTest, TheLoadingSceneWaitsForTheData) {
   // A data-transfer scene whose start-up never reports: the boot must hold at the full bar.
   std::string loading = WriteTemp("loading.json", R"({"objects": [
       {"name": "GameData", "components": [{"type": "GameData"}]},
-      {"name": "Loading", "components": [{"type": "LoadingScene", "loadingTime": 1.5}]}]})");
+      {"id": "label", "name": "Label", "components": [{"type": "Text"}]},
+      {"name": "Loading", "components": [{"type": "LoadingScene", "loadingTime": 1.5,
+                                          "loadingCountingText": "label"}]}]})");
   std::string silent = WriteTemp("silent.json", R"({"objects": [{"name": "Nothing"}]})");
   std::string menu = std::string(VELLABY_SOURCE_CONTENT) + "/scenes/main_menu.json";
   std::string list = WriteTemp("build.json", Json{{"scenes", {loading, silent, menu}}}.dump());
   engine.scenes().LoadBuildList(list);
   engine.scenes().LoadSceneNow(GameConstants::LOADING_SCENE);
+  Text* label = engine.world().Find("Label")->GetComponent<Text>();
+  EXPECT_EQ(label->text(), "0% LOADING...");
+  Frames(33);  // 0.55 of 1.5 seconds
+  EXPECT_EQ(label->text(), "37% LOADING...");
   RunFor(3.0);
+  EXPECT_EQ(label->text(), "100% LOADING...");
   EXPECT_TRUE(engine.scenes().IsLoaded(GameConstants::DATA_TRANSFER_SCENE));
   EXPECT_EQ(engine.scenes().GetActiveScene()->buildIndex, GameConstants::LOADING_SCENE);
   EXPECT_FALSE(GameData::Ins()->isLoadingSceneDone);
