@@ -7,6 +7,7 @@
 #include "screens/dialog_anim.h"
 #include "screens/dialog_manager.h"
 #include "screens/dialog_overlay.h"
+#include "screens/main_controller.h"
 #include "screens/ok_dialog.h"
 #include "screens/open_dialog_btn.h"
 #include "screens/typing_txt.h"
@@ -25,6 +26,7 @@ void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<OpenDialogBtn>();
   r.Add<MyButton>();
   r.Add<ButtonGotoScene>();
+  r.Add<MainController>();
   r.Add<TypingTxt>();
 }
 
