@@ -26,6 +26,7 @@ void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<OpenDialogBtn>();
   r.Add<MyButton>();
   r.Add<ButtonGotoScene>();
+  r.Add<PlayCurrentLevelButton>();
   r.Add<MainController>();
   r.Add<TypingTxt>();
 }

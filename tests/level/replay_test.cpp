@@ -62,6 +62,25 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
   }
 }
 
+TEST_F(ReplayTest, TheHomeScreensPlayGoesOnFromTheFurthestOpenLevel) {
+  auto homeThenEnter = [&] {
+    std::ofstream(dir / "enter.json") << R"({"events": [{"frame": 200, "key": "Return"}]})";
+    std::string dump = (dir / "home.json").string();
+    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
+                      (dir / "data").string() + " --input " + (dir / "enter.json").string() +
+                      " --frames 230 --dump-state " + dump + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(dump);
+    return Json::parse(in)["scene"]["buildIndex"].get<int>();
+  };
+  EXPECT_EQ(homeThenEnter(), 3) << "a new player starts at the first level";
+  Play(3, "replays/level_0_0_win.json");
+  EXPECT_EQ(homeThenEnter(), 4);
+  Play(4, "replays/level_0_1_win.json");
+  Play(5, "replays/level_0_2_win.json");
+  EXPECT_EQ(homeThenEnter(), 5) << "level 4 is open but has no scene yet";
+}
+
 TEST_F(ReplayTest, ArrowsIntoTheGroundLoseAndALossKeepsTheStars) {
   Json won = Play(3, "replays/level_0_0_win.json");
   const Json stars = (*LevelEntry(won, "0_0"))["stars"];
