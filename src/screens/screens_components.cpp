@@ -10,6 +10,7 @@
 #include "screens/main_controller.h"
 #include "screens/ok_dialog.h"
 #include "screens/open_dialog_btn.h"
+#include "screens/quit_game_dialog.h"
 #include "screens/typing_txt.h"
 #include "screens/yes_no_dialog.h"
 
@@ -28,6 +29,8 @@ void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<ButtonGotoScene>();
   r.Add<PlayCurrentLevelButton>();
   r.Add<MainController>();
+  r.Add<QuitGameDialog>();
+  r.Add<FirstSceneController>();
   r.Add<TypingTxt>();
 }
 

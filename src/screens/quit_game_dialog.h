@@ -1,0 +1,26 @@
+#pragma once
+// The home screen's back key: FirstSceneController asks QuitGameDialog whether to leave.
+
+#include "platform/core/component.h"
+#include "screens/yes_no_dialog.h"
+
+namespace vellaby {
+
+class QuitGameDialog : public YesNoDialog {
+  VELLABY_COMPONENT(QuitGameDialog)
+ public:
+  /// Binds yes to Quit and no to PlayOn, replacing whatever was there.
+  void Start() override;
+  /// Ends the application (at the end of this frame).
+  void Quit();
+  void PlayOn();
+};
+
+/// Placed by content on the home screen: Escape with no dialog current asks whether to quit.
+class FirstSceneController : public Component {
+  VELLABY_COMPONENT(FirstSceneController)
+ public:
+  void Update() override;
+};
+
+}  // namespace vellaby
