@@ -7,7 +7,7 @@
 #include "level/level_dialogs.h"
 #include "level/level_hud.h"
 #include "progress/game_data.h"
-#include "screens/timer.h"
+#include "platform/core/timer.h"
 #include "platform/ui/event_system.h"
 
 namespace vellaby {

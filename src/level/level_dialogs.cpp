@@ -1,22 +1,20 @@
 #include "level/level_dialogs.h"
 
 #include "platform/core/log.h"
-#include "screens/dialog_manager.h"
-#include "screens/tutorial_dialogs.h"
 
 namespace vellaby {
 namespace {
 
-DialogType ToType(LevelDialog type) { return static_cast<DialogType>(static_cast<int>(type)); }
-
-/// The manager, when the run has one; a level scene played on its own has none to open with.
-DialogDB* Manager() {
-  if (DialogDB::HasInstance()) return DialogDB::Ins();
-  Log::Warning("no dialog manager: the dialog is not shown");
-  return nullptr;
+LevelDialogDoor& Door() {
+  static LevelDialogDoor door;
+  return door;
 }
 
+void NotShown() { Log::Warning("no dialog manager: the dialog is not shown"); }
+
 }  // namespace
+
+void LevelDialogs::Install(const LevelDialogDoor& door) { Door() = door; }
 
 const char* LevelDialogs::Name(LevelDialog type) {
   switch (type) {
@@ -30,32 +28,23 @@ const char* LevelDialogs::Name(LevelDialog type) {
 }
 
 void LevelDialogs::ShowUnlessOtherActive(LevelDialog type) {
-  if (DialogDB* db = Manager()) db->Show(ToType(type), ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  if (Door().showUnlessOtherActive) Door().showUnlessOtherActive(type);
+  else NotShown();
 }
 
 void LevelDialogs::ShowBook(BookType type) {
-  DialogDB* db = Manager();
-  if (!db) return;
-  Dialog* dialog = nullptr;
-  try {
-    dialog = db->GetDialog(DialogType::Book);
-  } catch (const ContentError& e) {
-    Log::Error("{}", e.what());
-    return;
-  }
-  if (auto* book = dynamic_cast<BookDialog*>(dialog)) book->bookType = type;
-  db->Show(dialog, ShowType::REPLACE_CURRENT);
+  if (Door().showBook) Door().showBook(type);
+  else NotShown();
 }
 
-bool LevelDialogs::IsShowing() { return DialogDB::HasInstance() && DialogDB::Ins()->IsShowing(); }
+bool LevelDialogs::IsShowing() { return Door().isShowing && Door().isShowing(); }
 
 bool LevelDialogs::IsShowing(LevelDialog type) {
-  return DialogDB::HasInstance() && DialogDB::Ins()->IsShowing(ToType(type));
+  return Door().isShowingType && Door().isShowingType(type);
 }
 
 std::string LevelDialogs::CurrentName() {
-  if (!DialogDB::HasInstance() || !DialogDB::Ins()->current) return "";
-  return DialogTypeName(DialogDB::Ins()->current->dialogType);
+  return Door().currentName ? Door().currentName() : std::string();
 }
 
 }  // namespace vellaby

@@ -1,7 +1,7 @@
 #pragma once
 // LevelDialogs: how level play opens its dialogs (win, game-over, first-run tutorial, book) and
-// asks whether one is current. One small door, so level code does not depend on the shape of
-// the dialog manager.
+// asks whether one is current. The dialogs live above level play, so they install a door here
+// when their components are registered; level code never includes the dialog manager.
 
 #include <string>
 
@@ -12,7 +12,19 @@ namespace vellaby {
 /// The dialog types level play opens; the values are the dialog manager's.
 enum class LevelDialog : int { Pause = 4, Book = 15, FirstTutorial = 16, Gameover = 20, Win = 21 };
 
+/// What the dialog side provides. Plain functions: they find the manager of the current engine.
+struct LevelDialogDoor {
+  void (*showUnlessOtherActive)(LevelDialog type) = nullptr;
+  void (*showBook)(BookType type) = nullptr;
+  bool (*isShowing)() = nullptr;
+  bool (*isShowingType)(LevelDialog type) = nullptr;
+  std::string (*currentName)() = nullptr;
+};
+
 struct LevelDialogs {
+  /// Installs the dialog side's door; called once when the dialog components are registered.
+  static void Install(const LevelDialogDoor& door);
+
   /// Shows the dialog unless another is current (the end-of-level and tutorial rule).
   static void ShowUnlessOtherActive(LevelDialog type);
   /// Opens the book on `type`'s pages, replacing the current dialog.

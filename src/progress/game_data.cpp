@@ -5,7 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/pref_store.h"
 #include "progress/prefs.h"
-#include "services/cloud_backup.h"
+#include "platform/online/cloud_backup.h"
 
 namespace vellaby {
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/component_registry.h"
 #include "screens/gameover_dialog.h"
+#include "screens/level_dialog_door.h"
 #include "screens/pause_dialog.h"
 #include "screens/tutorial_dialogs.h"
 #include "screens/win_dialog.h"
@@ -14,6 +15,7 @@ void RegisterEndDialogComponents(ComponentRegistry& r) {
   r.Add<PauseDialog>();
   r.Add<FirstTutorialDialog>();
   r.Add<BookDialog>();
+  InstallLevelDialogDoor();
 }
 
 }  // namespace vellaby

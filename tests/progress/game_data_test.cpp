@@ -1,7 +1,7 @@
 #include "platform/storage/pref_store.h"
 #include "progress/prefs.h"
 #include "progress_fixture.h"
-#include "services/cloud_backup.h"
+#include "platform/online/cloud_backup.h"
 
 namespace vellaby::test {
 namespace {

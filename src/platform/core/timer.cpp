@@ -1,4 +1,4 @@
-#include "screens/timer.h"
+#include "platform/core/timer.h"
 
 #include "platform/core/log.h"
 

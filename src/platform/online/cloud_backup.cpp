@@ -1,4 +1,4 @@
-#include "services/cloud_backup.h"
+#include "platform/online/cloud_backup.h"
 
 #include "platform/core/engine.h"
 

@@ -1,7 +1,7 @@
 // Delayed calls in game time and real time, tied to their host.
 #include <gtest/gtest.h>
 
-#include "screens/timer.h"
+#include "platform/core/timer.h"
 #include "support/headless.h"
 
 namespace vellaby::test {

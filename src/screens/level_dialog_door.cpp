@@ -1,0 +1,55 @@
+#include "screens/level_dialog_door.h"
+
+#include "level/level_dialogs.h"
+#include "platform/core/log.h"
+#include "screens/dialog_manager.h"
+#include "screens/tutorial_dialogs.h"
+
+namespace vellaby {
+namespace {
+
+DialogType ToType(LevelDialog type) { return static_cast<DialogType>(static_cast<int>(type)); }
+
+/// The manager, when the run has one; a level scene played on its own has none to open with.
+DialogDB* Manager() {
+  if (DialogDB::HasInstance()) return DialogDB::Ins();
+  Log::Warning("no dialog manager: the dialog is not shown");
+  return nullptr;
+}
+
+void ShowUnlessOtherActive(LevelDialog type) {
+  if (DialogDB* db = Manager()) db->Show(ToType(type), ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+}
+
+void ShowBook(BookType type) {
+  DialogDB* db = Manager();
+  if (!db) return;
+  Dialog* dialog = nullptr;
+  try {
+    dialog = db->GetDialog(DialogType::Book);
+  } catch (const ContentError& e) {
+    Log::Error("{}", e.what());
+    return;
+  }
+  if (auto* book = dynamic_cast<BookDialog*>(dialog)) book->bookType = type;
+  db->Show(dialog, ShowType::REPLACE_CURRENT);
+}
+
+bool IsShowing() { return DialogDB::HasInstance() && DialogDB::Ins()->IsShowing(); }
+
+bool IsShowingType(LevelDialog type) {
+  return DialogDB::HasInstance() && DialogDB::Ins()->IsShowing(ToType(type));
+}
+
+std::string CurrentName() {
+  if (!DialogDB::HasInstance() || !DialogDB::Ins()->current) return "";
+  return DialogTypeName(DialogDB::Ins()->current->dialogType);
+}
+
+}  // namespace
+
+void InstallLevelDialogDoor() {
+  LevelDialogs::Install({ShowUnlessOtherActive, ShowBook, IsShowing, IsShowingType, CurrentName});
+}
+
+}  // namespace vellaby
