@@ -316,7 +316,7 @@ def write_effects():
     # Where an arrow strikes: a spark and a ring of chips that pop out and are gone in 0.3 s,
     # each burst drawn over the ones before it.
     write("prefabs/level/hit_burst.json", {
-        "name": "HitBurst",
+        "name": "HitBurst", "scale": 1.3,
         "components": [{"type": "Animator", "controller": "anim/hit_burst.json"},
                        {"type": "SpritesAutoOrder", "renderers": ["ring", "spark"]},
                        {"type": "AutoDestroy", "delay": 0.3}],
