@@ -1,5 +1,7 @@
 #include "level/effects_state.h"
 
+#include <algorithm>
+
 #include "level/auto_destroy.h"
 #include "level/sprite_flasher.h"
 #include "platform/core/engine.h"
