@@ -5,6 +5,8 @@
 #include "audio/audio_controller.h"
 #include "level/bow.h"
 #include "level/level_controller.h"
+#include "platform/core/content_error.h"
+#include "platform/core/log.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/circle_collider_2d.h"
 #include "platform/physics/collision_2d.h"
@@ -21,6 +23,7 @@ void Arrow::Describe(Fields& f) {
   f("fireSound", fireSound);
   f("ropeSound", ropeSound);
   f("staticSound", staticSound);
+  f("hitVfx", hitVfx);
 }
 
 void Arrow::TakeBody() {
@@ -65,6 +68,8 @@ void Arrow::OnCollisionEnter2D(const Collision2D& c) {
     SendMessage(other, "Damage");
     if (!other->CompareTag("Animal")) AudioController::Play(&AudioController::ObstacleHit);
   }
+  if (c.contacts.empty()) SpawnHitVfx(transform().position());
+  else SpawnHitVfx({c.contacts.front().point.x, c.contacts.front().point.y, 0});
   if (!other->isStatic && !other->IsDestroying()) {
     transform().SetParent(&other->transform(), true);
     if (!c.contacts.empty()) {
@@ -102,6 +107,17 @@ void Arrow::OnTriggerEnter2D(Collider2D* other) {
     GameManager::Ins()->ArrowFinish();
     Destroy(gameObject());
     AudioController::Play(&AudioController::Teleport);
+  }
+}
+
+void Arrow::SpawnHitVfx(Vec3 at) {
+  if (!hitVfx) return;
+  try {
+    Instantiate(hitVfx, at, Vec3{0, 0, transform().rotation()});
+  } catch (const ContentError& e) {
+    // A broken effect must not stop the arrow from sticking; say so once and go on without it.
+    Log::Error("arrow hit effect: {}", e.what());
+    hitVfx = {};
   }
 }
 

@@ -3,7 +3,8 @@
 // faces its flight, and decides by the tag of what it touches what that thing suffers: ropes
 // ("Rope") are cut and their character rescued, bodies ("Body"), animals ("Animal") and props
 // get "Damage", a teleport target ("Teleport") moves the archer. A solid hit sticks the arrow
-// and reports to the level controller. ArrowTeleport is a teleport target.
+// and reports to the level controller, leaving a burst (`hitVfx`) where it struck. ArrowTeleport
+// is a teleport target.
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
@@ -22,6 +23,8 @@ class Arrow : public Component {
   bool isFiring = false;
   Ref<Rigidbody2D> rig;
   int64_t GirlID = 0;
+  /// The burst made where a solid hit lands; none when content leaves it empty.
+  Prefab hitVfx;
 
   void Describe(Fields& f) override;
   void Awake() override;
@@ -38,6 +41,7 @@ class Arrow : public Component {
 
  private:
   void TakeBody();
+  void SpawnHitVfx(Vec3 at);
 };
 
 class ArrowTeleport : public Component {

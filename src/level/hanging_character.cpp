@@ -4,6 +4,7 @@
 
 #include "audio/audio_controller.h"
 #include "level/level_controller.h"
+#include "level/sprite_flasher.h"
 #include "platform/physics/collision_2d.h"
 #include "platform/physics/rigidbody_2d.h"
 
@@ -48,6 +49,7 @@ void HangingCharacter::Damage() {
   if (m_curLife >= 0 && m_curLife < static_cast<int>(lifeUis.size()))
     if (ToggleSprite* icon = lifeUis[static_cast<size_t>(m_curLife)].Get()) icon->Toggle(false);
   GameManager::Ins()->m_lostLifes += 1;
+  if (auto* flasher = gameObject()->GetComponent<SpriteFlasher>()) flasher->FlashMe();
   CheckStatus();
 }
 
@@ -70,6 +72,8 @@ void HangingCharacter::Dead() {
 
 Routine HangingCharacter::FallingCo(std::function<void()> act) {
   co_await WaitSeconds(0.5f);
+  // A hurt character blinks while it hangs; once it has fallen the blinking has said its piece.
+  if (auto* flasher = gameObject()->GetComponent<SpriteFlasher>()) flasher->SetEnabled(false);
   if (!body) co_return;
   if (auto* rb = body->GetComponent<Rigidbody2D>()) rb->SetFreezeRotation(true);
   body->transform().SetEulerAngles({0, 0, 0});

@@ -1,7 +1,8 @@
 #pragma once
 // HangingCharacter: a character hanging from a rope of hinged segments. Arrows that cut the rope
 // rescue it ("Rescued"); arrows that strike its body cost life ("Damage"); at zero life it dies
-// and drops. Each rescue or death is reported to the level controller. RopeInvi is a guard on a
+// and drops. Each rescue or death is reported to the level controller. A SpriteFlasher on the
+// character's object blinks it from each hit until it has fallen. RopeInvi is a guard on a
 // rope that absorbs one arrow and vanishes with it.
 //
 // Content contract: rope segments are tagged "Rope", carry a HingeJoint2D and sit two levels

@@ -2,12 +2,21 @@
 
 #include "audio/audio_controller.h"
 #include "level/arrow.h"
+#include "level/auto_destroy.h"
 #include "level/bow.h"
 #include "level/bow_pose.h"
+#include "level/cam_controller.h"
+#include "level/fixed_camera.h"
+#include "level/flash_vfx.h"
 #include "level/hanging_character.h"
+#include "level/level_auto_destroy.h"
 #include "level/level_controller.h"
 #include "level/level_hud.h"
+#include "level/poolers_manager.h"
+#include "level/sprite_flasher.h"
+#include "level/sprites_auto_order.h"
 #include "level/toggle_sprite.h"
+#include "level/vfx_controller.h"
 #include "platform/core/component_registry.h"
 #include "services/mediation_ads.h"
 
@@ -26,6 +35,16 @@ void RegisterLevelComponents(ComponentRegistry& r) {
   r.Add<ImageFilled>();
   r.Add<Indicator>();
   r.Add<ToggleSprite>();
+  // Effects: camera shake, flashes, sorting and self-removal.
+  r.Add<CamController>();
+  r.Add<VfxController>();
+  r.Add<FlashVfx>();
+  r.Add<SpriteFlasher>();
+  r.Add<SpritesAutoOrder>();
+  r.Add<AutoDestroy>();
+  r.Add<LevelAutoDestroy>();
+  r.Add<FixedCamera>();
+  r.Add<PoolersManager>();
   // Long-lived helpers level play relies on.
   r.Add<AudioController>();
   r.Add<MediationAds>();

@@ -1,7 +1,10 @@
 #include "level/level_state.h"
 
+#include "level/cam_controller.h"
+#include "level/effects_state.h"
 #include "level/level_controller.h"
 #include "level/level_dialogs.h"
+#include "level/poolers_manager.h"
 #include "platform/core/log.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
@@ -22,6 +25,9 @@ Json LevelState::DumpMember() {
   j["curVics"] = gm->m_curVics;
   j["remainMonsters"] = gm->RemainMonsters;
   j["lostLifes"] = gm->m_lostLifes;
+  j["camera"] = CamController::DumpState();
+  j["pools"] = PoolersManager::DumpState();
+  j["effects"] = EffectsState::DumpMember();
   return j;
 }
 

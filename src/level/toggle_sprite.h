@@ -1,5 +1,6 @@
 #pragma once
 // ToggleSprite: a sprite renderer that shows one of two sprites (a life icon full or empty).
+// Content can switch it with the message "Toggle" and a flag.
 
 #include "platform/render/sprite_renderer.h"
 
@@ -9,18 +10,16 @@ class ToggleSprite : public Component {
   VELLABY_COMPONENT(ToggleSprite)
 
  public:
+  ToggleSprite();
+
   Sprite on;
   Sprite off;
   Ref<SpriteRenderer> m_sp;
 
-  void Describe(Fields& f) override {
-    f("on", on);
-    f("off", off);
-  }
-  void Awake() override { m_sp = gameObject()->GetComponent<SpriteRenderer>(); }
-  void Toggle(bool isOn) {
-    if (m_sp) m_sp->sprite = isOn ? on : off;
-  }
+  void Describe(Fields& f) override;
+  void Awake() override;
+  /// Shows `on` or `off`; nothing without a sprite renderer on the object.
+  void Toggle(bool isOn);
 };
 
 }  // namespace vellaby

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the level scenes of theme 0, the archer, arrow and HUD prefabs and the archer's
+"""Writes the level scenes of theme 0, the archer, arrow, HUD and effect prefabs and their
 animations into content/. Rope characters are laid out segment by segment, so a level's file is
 made here rather than by hand; run it again after changing a layout:
 
@@ -104,7 +104,7 @@ ARROW = {
         {"type": "Rigidbody2D", "bodyType": "Kinematic", "mass": 0.7, "angularDrag": 2,
          "collisionDetection": "Continuous"},
         {"type": "BoxCollider2D", "size": [0.66, 0.06], "offset": [-0.21, 0], "friction": 0.8},
-        {"type": "Arrow"},
+        {"type": "Arrow", "hitVfx": "prefabs/level/hit_burst.json"},
     ],
     "children": [sprite("sprite", ARCHER + "arrow.svg", 15, centred((0.8, 0.5), (0.70, 0.14)))],
 }
@@ -166,7 +166,8 @@ HUD_PREFAB = {
 def scenery(background="bg_meadow", ground="ground_meadow"):
     objs = [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0],
-         "components": [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": "#8fd3f2"}]},
+         "components": [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": "#8fd3f2"},
+                        {"type": "CamController"}]},
         sprite("Background", "sprites/level/backgrounds/%s.svg" % background, -100),
         sprite("Cloud A", WORLD + "cloud_0.svg", -50, (-5.5, 3.7)),
         sprite("Cloud B", WORLD + "cloud_1.svg", -50, (6.8, 4.2)),
@@ -228,7 +229,8 @@ def character(cid, kind, anchor, segments):
             {"type": "HingeJoint2D", "connectedBody": "%s_seg%d" % (cid, segments - 1),
              "anchor": [0, 0]}],
         "children": [
-            sprite("sprite", CHAR + kind + "_body.svg", 21, centred((0.5, 0.966), (0.72, 1.16))),
+            dict(sprite("sprite", CHAR + kind + "_body.svg", 21, centred((0.5, 0.966), (0.72, 1.16))),
+                 id="%s_bodysprite" % cid),
             dict(sprite("face", CHAR + kind + "_face_normal.svg", 22, (0, -0.36)),
                  id="%s_face" % cid),
             dict(sprite("lifebar", CHAR + "lifebar_back.svg", 23, (0, 0.42), children=hearts),
@@ -241,7 +243,10 @@ def character(cid, kind, anchor, segments):
             "sp": "%s_face" % cid, "body": "%s_torso" % cid,
             "damageSprites": [CHAR + kind + "_face_hurt.svg", CHAR + kind + "_face_hurt2.svg",
                               CHAR + kind + "_face_dead.svg"],
-            "lifeUis": ["%s_heart%d" % (cid, i) for i in range(3)]}],
+            "lifeUis": ["%s_heart%d" % (cid, i) for i in range(3)]},
+            # Blinks white from the first hit until the character has fallen.
+            {"type": "SpriteFlasher", "flashTime": 0.9, "flashRate": 0.12, "flashamount": 0.85,
+             "spriteRenderers": ["%s_bodysprite" % cid, "%s_face" % cid]}],
         "children": [
             sprite("anchor", CHAR + "rope_anchor.svg", 19, centred((0.5, 0.167), (0.64, 0.60))),
             {"name": "rope", "children": segs},
@@ -262,6 +267,7 @@ def level(name, characters, extra=()):
         {"type": "CharacterManager", "characters": ["archer0", "archer1"]}]})
     objs.extend(characters)
     objs.append({"prefab": "prefabs/level/hud.json", "id": "hud"})
+    objs.append(POOLERS)
     return {"name": name, "objects": objs}
 
 
@@ -288,8 +294,48 @@ def main():
                               character("girl", "girl", (7.2, 3.6), 6)],
                 extra=[wall("Wall", -2.5, GROUND_Y, 4), ledge("Ledge", 7.2, -1.6, 2)]))
     write_dialogs()
+    write_effects()
 
 
+
+
+# --- effects --------------------------------------------------------------------------------
+
+FX = "sprites/level/fx/"
+
+# The run-long pool keeper; the first level played keeps it and later copies give way.
+POOLERS = {
+    "name": "PoolersManager",
+    "components": [{"type": "PoolersManager", "objectPoolers": [{
+        "id": "effects", "target": "VFX", "categories": [{"name": "Hits", "id": "hits"}],
+        "pools": [{"poolName": "Hit burst", "id": "hit_burst",
+                   "prefab": "prefabs/level/hit_burst.json", "category": "hits"}]}]}]}
+
+
+def write_effects():
+    # Where an arrow strikes: a spark and a ring of chips that pop out and are gone in 0.3 s,
+    # each burst drawn over the ones before it.
+    write("prefabs/level/hit_burst.json", {
+        "name": "HitBurst", "scale": 1.3,
+        "components": [{"type": "Animator", "controller": "anim/hit_burst.json"},
+                       {"type": "SpritesAutoOrder", "renderers": ["ring", "spark"]},
+                       {"type": "AutoDestroy", "delay": 0.3}],
+        "children": [dict(sprite("ring", FX + "fx_hit_ring.svg", 30), id="ring", scale=0.5),
+                     dict(sprite("spark", FX + "fx_hit_spark.svg", 31), id="spark", scale=0.35)]})
+    write("anim/hit_burst_pop.json", {
+        "name": "hit_burst_pop", "length": 0.3, "loop": False,
+        "curves": [{"path": "spark", "property": "scale",
+                    "keys": [{"time": 0, "value": [0.35, 0.35]}, {"time": 0.07, "value": [1.0, 1.0]},
+                             {"time": 0.3, "value": [0.4, 0.4]}]},
+                   {"path": "spark", "property": "rotation",
+                    "keys": [{"time": 0, "value": 0}, {"time": 0.3, "value": 35}]},
+                   {"path": "ring", "property": "scale",
+                    "keys": [{"time": 0, "value": [0.5, 0.5]}, {"time": 0.3, "value": [1.3, 1.3]}]}]})
+    write("anim/hit_burst.json", {
+        "parameters": [],
+        "layers": [{"name": "Base Layer", "default": "Pop",
+                    "states": [{"name": "Pop", "clip": "anim/hit_burst_pop.json"}],
+                    "transitions": []}]})
 
 
 # --- end-of-level, pause and tutorial dialogs -------------------------------------------------

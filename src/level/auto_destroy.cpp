@@ -1,0 +1,42 @@
+#include "level/auto_destroy.h"
+
+#include "platform/core/engine.h"
+
+namespace vellaby {
+
+AutoDestroy::AutoDestroy() {
+  Listen("DestroyTrigger", &AutoDestroy::DestroyTrigger);
+  Listen("Disable", &AutoDestroy::Disable);
+}
+
+void AutoDestroy::Describe(Fields& f) {
+  f("disableOnly", disableOnly);
+  f("delay", delay);
+  f("isOverride", isOverride);
+}
+
+void AutoDestroy::OnEnable() {
+  if (!isOverride) DestroyTrigger();
+}
+
+void AutoDestroy::DestroyTrigger() {
+  if (!gameObject()->activeInHierarchy()) return;
+  if (m_pending) StopRoutine(m_pending);
+  m_pending = StartRoutine(RemoveLater(delay, disableOnly));
+}
+
+Routine AutoDestroy::RemoveLater(float seconds, bool deactivateOnly) {
+  co_await WaitSeconds(seconds);
+  m_pending = 0;
+  if (deactivateOnly) Disable();
+  else Destroy(gameObject());
+}
+
+void AutoDestroy::OnDisable() {
+  if (m_pending) StopRoutine(m_pending);
+  m_pending = 0;
+}
+
+void AutoDestroy::Disable() { gameObject()->SetActive(false); }
+
+}  // namespace vellaby

@@ -1,0 +1,23 @@
+#pragma once
+// LevelAutoDestroy: from its first frame, removes its object after `destroyAfterTime` seconds of
+// game time: deactivates it with `onlyDisactive`, destroys it otherwise.
+
+#include "platform/core/component.h"
+
+namespace vellaby {
+
+class LevelAutoDestroy : public Component {
+  VELLABY_COMPONENT(LevelAutoDestroy)
+
+ public:
+  bool onlyDisactive = false;
+  float destroyAfterTime = 3;
+
+  void Describe(Fields& f) override;
+  void Start() override;
+
+ private:
+  Routine RemoveLater();
+};
+
+}  // namespace vellaby
