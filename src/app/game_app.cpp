@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "app/components.h"
+#include "app/content_location.h"
 #include "platform/app/runner.h"
 #include "platform/app/state_dump.h"
 #include "platform/app/window.h"
@@ -52,23 +54,16 @@ std::string DefaultDataDir() {
 }
 
 std::string DefaultContentDir(const char* argv0) {
-  if (const char* env = std::getenv("VELLABY_CONTENT"); env && *env) return env;
-  std::error_code ec;
-  if (argv0) {
-    fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (!ec) {
-      for (fs::path candidate : {exe.parent_path() / "content",
-                                 exe.parent_path().parent_path() / "share" / "vellaby" / "content"})
-        if (fs::is_regular_file(candidate / "build.json", ec)) return candidate.string();
-    }
-  }
-  return VELLABY_SOURCE_CONTENT;
+  (void)argv0;  // the running executable is read from the system, not from argv[0]
+  return FindContent().dir;
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   CLI::App app{"Vellaby: an archery puzzle game. Draw the bow, cut the ropes, rescue them all.",
                "vellaby"};
   std::string scene, frames, seed;
+  bool version = false;
+  app.add_flag("--version", version, "Print the version and the content folder in use, then stop");
   app.add_flag("--headless", out.headless, "Run without a window or sound, at a fixed frame step");
   app.add_option("--data-dir", out.dataDir, "Folder of the player's data (default: $XDG_DATA_HOME/vellaby)");
   app.add_option("--content", out.contentDir, "The content folder");
@@ -90,6 +85,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     Complain(std::string(e.what()) + " (see vellaby --help)");
     return 2;
   }
+  if (version) {
+    ContentLocation where = FindContent();
+    if (!out.contentDir.empty()) where = {out.contentDir, "--content", {out.contentDir}};
+    fmt::print("vellaby {}\n", VELLABY_VERSION);
+    if (where.dir.empty()) fmt::print("content: none found (looked in {})\n", fmt::join(where.tried, ", "));
+    else fmt::print("content: {} ({})\n", where.dir, where.source);
+    return 0;
+  }
   if (!frames.empty() && (!ParseNumber(frames, out.frames) || out.frames < 0)) {
     Complain("--frames: '" + frames + "' is not a whole number of frames");
     return 2;
@@ -110,7 +113,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     Complain("--scene and --scene-file cannot be used together");
     return 2;
   }
-  if (out.contentDir.empty()) out.contentDir = DefaultContentDir(argc > 0 ? argv[0] : nullptr);
+  if (out.contentDir.empty()) {
+    ContentLocation where = FindContent();
+    if (where.dir.empty()) {
+      Complain(fmt::format("no content folder found (looked in {}); give one with --content DIR",
+                           fmt::join(where.tried, ", ")));
+      return 2;
+    }
+    out.contentDir = where.dir;
+  }
   if (out.dataDir.empty()) out.dataDir = DefaultDataDir();
   return std::nullopt;
 }
