@@ -226,6 +226,7 @@ int RunApp(const AppOptions& opt) {
   });
   dump.Add("level", [] { return LevelState::DumpMember(); });
   dump.Add("ads", [] { return MediationAds::DumpMember(); });
+  dump.Add("physics", [&engine] { return StateDump::PhysicsMember(engine); });
   // Made in headless runs too, so that a script's F3 shows in the dump.
   FrameOverlay& overlay = engine.Service<FrameOverlay>();
   dump.Add("overlay", [&overlay] { return overlay.DumpMember(); });
