@@ -11,6 +11,7 @@
 
 #include "app/components.h"
 #include "app/content_location.h"
+#include "platform/app/frame_overlay.h"
 #include "platform/app/runner.h"
 #include "platform/app/state_dump.h"
 #include "platform/app/window.h"
@@ -236,6 +237,10 @@ int RunApp(const AppOptions& opt) {
   });
   dump.Add("level", [] { return LevelState::DumpMember(); });
   dump.Add("ads", [] { return MediationAds::DumpMember(); });
+  dump.Add("physics", [&engine] { return StateDump::PhysicsMember(engine); });
+  // Made in headless runs too, so that a script's F3 shows in the dump.
+  FrameOverlay& overlay = engine.Service<FrameOverlay>();
+  dump.Add("overlay", [&overlay] { return overlay.DumpMember(); });
 
   // A boot straight into a level plays that level, as choosing it in the level list would.
   if (opt.scene && *opt.scene >= GameConstants::GAME_PLAY_SCENE) {
@@ -255,6 +260,7 @@ int RunApp(const AppOptions& opt) {
     }
     RunSettings rs;
     rs.frames = opt.frames;
+    if (window) rs.frameTimed = [&overlay](double seconds) { overlay.FrameTimed(seconds); };
     if (opt.untilOutcome) {
       // A cap of 3 minutes at the headless step, so a level that never ends cannot hold a run.
       if (rs.frames < 0) rs.frames = static_cast<long long>(180.0 / rs.headlessStep);

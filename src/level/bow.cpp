@@ -66,6 +66,10 @@ void BowManager::Update() {
       m_pressIgnored = false;
       isDragging = true;
       pos1 = PointerNormalised();
+      // A new pull starts from nothing: a release in this same frame, before any drag step has
+      // measured the pull, must not shoot with the last shot's.
+      pos2 = pos1;
+      distance = 0;
     }
   }
   // Only a release that ends a drag the bow took counts; a tap on the interface, or a release

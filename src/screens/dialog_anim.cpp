@@ -49,8 +49,10 @@ void DialogAnim::ShowInAnim(std::function<void()> OnCompleted) {
   RectTransform* panel = main.Get();
   const int kind = static_cast<int>(inOption.anim);
   if (!panel || kind < 0 || kind > kLastKind) {
-    Log::Warning("DialogAnim on '{}': no panel or an unknown in-animation ({}); nothing plays",
+    // Without its completion the dialog would never count as showing and could never close.
+    Log::Warning("DialogAnim on '{}': no panel or an unknown in-animation ({}); it shows at once",
                  name(), kind);
+    if (OnCompleted) OnCompleted();
     return;
   }
   Transform& t = panel->transform();
@@ -77,8 +79,9 @@ void DialogAnim::ShowOutAnim(std::function<void()> OnCompleted) {
   RectTransform* panel = main.Get();
   const int kind = static_cast<int>(outOption.anim);
   if (!panel || kind < 0 || kind > kLastKind) {
-    Log::Warning("DialogAnim on '{}': no panel or an unknown out-animation ({}); nothing plays",
+    Log::Warning("DialogAnim on '{}': no panel or an unknown out-animation ({}); it closes at once",
                  name(), kind);
+    if (OnCompleted) OnCompleted();
     return;
   }
   Transform& t = panel->transform();

@@ -72,7 +72,7 @@ class DialogAnim : public Component {
   void OnDestroy() override;
 
   /// Starts the in-animation; `OnCompleted` (may be empty) runs once when its main tween ends.
-  /// Without a panel, or with a kind outside the catalogue, nothing starts and it never runs.
+  /// Without a panel, or with a kind outside the catalogue, nothing moves and it runs at once.
   void ShowInAnim(std::function<void()> OnCompleted);
   void ShowOutAnim(std::function<void()> OnCompleted);
 

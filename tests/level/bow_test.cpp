@@ -172,6 +172,34 @@ TEST_F(BowTest, AReleaseAfterTheDialogClosesDoesNotShootWithTheOldPull) {
   EXPECT_FLOAT_EQ(gm->m_curArrow, 2);
 }
 
+TEST_F(BowTest, ATapStartsFromZeroPullAndDoesNotShootWithTheLastOne) {
+  StartLevel(1);
+  BowManager* bow = Archer();
+  Frame();
+  ForceProbe* first = Probe(bow);
+  Drag({-0.45f, -0.3f});  // a full pull, aimed up-right
+  bow->Fire();
+  bow->ResetFire();
+  ASSERT_EQ(first->forces.size(), 1u);
+  const float aim = bow->head->transform().rotation();
+  RunFor(0.25);  // the next arrow is on the bow
+  ForceProbe* next = Probe(bow);
+
+  pointer.Down({0.2f, 0.8f});  // pressed and let go within one frame, elsewhere on the screen
+  pointer.Up({0.2f, 0.8f});
+  Frame();
+  EXPECT_FALSE(bow->IsFiring());
+  EXPECT_FLOAT_EQ(bow->Distance(), 0);
+  EXPECT_TRUE(next->forces.empty());
+  EXPECT_FLOAT_EQ(gm->m_curArrow, 2);
+  EXPECT_FLOAT_EQ(bow->head->transform().rotation(), aim) << "nothing was aimed";
+
+  pointer.Down({0.5f, 0.5f});  // a press held still: no pull yet
+  Frame();
+  EXPECT_TRUE(bow->IsDragging());
+  EXPECT_FLOAT_EQ(bow->Distance(), 0);
+}
+
 TEST_F(BowTest, WhilePausedTheBowIgnoresInput) {
   StartLevel(1);
   BowManager* bow = Archer();

@@ -133,17 +133,25 @@ TEST_F(DialogAnimTest, RunsOnRealTimeWhileTheGameIsPaused) {
   EXPECT_EQ(Pos(), (Vec2{0, 50}));
 }
 
-TEST_F(DialogAnimTest, WithoutAPanelOrWithAnUnknownKindNothingStarts) {
+TEST_F(DialogAnimTest, WithoutAPanelOrWithAnUnknownKindNothingMovesButItCompletesAtOnce) {
   animPtr->inOption.anim = static_cast<InAnim>(12);
+  animPtr->outOption.anim = static_cast<OutAnim>(-1);
   animPtr->ShowInAnim(Count());
+  EXPECT_EQ(completed, 1) << "in the call itself, as a dialog without animation";
+  animPtr->ShowOutAnim(Count());
+  EXPECT_EQ(completed, 2);
   animPtr->inOption.anim = InAnim::Scale;
+  animPtr->outOption.anim = OutAnim::Scale;
   animPtr->main = nullptr;
   animPtr->ShowInAnim(Count());
   animPtr->ShowOutAnim(Count());
+  animPtr->ShowInAnim({});  // an empty completion is allowed
+  EXPECT_EQ(completed, 4);
   RunFor(1);
-  EXPECT_EQ(completed, 0);
+  EXPECT_EQ(completed, 4);
   EXPECT_EQ(engine.Service<TweenRunner>().activeCount(), 0);
   EXPECT_FLOAT_EQ(Scale(), 1);
+  EXPECT_EQ(Pos(), (Vec2{0, 50}));
 }
 
 TEST_F(DialogAnimTest, DestroyedMidAnimationItKillsItsTweensWithoutCompleting) {
@@ -203,17 +211,31 @@ TEST_F(DialogTest, ASceneLoadDuringAnInAnimationEndsItQuietly) {
   EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0);
 }
 
-TEST_F(DialogTest, WithoutAPanelTheDialogStaysOpeningAndCannotClose) {
-  AnimSetup setup;
-  setup.withMain = false;
-  LoadManager(setup);
-  Dialog* d = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
-  Settle();
-  EXPECT_FALSE(d->isShowing);
-  d->Close();
-  Frame();
-  EXPECT_EQ(db->current.Get(), d);
-  EXPECT_TRUE(log.Contains("DialogAnim"));
+TEST_F(DialogTest, ABadAnimationOptionStillOpensAndClosesTheDialog) {
+  struct Case {
+    const char* what;
+    bool withMain;
+    int in, out;  // -1: the template's own kind
+  };
+  for (const Case& c : {Case{"no panel", false, -1, -1}, Case{"unknown in-animation", true, 12, -1},
+                        Case{"unknown out-animation", true, -1, 40}}) {
+    SCOPED_TRACE(c.what);
+    AnimSetup setup;
+    setup.withMain = c.withMain;
+    LoadManager(setup);
+    log.Clear();
+    Ref<Dialog> d = db->GetDialog(DialogType::Pause);
+    if (c.in >= 0) d->Anim()->inOption.anim = static_cast<InAnim>(c.in);
+    if (c.out >= 0) d->Anim()->outOption.anim = static_cast<OutAnim>(c.out);
+    db->Show(d.Get(), ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+    Settle();
+    EXPECT_TRUE(d->isShowing);
+    d->Close();
+    Settle();
+    EXPECT_FALSE(d) << "closed and destroyed";
+    EXPECT_FALSE(db->current);
+    EXPECT_TRUE(log.Contains("DialogAnim"));
+  }
 }
 
 }  // namespace

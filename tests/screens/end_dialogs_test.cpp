@@ -1,6 +1,8 @@
 // The win, game-over and pause dialogs on their real templates.
 #include "level/level_fixture.h"
+#include "platform/ui/ui_fixture.h"
 #include "platform/ui/slider.h"
+#include "progress/save_record.h"
 #include "screens/dialog_manager.h"
 #include "screens/gameover_dialog.h"
 #include "screens/pause_dialog.h"
@@ -22,9 +24,21 @@ class EndDialogTest : public LevelTest {
   }
   template <class D>
   D* Current() { return dynamic_cast<D*>(db->current.Get()); }
+  /// The player presses a slider `at` (0 to 1) along its track and lets go.
+  void PressSlider(Slider* slider, float at) {
+    engine.input().SetSource(&pointer);
+    Vec2 q[4];
+    slider->handleRect->gameObject()->parent()->GetComponent<RectTransform>()->ScreenCorners(q);
+    Vec2 p = q[0] + (q[1] - q[0]) * at + (q[3] - q[0]) * 0.5f;
+    pointer.Down(p);
+    Frame();
+    pointer.Up(p);
+    Frame();
+  }
   static float ScaleOf(const Ref<GameObject>& o) { return o->transform().localScale().x; }
 
   DialogDB* db = nullptr;
+  HandPointer pointer;
 };
 
 TEST_F(EndDialogTest, ATwoStarWinPopsTwoStarsWithTheirSoundAndDecidesOnAnAdOnce) {
@@ -129,15 +143,39 @@ TEST_F(EndDialogTest, ThePauseDialogFreezesTimeAppliesVolumesAtOnceAndSavesOnClo
   EXPECT_NEAR(gm->m_curTime, 30, 0.02) << "the level's clock stands still";
 
   const std::string saved = Prefs::gameData();
-  pause->musicSlider->SetValue(0.55f);
-  EXPECT_FLOAT_EQ(audio->musicVolume, 0.55f);
-  EXPECT_FLOAT_EQ(audio->musicAus->volume(), 0.55f);
-  EXPECT_FLOAT_EQ(data->prefData.musicVol, 0.55f);
+  PressSlider(pause->musicSlider.Get(), 0.55f);
+  EXPECT_NEAR(audio->musicVolume, 0.55f, 0.01f);
+  EXPECT_FLOAT_EQ(audio->musicAus->volume(), audio->musicVolume);
+  EXPECT_FLOAT_EQ(data->prefData.musicVol, audio->musicVolume);
   EXPECT_EQ(Prefs::gameData(), saved) << "nothing is stored while the slider moves";
 
   SendMessage(pause->gameObject(), "Resume");
   EXPECT_EQ(Time::timeScale(), 1);
-  EXPECT_NE(Prefs::gameData().find("\"musicVol\": 0.55"), std::string::npos);
+  EXPECT_NE(Prefs::gameData().find("\"musicVol\": " + FormatSaveFloat(audio->musicVolume)),
+            std::string::npos);
+}
+
+TEST_F(EndDialogTest, OpeningThePauseDialogShowsTheVolumesButChangesNone) {
+  // A first run: the live volumes keep the controller's own values while the home screen's
+  // fade-in brought the music up to the saved 0.8.
+  StartLevel(1);
+  audio->musicVolume = 0.3f;
+  audio->sfxVolume = 0.6f;
+  audio->musicAus->SetVolume(0.8f);
+  data->prefData.musicVol = 0.8f;  // the first run's defaults
+  data->prefData.soundVol = 1.0f;
+  db->Show(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  auto* pause = Current<PauseDialog>();
+  ASSERT_NE(pause, nullptr);
+  EXPECT_FLOAT_EQ(pause->musicSlider->value(), 0.3f);
+  EXPECT_FLOAT_EQ(pause->soundSlider->value(), 0.6f);
+  RunFor(1.0);
+  SendMessage(pause->gameObject(), "Resume");
+  EXPECT_FLOAT_EQ(audio->musicAus->volume(), 0.8f) << "the music plays on as loud as before";
+  EXPECT_FLOAT_EQ(audio->musicVolume, 0.3f);
+  EXPECT_FLOAT_EQ(audio->sfxVolume, 0.6f);
+  EXPECT_NE(Prefs::gameData().find("\"musicVol\": 0.8"), std::string::npos);
+  EXPECT_NE(Prefs::gameData().find("\"soundVol\": 1"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/app/window.h"
 #include "platform/core/engine.h"
@@ -21,7 +22,14 @@ long long RunFrames(Engine& engine, const RunSettings& settings, Window* window)
       if (n == 0) step = 1.0 / 60.0;
       last = now;
     }
-    engine.Frame(step);
+    if (settings.frameTimed) {
+      using Clock = std::chrono::steady_clock;
+      const Clock::time_point start = Clock::now();
+      engine.Frame(step);
+      settings.frameTimed(std::chrono::duration<double>(Clock::now() - start).count());
+    } else {
+      engine.Frame(step);
+    }
     if (window) window->Present();
     ++n;
     if (settings.stopWhen && settings.stopWhen()) break;

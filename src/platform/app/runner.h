@@ -18,6 +18,8 @@ struct RunSettings {
   double maxWindowStep = 0.25;
   /// Checked after every frame; true stops the run.
   std::function<bool()> stopWhen;
+  /// When set, told after every frame the real seconds its work took (not the present).
+  std::function<void(double)> frameTimed;
 };
 
 /// Runs frames; with a window, paces them by real time and presents each. Returns frames run.

@@ -1,11 +1,20 @@
 #include "platform/app/state_dump.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/physics/rigidbody_2d.h"
 
 namespace vellaby {
 
@@ -61,6 +70,29 @@ Json StateDump::SceneMember(Engine& engine) {
   if (!s) return {{"buildIndex", nullptr}, {"name", nullptr}, {"loaded", loaded}};
   return {{"buildIndex", s->buildIndex}, {"name", s->name}, {"loaded", loaded},
           {"frame", engine.clock().frameCount()}, {"time", engine.clock().time()}};
+}
+
+Json StateDump::PhysicsMember(Engine& engine) {
+  using Body = std::tuple<std::string, std::array<uint32_t, 6>>;
+  std::vector<Body> bodies;
+  auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  for (Rigidbody2D* rb : engine.world().FindObjectsOfType<Rigidbody2D>(true)) {
+    const Vec2 p = rb->position(), v = rb->velocity();
+    bodies.emplace_back(rb->gameObject()->name,
+                        std::array<uint32_t, 6>{bits(p.x), bits(p.y), bits(rb->rotation()), bits(v.x),
+                                                bits(v.y), bits(rb->angularVelocity())});
+  }
+  std::sort(bodies.begin(), bodies.end());
+  // FNV-1a, 64 bits, over each body's name and the bits of its values.
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+  for (const auto& [name, values] : bodies) {
+    for (char c : name) mix(static_cast<uint8_t>(c));
+    mix(0);
+    for (uint32_t w : values)
+      for (int i = 0; i < 4; ++i) mix(static_cast<uint8_t>(w >> (8 * i)));
+  }
+  return {{"bodies", bodies.size()}, {"hash", fmt::format("{:016x}", h)}};
 }
 
 }  // namespace vellaby

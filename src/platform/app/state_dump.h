@@ -24,6 +24,10 @@ class StateDump {
 
   /// The platform's own member: the active scene's build index and name.
   static Json SceneMember(Engine& engine);
+  /// The rigid bodies (active or not): their count and one hash of the exact bits of their
+  /// positions, angles and velocities, taken in an order that does not depend on how the world
+  /// keeps them, so that a replay can be proved to end bit for bit where it ended before.
+  static Json PhysicsMember(Engine& engine);
 
  private:
   std::vector<std::pair<std::string, Provider>> providers_;

@@ -16,6 +16,7 @@ KeyCode FromSdl(SDL_Keycode k) {
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_BACKSPACE: return KeyCode::Backspace;
     case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_F3: return KeyCode::F3;
     case SDLK_F11: return KeyCode::F11;
     case SDLK_LEFT: return KeyCode::LeftArrow;
     case SDLK_RIGHT: return KeyCode::RightArrow;
@@ -80,9 +81,12 @@ void Window::ToggleFullscreen() {
 void Window::Pump(uint64_t frame, InputState& input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    // Under a script the window's own keys that only change the view (fullscreen, the frame-time
+    // overlay) still work; everything the game reads comes from the script.
+    const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+    const bool viewKey = key && (e.key.keysym.sym == SDLK_F11 || e.key.keysym.sym == SDLK_F3);
     if (script_ && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
-                    e.type == SDL_MOUSEMOTION || e.type == SDL_KEYUP ||
-                    (e.type == SDL_KEYDOWN && e.key.keysym.sym != SDLK_F11)))
+                    e.type == SDL_MOUSEMOTION || (key && !viewKey)))
       continue;
     switch (e.type) {
       case SDL_QUIT:

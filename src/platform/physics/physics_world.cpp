@@ -4,6 +4,7 @@
 // the step; bullet sweeps against triggers; contact events and their dispatch.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -564,7 +565,13 @@ void PhysicsWorld::SyncFromBodies() {
 
 // --- the step ---
 
+double PhysicsWorld::stepSecondsThisFrame() const {
+  return timed_ && timedFrame_ == engine_.clock().frameCount() ? timedSeconds_ : 0.0;
+}
+
 void PhysicsWorld::FixedStep(float dt) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = timed_ ? Clock::now() : Clock::time_point{};
   Flush();
   SyncToBodies();
   std::vector<std::pair<PhysicsBody*, b2Transform>> bullets;
@@ -574,6 +581,12 @@ void PhysicsWorld::FixedStep(float dt) {
   world_.Step(dt, settings_.velocityIterations, settings_.positionIterations);
   if (!bullets.empty()) SweepBullets(bullets);
   SyncFromBodies();
+  if (timed_) {
+    const uint64_t frame = engine_.clock().frameCount();
+    if (frame != timedFrame_) timedSeconds_ = 0;
+    timedFrame_ = frame;
+    timedSeconds_ += std::chrono::duration<double>(Clock::now() - start).count();
+  }
   Dispatch();
 }
 

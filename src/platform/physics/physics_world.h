@@ -89,6 +89,11 @@ class PhysicsWorld final : public EngineSystem {
   b2Body* groundBody() const { return ground_; }
   Engine& engine() const { return engine_; }
   size_t bodyCount() const { return bodies_.size(); }
+  /// While on, the real time of the steps (without the contact handlers) is summed per frame;
+  /// off by default, so an untimed frame pays nothing for it.
+  void SetTimed(bool on) { timed_ = on; }
+  /// Real seconds the steps of the current frame took so far; 0 when untimed.
+  double stepSecondsThisFrame() const;
 
   /// Brings colliders and joints that changed since the last step into the world now.
   void Flush();
@@ -141,6 +146,9 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<ContactEvent> events_;
   // Touching fixture pairs per collider pair, for colliders made of several fixtures.
   std::unordered_map<uint64_t, int> touching_;
+  bool timed_ = false;
+  uint64_t timedFrame_ = 0;
+  double timedSeconds_ = 0;
 };
 
 }  // namespace vellaby

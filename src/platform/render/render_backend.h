@@ -46,6 +46,11 @@ class RenderBackend {
   virtual void DropRasters() {}
   /// Writes what was drawn as a PNG; false with `error` set when this backend has no pixels.
   virtual bool SavePng(const std::string& path, std::string* error) = 0;
+  /// Draw calls that reached the device since BeginFrame (for the frame-time overlay).
+  int drawCalls() const { return drawCalls_; }
+
+ protected:
+  int drawCalls_ = 0;
 };
 
 class NullBackend final : public RenderBackend {

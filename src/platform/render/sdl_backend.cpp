@@ -79,6 +79,7 @@ void SdlBackend::DropRasters() {
 
 void SdlBackend::BeginFrame(int width, int height, Color clear) {
   ++frame_;
+  drawCalls_ = 0;
   int w = width, h = height;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) h = height;
   height_ = h;
@@ -112,6 +113,7 @@ void SdlBackend::FillRect(const PixelRect& rect, Color c) {
   SDL_FRect r{rect.x, static_cast<float>(height_) - rect.y - rect.h, rect.w, rect.h};
   SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
   SDL_RenderFillRectF(renderer_, &r);
+  ++drawCalls_;
 }
 
 SDL_Texture* SdlBackend::MakeTexture(SDL_Surface* surface) {
@@ -199,6 +201,7 @@ void SdlBackend::Geometry(SDL_Texture* texture, const Vec2 q[4], Vec2 uvMin, Vec
   SDL_SetTextureAlphaMod(texture, c.a);
   SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr,
                     static_cast<SDL_RendererFlip>(flip));
+  ++drawCalls_;
 }
 
 void SdlBackend::DrawSprite(const SpriteData& sprite, const Vec2 quad[4], Vec2 uvMin, Vec2 uvMax,

@@ -81,7 +81,7 @@ void Dropdown::OnPointerClick(PointerEventData&) {
 
 void Dropdown::OnSelectItem(int index) {
   Hide();
-  SetValue(index);
+  Set(index, true);
 }
 
 void Dropdown::Show() {

@@ -1,7 +1,8 @@
 #pragma once
 // A drop-down list: shows the chosen option in its caption; pressed, it opens a list made from
 // its template (one copy of the item template per option) over everything else, with a blocker
-// behind it that closes the list when the player presses elsewhere.
+// behind it that closes the list when the player presses elsewhere. onValueChanged tells of the
+// player's choices only; a value set from code raises nothing.
 //
 // Content gives the drop-down an inactive `template` (the list panel), an `itemTemplate` inside
 // it and the `itemText` label inside that item.
@@ -41,9 +42,8 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   void OnDisable() override;
 
   int value() const { return value_; }
-  /// Clamps into the options; raises onValueChanged when the value changes.
-  void SetValue(int v) { Set(v, true); }
-  void SetValueWithoutNotify(int v) { Set(v, false); }
+  /// Clamps into the options and shows it in the caption; raises no event.
+  void SetValue(int v) { Set(v, false); }
   void AddOptions(const std::vector<std::string>& texts);
   void ClearOptions();
   void RefreshShownValue();

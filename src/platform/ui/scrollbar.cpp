@@ -82,7 +82,7 @@ void Scrollbar::OnDrag(PointerEventData& e) {
   if (free <= 0) return;
   float p = (axis == 0 ? local.x - r.x : local.y - r.y) - grabOffset_ - len * size_ * 0.5f;
   float v = mathf::Clamp01(p / free);
-  SetValue(SlideReversed(direction_) ? 1 - v : v);
+  Set(SlideReversed(direction_) ? 1 - v : v, true);
 }
 
 }  // namespace vellaby

@@ -1,6 +1,7 @@
 #pragma once
 // A scrollbar: a handle of `size` (0 to 1 of the track) at `value` (0 to 1), dragged by the
-// player or set by a scroll view.
+// player or set by a scroll view. onValueChanged tells of the player's drags only; a value set
+// from code raises nothing.
 
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -23,8 +24,8 @@ class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandl
   Direction direction() const { return direction_; }
   void SetDirection(Direction d) { direction_ = d; UpdateVisuals(); }
   float value() const { return value_; }
-  void SetValue(float v) { Set(v, true); }
-  void SetValueWithoutNotify(float v) { Set(v, false); }
+  /// Clamps into 0..1 and moves the handle; raises no event.
+  void SetValue(float v) { Set(v, false); }
   float size() const { return size_; }
   void SetSize(float s);
 

@@ -73,7 +73,7 @@ void Slider::UpdateFromPointer(Vec2 pixels) {
   float len = axis == 0 ? r.width : r.height;
   if (len <= 0) return;
   float n = mathf::Clamp01(((axis == 0 ? local.x - r.x : local.y - r.y)) / len);
-  SetNormalizedValue(SlideReversed(direction) ? 1 - n : n);
+  Set(FromNormalized(SlideReversed(direction) ? 1 - n : n), true);
 }
 
 void Slider::OnPointerDown(PointerEventData& e) {

@@ -1,6 +1,8 @@
 #pragma once
 // A slider: a value between minValue and maxValue (0 to 1 by default) set by pressing or dragging
-// along it; the fill grows to the value and the handle sits at it.
+// along it; the fill grows to the value and the handle sits at it. onValueChanged tells of the
+// player's moves only: a value set from code (a dialog showing the current volume) raises
+// nothing, so showing a setting can never change it.
 
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -26,17 +28,17 @@ class Slider : public Selectable, public IDragHandler {
   void OnEnable() override;
 
   float value() const { return value_; }
-  /// Clamps (and rounds, with wholeNumbers); raises onValueChanged when the value changes.
-  void SetValue(float v) { Set(v, true); }
-  void SetValueWithoutNotify(float v) { Set(v, false); }
+  /// Clamps (and rounds, with wholeNumbers) and moves the fill and handle; raises no event.
+  void SetValue(float v) { Set(v, false); }
   float normalizedValue() const;
-  void SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * n); }
+  void SetNormalizedValue(float n) { SetValue(FromNormalized(n)); }
 
   void OnPointerDown(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
 
  private:
   void Set(float v, bool notify);
+  float FromNormalized(float n) const { return minValue + (maxValue - minValue) * n; }
   void UpdateVisuals();
   void UpdateFromPointer(Vec2 pixels);
   float value_ = 0;

@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "physics_fixture.h"
+#include "platform/app/state_dump.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/edge_collider_2d.h"
 #include "platform/physics/polygon_collider_2d.h"
+#include "platform/golden_file.h"
 
 namespace vellaby::test {
 namespace {
@@ -228,7 +229,9 @@ class Launcher final : public Component {
   int steps_ = 0;
 };
 
-uint64_t RunScriptedScene() {
+/// The bodies' state after 10 s of a rope, a stack of props and 20 arrows fired into them: the
+/// count and the hash of the state dump's "physics" member.
+std::string RunScriptedScene() {
   EngineOptions o;
   o.contentDir = VELLABY_TEST_DATA;
   Engine e(o);
@@ -257,27 +260,24 @@ uint64_t RunScriptedScene() {
   root->AddComponent<Launcher>();
   for (int i = 0; i < 500; ++i) e.Frame(0.02);  // 10 s
 
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    h = (h ^ bits) * 1099511628211ull;
-  };
-  for (auto* rb : e.world().FindObjectsOfType<Rigidbody2D>()) {
-    Vec3 p = rb->transform().position();
-    mix(p.x);
-    mix(p.y);
-    mix(rb->transform().rotation());
-  }
   EXPECT_EQ(root->GetComponent<Launcher>()->fired, 20);
-  return h;
+  Json bodies = StateDump::PhysicsMember(e);
+  return std::to_string(bodies["bodies"].get<int>()) + " " + bodies["hash"].get<std::string>();
 }
 
 TEST(PhysicsDeterminism, SameScriptedSceneGivesBitIdenticalPositions) {
   LogCapture quiet;
-  uint64_t first = RunScriptedScene();
-  uint64_t second = RunScriptedScene();
+  std::string first = RunScriptedScene();
+  std::string second = RunScriptedScene();
   EXPECT_EQ(first, second);
+}
+
+// The same scene must end bit for bit where the committed value says, in every build: a change
+// of behaviour (a new Box2D, another compiler, the engine's order of work) shows here.
+TEST(PhysicsDeterminism, TheScriptedSceneEndsAtItsGoldenState) {
+  LogCapture quiet;
+  GoldenFile golden;
+  golden.Check("physics scripted_scene", RunScriptedScene());
 }
 
 }  // namespace
