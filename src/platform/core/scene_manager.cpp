@@ -8,6 +8,21 @@
 
 namespace vellaby {
 
+namespace {
+
+/// Runs `build`, turning a value read without its kind checked (nlohmann's type_error or
+/// out_of_range) into the content error of `file` that it is.
+template <class F>
+decltype(auto) ReadingContent(const std::string& file, F&& build) {
+  try {
+    return build();
+  } catch (const Json::exception& e) {
+    throw ContentError(file + ": " + Fields::JsonReason(e));
+  }
+}
+
+}  // namespace
+
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
 
 void SceneManager::LoadBuildList(const std::string& path) {
@@ -74,6 +89,9 @@ void SceneManager::Perform(PendingLoad& load) {
     ok = true;
   } catch (const ContentError& e) {
     Log::Error("scene not loaded: {}", e.what());
+  } catch (const std::exception& e) {
+    // Whatever went wrong while building, the running scenes were not touched yet.
+    Log::Error("scene not loaded: {}: {}", load.buildIndex >= 0 ? "build index " + std::to_string(load.buildIndex) : load.path, e.what());
   }
   if (load.async) {
     load.async->ok_ = ok;
@@ -94,9 +112,11 @@ const Json& SceneManager::ReadSceneFile(const std::string& path) {
 
 void SceneManager::BuildScene(const Json& doc, const std::string& path, ObjectBuilder& builder) {
   try {
-    if (doc.contains("objects"))
-      for (const Json& d : doc["objects"]) builder.BuildFromFile(d, path, nullptr);
-    builder.LoadFields();
+    ReadingContent(path, [&] {
+      if (doc.contains("objects"))
+        for (const Json& d : doc["objects"]) builder.BuildFromFile(d, path, nullptr);
+      builder.LoadFields();
+    });
   } catch (...) {
     builder.Discard();
     throw;
@@ -194,8 +214,11 @@ GameObject* SceneManager::InstantiatePrefab(const Prefab& prefab, GameObject* pa
   ObjectBuilder b(engine_, engine_.world().newObjectSceneId());
   GameObject* root;
   try {
-    root = b.BuildPrefab(prefab.path, parent);
-    b.LoadFields();
+    root = ReadingContent(prefab.path, [&] {
+      GameObject* r = b.BuildPrefab(prefab.path, parent);
+      b.LoadFields();
+      return r;
+    });
   } catch (...) {
     b.Discard();
     throw;
@@ -212,8 +235,11 @@ GameObject* SceneManager::Instantiate(GameObject* original, GameObject* parent) 
   ObjectBuilder b(engine_, engine_.world().newObjectSceneId());
   GameObject* root;
   try {
-    root = b.BuildCopy(original, parent);
-    b.LoadFields();
+    root = ReadingContent("copy of '" + original->name + "'", [&] {
+      GameObject* r = b.BuildCopy(original, parent);
+      b.LoadFields();
+      return r;
+    });
   } catch (...) {
     b.Discard();
     throw;
