@@ -222,9 +222,9 @@ std::optional<PrefData> ReadSaveText(const std::string& text, std::string* error
   JsonTextError syntax;
   std::optional<Json> parsed = TryParseJson(text, &syntax);
   if (!parsed) {
-    std::string place = syntax.line ? fmt::format(" at line {}, column {}", syntax.line, syntax.column)
+    std::string place = syntax.line ? fmt::format("at line {}, column {}: ", syntax.line, syntax.column)
                                     : std::string();
-    return fail("it is not valid JSON" + place + " (" + syntax.reason + ")");
+    return fail(place + syntax.reason);
   }
   const Json& doc = *parsed;
   if (!doc.is_object()) return fail("it is " + Describe(doc) + ", not an object");

@@ -72,8 +72,7 @@ std::string Reason(const std::string& what) {
 }  // namespace
 
 std::string JsonTextError::Describe() const {
-  std::string place = line ? std::to_string(line) + ":" + std::to_string(column) + ": " : "";
-  return place + "not valid JSON (" + reason + ")";
+  return line ? std::to_string(line) + ":" + std::to_string(column) + ": " + reason : reason;
 }
 
 std::optional<Json> TryParseJson(std::string_view text, JsonTextError* error) {
@@ -95,7 +94,7 @@ std::optional<Json> TryParseJson(std::string_view text, JsonTextError* error) {
   } catch (const Json::parse_error& pe) {
     // The byte count is one past the offending character.
     Place(text, pe.byte > 0 ? pe.byte - 1 : 0, e);
-    e.reason = Reason(pe.what());
+    e.reason = "not valid JSON (" + Reason(pe.what()) + ")";
   } catch (const Json::out_of_range& oe) {
     // A number too large for a double: the message quotes it.
     std::string what = oe.what();
@@ -107,10 +106,10 @@ std::optional<Json> TryParseJson(std::string_view text, JsonTextError* error) {
       if (at < text.size()) Place(text, at, e);
       e.reason = "the number " + token + " is too large";
     } else {
-      e.reason = Reason(what);
+      e.reason = "not valid JSON (" + Reason(what) + ")";
     }
   } catch (const Json::exception& je) {
-    e.reason = Reason(je.what());
+    e.reason = "not valid JSON (" + Reason(je.what()) + ")";
   }
   return std::nullopt;
 }

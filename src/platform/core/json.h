@@ -25,8 +25,8 @@ inline constexpr int kMaxJsonDepth = 256;
 struct JsonTextError {
   size_t line = 0;
   size_t column = 0;
-  std::string reason;
-  /// "3:14: not valid JSON (reason)", or without the place when it is unknown.
+  std::string reason;  // "not valid JSON (...)", "nested more than 256 ...", "the number ... is too large"
+  /// "3:14: reason", or the reason alone when the place is unknown.
   std::string Describe() const;
 };
 
@@ -34,7 +34,7 @@ struct JsonTextError {
 /// a double, or nesting deeper than kMaxJsonDepth.
 std::optional<Json> TryParseJson(std::string_view text, JsonTextError* error = nullptr);
 
-/// Parses `text`; throws ContentError "file:line:column: not valid JSON (reason)".
+/// Parses `text`; throws ContentError "file:line:column: reason".
 Json ParseJson(std::string_view text, const std::string& file);
 
 }  // namespace vellaby

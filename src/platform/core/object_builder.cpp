@@ -401,7 +401,16 @@ void ObjectBuilder::LoadFields() {
       f.Reserve("type");
       f.Reserve("enabled");
     }
-    c->Describe(f);
+    try {
+      c->Describe(f);
+    } catch (const ContentError&) {
+      throw;
+    } catch (const Json::exception& e) {
+      throw ContentError(p->where + ": " + Fields::JsonReason(e));
+    } catch (const std::exception& e) {
+      // A reader that trusted the file too far: still the file's mistake, and named as one.
+      throw ContentError(p->where + ": " + e.what());
+    }
     f.CheckUnknown();
   }
   pending_.clear();

@@ -10,14 +10,19 @@ namespace vellaby {
 
 namespace {
 
-/// Runs `build`, turning a value read without its kind checked (nlohmann's type_error or
-/// out_of_range) into the content error of `file` that it is.
+/// Runs `build`, turning whatever else it throws (nlohmann's type_error or out_of_range for a
+/// value read without its kind checked, a reader's own exception) into the content error of
+/// `file` that it is, so that a bad file never ends the game.
 template <class F>
 decltype(auto) ReadingContent(const std::string& file, F&& build) {
   try {
     return build();
+  } catch (const ContentError&) {
+    throw;
   } catch (const Json::exception& e) {
     throw ContentError(file + ": " + Fields::JsonReason(e));
+  } catch (const std::exception& e) {
+    throw ContentError(file + ": " + e.what());
   }
 }
 
@@ -89,9 +94,6 @@ void SceneManager::Perform(PendingLoad& load) {
     ok = true;
   } catch (const ContentError& e) {
     Log::Error("scene not loaded: {}", e.what());
-  } catch (const std::exception& e) {
-    // Whatever went wrong while building, the running scenes were not touched yet.
-    Log::Error("scene not loaded: {}: {}", load.buildIndex >= 0 ? "build index " + std::to_string(load.buildIndex) : load.path, e.what());
   }
   if (load.async) {
     load.async->ok_ = ok;
