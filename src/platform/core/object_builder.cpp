@@ -235,7 +235,10 @@ void ObjectBuilder::AddComponents(GameObject* obj, const Json& list, Scope& scop
 
 GameObject* ObjectBuilder::Build(const Json& d, GameObject* parent, Scope& scope,
                                  const std::string& path) {
-  if (!d.is_object()) throw ContentError(scope.file() + ": an object must be a JSON object");
+  if (!d.is_object())
+    throw ContentError(scope.file() + ": " +
+                       (path.empty() ? std::string("an object") : "a child of '" + path + "'") +
+                       " must be a JSON object, found " + Fields::TypeOf(d));
   std::string shown = d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>()
                                                                   : std::string("GameObject");
   std::string where = scope.file() + ": object '" + (path.empty() ? shown : path + "/" + shown) + "'";
