@@ -26,6 +26,7 @@
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
+#include "progress/pref_cipher.h"
 #include "level/level_state.h"
 #include "screens/dialog_manager.h"
 #include "screens/loading_scene.h"
@@ -165,7 +166,11 @@ int RunApp(const AppOptions& opt) {
       engine.scenes().CheckSceneFile(path);
     } else {
       engine.scenes().CheckSceneFile(engine.scenes().ScenePath(GameConstants::LOADING_SCENE));
+      // The scene asked for loads after the boot, when a mistake could only be logged.
+      if (opt.scene && *opt.scene != GameConstants::LOADING_SCENE)
+        engine.scenes().CheckSceneFile(engine.scenes().ScenePath(*opt.scene));
     }
+    (void)PrefSalts::Current();  // every encrypted read and write needs the salts
   } catch (const ContentError& e) {
     Complain(e.what());
     return 2;

@@ -16,11 +16,11 @@ void ConfigController::GetConfig() {
     CPlayerPrefs::useRijndael(false);
     std::string text = CPlayerPrefs::GetString(kKeyPref);
     CPlayerPrefs::useRijndael(true);
-    Json doc = Json::parse(text);
-    if (!doc.is_object()) return;
+    std::optional<Json> doc = TryParseJson(text);
+    if (!doc || !doc->is_object()) return;
     // A member the text leaves out takes the type's default, as a fresh record would.
     GameConfig parsed;
-    ReadFields(doc, [&](Fields& f) { parsed.Describe(f); }, nullptr, kKeyPref, true);
+    ReadFields(*doc, [&](Fields& f) { parsed.Describe(f); }, nullptr, kKeyPref, true);
     config = std::move(parsed);
   } catch (const std::exception&) {
     // An override that does not read leaves the asset in force, as designed: no message.

@@ -219,8 +219,14 @@ std::optional<PrefData> ReadSaveText(const std::string& text, std::string* error
     if (error) *error = message;
     return std::nullopt;
   };
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return fail("it is not valid JSON");
+  JsonTextError syntax;
+  std::optional<Json> parsed = TryParseJson(text, &syntax);
+  if (!parsed) {
+    std::string place = syntax.line ? fmt::format("at line {}, column {}: ", syntax.line, syntax.column)
+                                    : std::string();
+    return fail(place + syntax.reason);
+  }
+  const Json& doc = *parsed;
   if (!doc.is_object()) return fail("it is " + Describe(doc) + ", not an object");
   PrefData d;
   d.gameLevel = 0;  // a member the text lacks takes a bare record's value, and that is 0

@@ -1,6 +1,9 @@
 // The configuration in force: the asset, or a stored override that reads as a GameConfig.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/storage/pref_store.h"
 #include "progress/config_controller.h"
 #include "support/headless.h"
@@ -21,13 +24,19 @@ class ConfigControllerTest : public HeadlessTest {
 };
 
 TEST_F(ConfigControllerTest, AbsentOrUnreadableOverridesLeaveTheAsset) {
-  const char* bad[] = {nullptr, "{not json", "[1, 2]", R"({"coinsPerStar": "ten"})",
-                       R"({"coinsPerStar": 2.5})", "42"};
-  for (const char* text : bad) {
-    if (text) PlayerPrefs::SetString("game_config", text);
+  const std::optional<std::string> bad[] = {
+      std::nullopt, "{not json", "[1, 2]", R"({"coinsPerStar": "ten"})", R"({"coinsPerStar": 2.5})",
+      "42", R"({"coinsPerStar": 1e400})", R"({"coinsPerStar": 1e300})",
+      R"({"languagesSupport": [[10]]})", R"({"languagesSupport": [1e10]})",
+      // Nested far deeper than any reader walks: refused while parsing, before a walk could
+      // overflow the stack.
+      R"({"languagesSupport": )" + std::string(50000, '[') + std::string(50000, ']') + "}",
+      R"({"extra": )" + std::string(50000, '[') + std::string(50000, ']') + "}"};
+  for (const auto& text : bad) {
+    if (text) PlayerPrefs::SetString("game_config", *text);
     else PlayerPrefs::DeleteKey("game_config");
     ConfigController* c = Make();
-    EXPECT_EQ(c->config.coinsPerStar, 10) << (text ? text : "absent");
+    EXPECT_EQ(c->config.coinsPerStar, 10) << (text ? text->substr(0, 60) : "absent");
     EXPECT_EQ(c->config.androidPackageID, "asset.id");
     Destroy(c->gameObject());
     Frame();

@@ -154,7 +154,7 @@ TEST(SaveText, EitherKindOfNumberIsTakenForEitherMember) {
 
 TEST(SaveText, ATextThatIsNoRecordSaysWhichMember) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* named;
   } cases[] = {
       {"{\"token\": 12", "not valid JSON"},
@@ -169,11 +169,14 @@ TEST(SaveText, ATextThatIsNoRecordSaysWhichMember) {
       {R"({"skinData": [1]})", "\"skinData[0]\""},
       {R"({"levelData": [{"stars": 1}, {"stars": "3"}]})", "\"levelData[1].stars\""},
       {R"({"timeActions": [{"key": 5}]})", "\"timeActions[0].key\""},
+      {R"({"token": 1e400})", "at line 1, column 11: the number 1e400 is too large"},
+      {"{\"x\": " + std::string(50000, '[') + std::string(50000, ']') + "}",
+       "at line 1, column 262: nested more than 256 lists or objects deep"},
   };
   for (auto c : cases) {
     std::string error;
-    EXPECT_FALSE(ReadSaveText(c.text, &error)) << c.text;
-    EXPECT_NE(error.find(c.named), std::string::npos) << c.text << " -> " << error;
+    EXPECT_FALSE(ReadSaveText(c.text, &error)) << c.text.substr(0, 80);
+    EXPECT_NE(error.find(c.named), std::string::npos) << c.text.substr(0, 80) << " -> " << error;
   }
 }
 

@@ -13,6 +13,18 @@ void Fields::CheckUnknown() const {
     if (!used_.count(it.key())) Fail("unknown field '" + it.key() + "'");
 }
 
+void Fields::Check(bool ok, std::string_view field, const std::string& message) const {
+  if (ok || mode_ != Mode::Read || copying()) return;
+  Fail(field.empty() ? message : std::string(field) + ": " + message);
+}
+
+std::string Fields::JsonReason(const Json::exception& e) {
+  std::string what = e.what();
+  size_t close = what.rfind("] ");
+  return what.rfind("[json.exception.", 0) == 0 && close != std::string::npos ? what.substr(close + 2)
+                                                                             : what;
+}
+
 void Fields::Fail(const std::string& message) const {
   throw ContentError(where_.empty() ? message : where_ + ": " + message);
 }

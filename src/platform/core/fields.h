@@ -11,10 +11,13 @@
 // data file in the content folder). Other modules add types by specialising FieldCodec.
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/content_error.h"
@@ -32,6 +35,9 @@ class RefCodec {
   /// A GameObject or Component for a JSON reference; throws ContentError when it names nothing.
   virtual Object* Decode(const Json& value) = 0;
   virtual Json Encode(Object* target) = 0;
+  /// True while a copy of live objects is read: its values come from the running game, not
+  /// from a file, so range checks meant for content authors do not apply.
+  virtual bool copying() const { return false; }
 };
 
 /// A prefab file in the content folder, by path.
@@ -86,6 +92,7 @@ class Fields {
 
   bool reading() const { return mode_ == Mode::Read; }
   RefCodec* refs() const { return refs_; }
+  bool copying() const { return refs_ && refs_->copying(); }
   const std::string& where() const { return where_; }
   /// Ignore members no field claims (for lenient readers such as configuration overrides).
   void SetAllowUnknown(bool allow) { allowUnknown_ = allow; }
@@ -105,9 +112,16 @@ class Fields {
       ReadValue(*it, value, *this);
     } catch (const FieldError& e) {
       Fail(std::string(name) + e.suffix + ": " + e.what());
+    } catch (const Json::exception& e) {
+      // A codec that read a value of the wrong kind without checking: still the file's fault.
+      Fail(std::string(name) + ": " + JsonReason(e));
     }
   }
 
+  /// For values a type cannot hold sensibly: while reading content (not a copy), fails with
+  /// "field: message" (or only the message, for no field) unless `ok`. Call after the field was
+  /// read.
+  void Check(bool ok, std::string_view field, const std::string& message) const;
   /// Throws ContentError for members no field claimed (unless allowed).
   void CheckUnknown() const;
   [[noreturn]] void Fail(const std::string& message) const;
@@ -126,6 +140,13 @@ class Fields {
   static Json WriteValue(const T& v, Fields& f);
 
   static std::string TypeOf(const Json& j);
+  /// A JSON number as float or double. Throws FieldError for another kind of value, one beyond
+  /// the type's range, or (outside copies, where the running game may hold one) one that is
+  /// not finite.
+  template <class T>
+  static T ReadNumber(const Json& j, bool copying);
+  /// The reason of one of nlohmann's exceptions, without its "[json.exception...]" prefix.
+  static std::string JsonReason(const Json::exception& e);
   /// Reads a nested struct from an inline object or a data file path.
   static void ReadDescribed(const Json& j, const std::function<void(Fields&)>& describe,
                             Fields& f);
@@ -160,24 +181,39 @@ void Fields::ReadValue(const Json& j, T& v, Fields& f) {
       throw FieldError("unknown value \"" + s + "\"");
     }
     if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + TypeOf(j));
-    v = static_cast<T>(j.get<long long>());
+    std::underlying_type_t<T> n{};
+    ReadValue(j, n, f);
+    if (!names.empty() && (std::cmp_less(n, 0) || std::cmp_greater_equal(n, names.size())))
+      throw FieldError("number " + j.dump() + " is not one of the " + std::to_string(names.size()) +
+                       " values");
+    v = static_cast<T>(n);
   } else if constexpr (std::is_integral_v<T>) {
     if (j.is_number_float()) {
       double d = j.get<double>();
-      if (d != static_cast<double>(static_cast<long long>(d)))
-        throw FieldError("expected a whole number, found " + j.dump());
+      if (d != std::trunc(d)) throw FieldError("expected a whole number, found " + j.dump());
+      // In long double, which holds the limits of 64-bit types exactly.
+      long double ld = d;
+      if (ld < static_cast<long double>(std::numeric_limits<T>::min()) ||
+          ld > static_cast<long double>(std::numeric_limits<T>::max()))
+        throw FieldError("number " + j.dump() + " is out of range");
       v = static_cast<T>(d);
       return;
     }
     if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + TypeOf(j));
+    if (j.is_number_unsigned()) {
+      unsigned long long u = j.get<unsigned long long>();
+      if (u > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+        throw FieldError("number " + j.dump() + " is out of range");
+      v = static_cast<T>(u);
+      return;
+    }
     long long n = j.get<long long>();
     if (n < static_cast<long long>(std::numeric_limits<T>::min()) ||
         (n > 0 && static_cast<unsigned long long>(n) > std::numeric_limits<T>::max()))
       throw FieldError("number " + std::to_string(n) + " is out of range");
     v = static_cast<T>(n);
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (!j.is_number()) throw FieldError("expected a number, found " + TypeOf(j));
-    v = j.get<T>();
+    v = ReadNumber<T>(j, f.copying());
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!j.is_string()) throw FieldError("expected a text, found " + TypeOf(j));
     v = j.get<std::string>();
@@ -188,19 +224,27 @@ void Fields::ReadValue(const Json& j, T& v, Fields& f) {
     float c[3] = {0, 0, 0};
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) throw FieldError("expected numbers in the list");
-      c[i] = j[i].get<float>();
+      c[i] = ReadNumber<float>(j[i], f.copying());
     }
     if constexpr (n == 2) v = Vec2{c[0], c[1]};
     else v = Vec3{c[0], c[1], c[2]};
   } else if constexpr (std::is_same_v<T, Color>) {
     if (j.is_string()) {
-      auto s = j.get<std::string>();
-      unsigned r, g, b, a = 255;
-      if (!(s.size() == 7 || s.size() == 9) || s[0] != '#' ||
-          std::sscanf(s.c_str() + 1, "%02x%02x%02x", &r, &g, &b) != 3 ||
-          (s.size() == 9 && std::sscanf(s.c_str() + 7, "%02x", &a) != 1))
-        throw FieldError("expected a colour as \"#rrggbb\" or \"#rrggbbaa\"");
-      v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+      const auto& s = j.get_ref<const std::string&>();
+      // Hex digits only: a scanf of "%x" would take "-1" or " f" as well.
+      auto hex = [](char ch) {
+        return ch >= '0' && ch <= '9' ? ch - '0'
+               : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+               : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                        : -1;
+      };
+      bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+      for (size_t i = 1; ok && i < s.size(); ++i) ok = hex(s[i]) >= 0;
+      if (!ok) throw FieldError("expected a colour as \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
+      float c[4] = {1, 1, 1, 1};
+      for (size_t i = 0; 1 + 2 * i < s.size(); ++i)
+        c[i] = static_cast<float>(hex(s[1 + 2 * i]) * 16 + hex(s[2 + 2 * i])) / 255.0f;
+      v = {c[0], c[1], c[2], c[3]};
       return;
     }
     if (!j.is_array() || j.size() < 3 || j.size() > 4)
@@ -208,7 +252,9 @@ void Fields::ReadValue(const Json& j, T& v, Fields& f) {
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) throw FieldError("expected numbers in the colour");
-      c[i] = j[i].get<float>();
+      c[i] = ReadNumber<float>(j[i], f.copying());
+      if (!f.copying() && !(c[i] >= 0 && c[i] <= 1))
+        throw FieldError("colour components go from 0 to 1, found " + j[i].dump());
     }
     v = {c[0], c[1], c[2], c[3]};
   } else if constexpr (std::is_same_v<T, Prefab>) {
@@ -259,6 +305,20 @@ void Fields::ReadValue(const Json& j, T& v, Fields& f) {
   } else {
     static_assert(sizeof(T) == 0, "this field type has no codec: add a FieldCodec");
   }
+}
+
+template <class T>
+T Fields::ReadNumber(const Json& j, bool copying) {
+  static_assert(std::is_floating_point_v<T>);
+  if (!j.is_number()) throw FieldError("expected a number, found " + TypeOf(j));
+  double d = j.get<double>();
+  if (!std::isfinite(d)) {
+    if (copying) return static_cast<T>(d);
+    throw FieldError("expected a finite number, found " + j.dump());
+  }
+  if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+    throw FieldError("the number " + j.dump() + " is too large");
+  return static_cast<T>(d);
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 #include "platform/core/object_builder.h"
 
+#include <limits>
 #include <map>
 
 #include "platform/core/component_registry.h"
@@ -11,6 +12,9 @@ namespace vellaby {
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Objects in objects, through prefab instances too. Building, waking and destroying walk the
+// hierarchy recursively; our levels stay below ten.
+constexpr int kMaxObjectDepth = 100;
 
 const char* const kObjectKeys[] = {"id",       "name",       "tag",      "active",
                                    "static",   "position",   "rotation", "scale",
@@ -59,11 +63,20 @@ class SnapshotCodec : public RefCodec {
   std::map<GameObject*, int> objects_;
 };
 
-Vec3 ReadVec3(const Json& j, Vec3 fallback, bool uniformAllowed, const std::string& what) {
+float ReadFloat(const Json& j, bool copying, const std::string& what) {
+  try {
+    return Fields::ReadNumber<float>(j, copying);
+  } catch (const Fields::FieldError& e) {
+    throw ContentError(what + ": " + e.what());
+  }
+}
+
+Vec3 ReadVec3(const Json& j, Vec3 fallback, bool uniformAllowed, bool copying,
+              const std::string& what) {
   if (j.is_number()) {
     if (!uniformAllowed) throw ContentError(what + ": expected a list of numbers");
-    float s = j.get<float>();
-    return fallback.z == 0 && !uniformAllowed ? Vec3{s, s, 0} : Vec3{s, s, s};
+    float s = ReadFloat(j, copying, what);
+    return Vec3{s, s, s};
   }
   if (!j.is_array() || j.size() < 2 || j.size() > 3)
     throw ContentError(what + ": expected [x, y] or [x, y, z]");
@@ -71,9 +84,40 @@ Vec3 ReadVec3(const Json& j, Vec3 fallback, bool uniformAllowed, const std::stri
   float* c[3] = {&v.x, &v.y, &v.z};
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) throw ContentError(what + ": expected numbers");
-    *c[i] = j[i].get<float>();
+    *c[i] = ReadFloat(j[i], copying, what);
   }
   return v;
+}
+
+/// Moves a depth count for the length of a scope, however the scope is left.
+struct DepthStep {
+  int& depth;
+  int by;
+  DepthStep(int& d, int step) : depth(d), by(step) { depth += by; }
+  ~DepthStep() { depth -= by; }
+  DepthStep(const DepthStep&) = delete;
+  DepthStep& operator=(const DepthStep&) = delete;
+};
+
+/// The two whole numbers of a "$copy" or "$handle" reference, or false.
+template <class T>
+bool ReadPair(const Json& pair, T& a, T& b) {
+  if (!pair.is_array() || pair.size() != 2) return false;
+  T* out[2] = {&a, &b};
+  for (size_t i = 0; i < 2; ++i) {
+    const Json& n = pair[i];
+    if (!n.is_number_integer()) return false;
+    if (n.is_number_unsigned()) {
+      if (n.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+        return false;
+    } else if (long long v = n.get<long long>();
+               v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+               v > static_cast<long long>(std::numeric_limits<T>::max())) {
+      return false;
+    }
+    *out[i] = n.get<T>();
+  }
+  return true;
 }
 
 }  // namespace
@@ -91,7 +135,7 @@ class ObjectBuilder::Scope : public RefCodec {
     for (auto& [k, o] : inner.ids_) ids_.emplace(prefix + "/" + k, o);
   }
   std::vector<GameObject*>& copies() { return copies_; }
-  bool copying() const { return copying_; }
+  bool copying() const override { return copying_; }
   void SetCopying() { copying_ = true; }
 
   Object* Decode(const Json& v) override {
@@ -101,17 +145,26 @@ class ObjectBuilder::Scope : public RefCodec {
         throw ContentError("no object has the id \"" + v.get<std::string>() + "\" in " + file_);
       return it->second;
     }
-    if (v.is_object() && v.contains("$copy")) {
-      int i = v["$copy"][0].get<int>(), c = v["$copy"][1].get<int>();
+    // Places in the copied tree and handles of live objects are what a snapshot writes; a file
+    // names objects by id only.
+    if (copying_ && v.is_object() && v.size() == 1 && v.contains("$copy")) {
+      int i = 0, c = 0;
+      if (!ReadPair(v["$copy"], i, c)) throw ContentError("a malformed copy reference " + v.dump());
       if (i < 0 || static_cast<size_t>(i) >= copies_.size()) return nullptr;
       GameObject* o = copies_[static_cast<size_t>(i)];
       if (c < 0) return o;
       auto& comps = o->components();
       return static_cast<size_t>(c) < comps.size() ? comps[static_cast<size_t>(c)].get() : nullptr;
     }
-    if (v.is_object() && v.contains("$handle"))
-      return Object::Resolve({v["$handle"][0].get<uint32_t>(), v["$handle"][1].get<uint32_t>()});
-    throw ContentError("a reference must be an object id (text), found " + v.dump());
+    if (copying_ && v.is_object() && v.size() == 1 && v.contains("$handle")) {
+      uint32_t index = 0, generation = 0;
+      if (!ReadPair(v["$handle"], index, generation))
+        throw ContentError("a malformed handle reference " + v.dump());
+      return Object::Resolve({index, generation});
+    }
+    std::string shown = v.dump();
+    if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+    throw ContentError("a reference must be an object id (text), found " + shown);
   }
   Json Encode(Object*) override { throw ContentError("file scopes only read"); }
 
@@ -133,7 +186,8 @@ struct ObjectBuilder::Pending {
 ObjectBuilder::ObjectBuilder(Engine& engine, int sceneId) : engine_(engine), sceneId_(sceneId) {}
 ObjectBuilder::~ObjectBuilder() = default;
 
-void ObjectBuilder::ApplyObjectProps(GameObject* obj, const Json& d, const std::string& where) {
+void ObjectBuilder::ApplyObjectProps(GameObject* obj, const Json& d, bool copying,
+                                     const std::string& where) {
   auto str = [&](const char* k) {
     if (!d[k].is_string()) throw ContentError(where + ": \"" + k + "\" must be a text");
     return d[k].get<std::string>();
@@ -148,14 +202,15 @@ void ObjectBuilder::ApplyObjectProps(GameObject* obj, const Json& d, const std::
   if (d.contains("active")) obj->SetActive(flag("active"));
   Transform& t = obj->transform();
   if (d.contains("position"))
-    t.SetLocalPosition(ReadVec3(d["position"], t.localPosition(), false, where + ": \"position\""));
+    t.SetLocalPosition(
+        ReadVec3(d["position"], t.localPosition(), false, copying, where + ": \"position\""));
   if (d.contains("rotation")) {
     const Json& r = d["rotation"];
-    if (r.is_number()) t.SetLocalEulerAngles({0, 0, r.get<float>()});
-    else t.SetLocalEulerAngles(ReadVec3(r, {}, false, where + ": \"rotation\""));
+    if (r.is_number()) t.SetLocalEulerAngles({0, 0, ReadFloat(r, copying, where + ": \"rotation\"")});
+    else t.SetLocalEulerAngles(ReadVec3(r, {}, false, copying, where + ": \"rotation\""));
   }
   if (d.contains("scale"))
-    t.SetLocalScale(ReadVec3(d["scale"], Vec3::One(), true, where + ": \"scale\""));
+    t.SetLocalScale(ReadVec3(d["scale"], Vec3::One(), true, copying, where + ": \"scale\""));
 }
 
 void ObjectBuilder::AddComponents(GameObject* obj, const Json& list, Scope& scope,
@@ -180,19 +235,27 @@ void ObjectBuilder::AddComponents(GameObject* obj, const Json& list, Scope& scop
 
 GameObject* ObjectBuilder::Build(const Json& d, GameObject* parent, Scope& scope,
                                  const std::string& path) {
-  if (!d.is_object()) throw ContentError(scope.file() + ": an object must be a JSON object");
+  if (!d.is_object())
+    throw ContentError(scope.file() + ": " +
+                       (path.empty() ? std::string("an object") : "a child of '" + path + "'") +
+                       " must be a JSON object, found " + Fields::TypeOf(d));
   std::string shown = d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>()
                                                                   : std::string("GameObject");
   std::string where = scope.file() + ": object '" + (path.empty() ? shown : path + "/" + shown) + "'";
   for (auto it = d.begin(); it != d.end(); ++it)
     if (!OneOf(it.key(), kObjectKeys))
       throw ContentError(where + ": unknown member \"" + it.key() + "\"");
+  if (objectDepth_ >= kMaxObjectDepth)
+    throw ContentError(scope.file() + ": object '" + shown + "': objects nest more than " +
+                       std::to_string(kMaxObjectDepth) + " deep (children and prefab instances)");
+  DepthStep deeper(objectDepth_, 1);
 
   GameObject* obj;
   Scope* inner = nullptr;
   if (d.contains("prefab")) {
     if (!d["prefab"].is_string()) throw ContentError(where + ": \"prefab\" must be a path");
     size_t before = scopes_.size();
+    DepthStep sameObject(objectDepth_, -1);  // the prefab's root is this very object
     obj = BuildPrefabInto(d["prefab"].get<std::string>(), parent, prefabDepth_ + 1);
     inner = scopes_[before].get();
   } else {
@@ -201,7 +264,7 @@ GameObject* ObjectBuilder::Build(const Json& d, GameObject* parent, Scope& scope
   made_.emplace_back(obj);
   if (!parent) obj->sceneId_ = sceneId_;
   if (scope.copying()) scope.copies().push_back(obj);
-  ApplyObjectProps(obj, d, where);
+  ApplyObjectProps(obj, d, scope.copying(), where);
   where = scope.file() + ": object '" + (path.empty() ? obj->name : path + "/" + obj->name) + "'";
   if (d.contains("id")) {
     if (!d["id"].is_string()) throw ContentError(where + ": \"id\" must be a text");
@@ -243,7 +306,7 @@ GameObject* ObjectBuilder::Build(const Json& d, GameObject* parent, Scope& scope
         for (auto p = it->begin(); p != it->end(); ++p)
           if (!OneOf(p.key(), kPropKeys))
             throw ContentError(where + ": override \"" + key + "\": unknown member \"" + p.key() + "\"");
-        ApplyObjectProps(target, *it, where + ": override \"" + key + "\"");
+        ApplyObjectProps(target, *it, scope.copying(), where + ": override \"" + key + "\"");
         continue;
       }
       Component* comp = nullptr;
@@ -341,7 +404,16 @@ void ObjectBuilder::LoadFields() {
       f.Reserve("type");
       f.Reserve("enabled");
     }
-    c->Describe(f);
+    try {
+      c->Describe(f);
+    } catch (const ContentError&) {
+      throw;
+    } catch (const Json::exception& e) {
+      throw ContentError(p->where + ": " + Fields::JsonReason(e));
+    } catch (const std::exception& e) {
+      // A reader that trusted the file too far: still the file's mistake, and named as one.
+      throw ContentError(p->where + ": " + e.what());
+    }
     f.CheckUnknown();
   }
   pending_.clear();

@@ -57,7 +57,7 @@ class ObjectBuilder {
   struct Pending;
   GameObject* Build(const Json& desc, GameObject* parent, Scope& scope, const std::string& path);
   GameObject* BuildPrefabInto(const std::string& path, GameObject* parent, int depth);
-  void ApplyObjectProps(GameObject* obj, const Json& desc, const std::string& where);
+  void ApplyObjectProps(GameObject* obj, const Json& desc, bool copying, const std::string& where);
   void AddComponents(GameObject* obj, const Json& list, Scope& scope, const std::string& where);
 
   Engine& engine_;
@@ -68,6 +68,7 @@ class ObjectBuilder {
   std::vector<std::unique_ptr<Pending>> pending_;
   std::vector<std::unique_ptr<Json>> ownedDocs_;
   int prefabDepth_ = 0;
+  int objectDepth_ = 0;  // of the object being built, through prefab instances
 };
 
 }  // namespace vellaby

@@ -8,6 +8,26 @@
 
 namespace vellaby {
 
+namespace {
+
+/// Runs `build`, turning whatever else it throws (nlohmann's type_error or out_of_range for a
+/// value read without its kind checked, a reader's own exception) into the content error of
+/// `file` that it is, so that a bad file never ends the game.
+template <class F>
+decltype(auto) ReadingContent(const std::string& file, F&& build) {
+  try {
+    return build();
+  } catch (const ContentError&) {
+    throw;
+  } catch (const Json::exception& e) {
+    throw ContentError(file + ": " + Fields::JsonReason(e));
+  } catch (const std::exception& e) {
+    throw ContentError(file + ": " + e.what());
+  }
+}
+
+}  // namespace
+
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
 
 void SceneManager::LoadBuildList(const std::string& path) {
@@ -94,9 +114,11 @@ const Json& SceneManager::ReadSceneFile(const std::string& path) {
 
 void SceneManager::BuildScene(const Json& doc, const std::string& path, ObjectBuilder& builder) {
   try {
-    if (doc.contains("objects"))
-      for (const Json& d : doc["objects"]) builder.BuildFromFile(d, path, nullptr);
-    builder.LoadFields();
+    ReadingContent(path, [&] {
+      if (doc.contains("objects"))
+        for (const Json& d : doc["objects"]) builder.BuildFromFile(d, path, nullptr);
+      builder.LoadFields();
+    });
   } catch (...) {
     builder.Discard();
     throw;
@@ -194,8 +216,11 @@ GameObject* SceneManager::InstantiatePrefab(const Prefab& prefab, GameObject* pa
   ObjectBuilder b(engine_, engine_.world().newObjectSceneId());
   GameObject* root;
   try {
-    root = b.BuildPrefab(prefab.path, parent);
-    b.LoadFields();
+    root = ReadingContent(prefab.path, [&] {
+      GameObject* r = b.BuildPrefab(prefab.path, parent);
+      b.LoadFields();
+      return r;
+    });
   } catch (...) {
     b.Discard();
     throw;
@@ -212,8 +237,11 @@ GameObject* SceneManager::Instantiate(GameObject* original, GameObject* parent) 
   ObjectBuilder b(engine_, engine_.world().newObjectSceneId());
   GameObject* root;
   try {
-    root = b.BuildCopy(original, parent);
-    b.LoadFields();
+    root = ReadingContent("copy of '" + original->name + "'", [&] {
+      GameObject* r = b.BuildCopy(original, parent);
+      b.LoadFields();
+      return r;
+    });
   } catch (...) {
     b.Discard();
     throw;

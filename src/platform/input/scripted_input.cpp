@@ -6,6 +6,10 @@
 #include "platform/storage/resources.h"
 
 namespace vellaby {
+namespace {
+// Far beyond any run (years of frames), and far from where counting a tap's release wraps.
+constexpr uint64_t kLastFrame = 1'000'000'000'000;
+}  // namespace
 
 ScriptedInput ScriptedInput::FromFile(const std::string& path) {
   return FromJson(Resources::ParseJson(Resources::ReadFile(path, path), path), path);
@@ -21,8 +25,10 @@ ScriptedInput ScriptedInput::FromJson(const Json& doc, const std::string& file) 
     const Json& e = list[i];
     std::string at = "event " + std::to_string(i);
     if (!e.is_object()) fail(at + ": expected an object");
-    if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long long>() < 0)
-      fail(at + ": \"frame\" must be a whole number from 0");
+    if (!e.contains("frame") || !e["frame"].is_number_integer() ||
+        (!e["frame"].is_number_unsigned() && e["frame"].get<long long>() < 0) ||
+        e["frame"].get<uint64_t>() > kLastFrame)
+      fail(at + ": \"frame\" must be a whole number from 0 to " + std::to_string(kLastFrame));
     Event ev;
     ev.frame = e["frame"].get<uint64_t>();
     for (auto it = e.begin(); it != e.end(); ++it)
@@ -46,7 +52,11 @@ ScriptedInput ScriptedInput::FromJson(const Json& doc, const std::string& file) 
       KeyCode k = e["key"].is_string() ? KeyFromName(e["key"].get<std::string>()) : KeyCode::None;
       if (k == KeyCode::None) fail(at + ": unknown key " + e["key"].dump());
       ev.key = k;
-      std::string action = e.value("action", std::string("tap"));
+      std::string action = "tap";
+      if (e.contains("action")) {
+        if (!e["action"].is_string()) fail(at + ": \"action\" must be \"down\" or \"up\"");
+        action = e["action"].get<std::string>();
+      }
       if (action == "down" || action == "tap") {
         ev.kind = Event::Kind::KeyDown;
         s.events_.push_back(ev);

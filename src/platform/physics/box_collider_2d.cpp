@@ -9,6 +9,7 @@ namespace vellaby {
 void BoxCollider2D::Describe(Fields& f) {
   Collider2D::Describe(f);
   f("size", size_);
+  f.Check(size_.x >= 0 && size_.y >= 0, "size", "width and height must not be negative");
 }
 
 void BoxCollider2D::LocalShapes(std::vector<Shape>& out) const {

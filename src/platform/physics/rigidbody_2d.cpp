@@ -29,6 +29,9 @@ void Rigidbody2D::Describe(Fields& f) {
   f("drag", drag_);
   f("angularDrag", angularDrag_);
   f("collisionDetection", collisionDetection_);
+  // One body moves one object: a second would fight the first for the transform.
+  f.Check(!gameObject() || gameObject()->GetComponents<Rigidbody2D>().size() <= 1, {},
+          "the object has another Rigidbody2D; an object takes one");
 }
 
 void Rigidbody2D::OnEnable() {

@@ -8,6 +8,7 @@ namespace vellaby {
 
 void Camera::Describe(Fields& f) {
   f("orthographicSize", orthographicSize);
+  f.Check(orthographicSize > 0, "orthographicSize", "must be above 0 (half the view's height in units)");
   f("backgroundColor", backgroundColor);
   f("depth", depth);
 }

@@ -40,26 +40,7 @@ std::string Resources::LoadText(const std::string& path) const {
 }
 
 Json Resources::ParseJson(const std::string& text, const std::string& file) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    std::string what = e.what();
-    // nlohmann's message reads "[json.exception.parse_error.101] parse error at line 1...: X";
-    // keep only the reason after the last ": ".
-    size_t p = what.rfind(": ");
-    std::string reason = p == std::string::npos ? what : what.substr(p + 2);
-    throw ContentError(file + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                       ": not valid JSON (" + reason + ")");
-  }
+  return vellaby::ParseJson(text, file);
 }
 
 const Json& Resources::LoadJson(const std::string& path) {

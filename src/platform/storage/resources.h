@@ -24,7 +24,8 @@ class Resources {
   const Json& LoadJson(const std::string& path);
   void ClearCache() { jsonCache_.clear(); }
 
-  /// Parses JSON text; throws ContentError naming `file`, line and column on a syntax error.
+  /// Parses JSON text; throws ContentError naming `file`, line and column on a syntax error,
+  /// a number out of range or nesting too deep.
   static Json ParseJson(const std::string& text, const std::string& file);
   static std::string ReadFile(const std::string& fullPath, const std::string& shownName);
 

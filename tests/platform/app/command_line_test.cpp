@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/engine.h"
 #include "platform/core/json.h"
+#include "platform/storage/pref_store.h"
+#include "progress/pref_cipher.h"
 
 namespace vellaby::test {
 namespace {
@@ -51,6 +54,21 @@ TEST_F(CommandLineTest, BadOptionsAndFilesFailWithOneLineAndStoreNothing) {
   std::string unknownField = Write("bad_field.json",
       R"({"objects": [{"name": "Boot", "components": [{"type": "LoadingScene", "loadTime": 2}]}]})");
   std::string badInput = Write("bad_input.json", R"({"events": [{"frame": "soon"}]})");
+  // The faults a player's or an author's file can hold: each must be a line, never an abort.
+  std::string actionNumber =
+      Write("action_number.json", R"({"events": [{"frame": 3, "key": "Escape", "action": 5}]})");
+  std::string overflow = Write("overflow.json", R"({"objects": [{"name": "Far", "position": [1e400, 0]}]})");
+  std::string deep, tall;
+  for (int i = 0; i < 20000; ++i) deep += R"({"name": "In", "children": [)";
+  for (int i = 0; i < 20000; ++i) deep += "]}";
+  for (int i = 0; i < 101; ++i) tall += R"({"name": "In", "children": [)";
+  for (int i = 0; i < 101; ++i) tall += "]}";
+  std::string deepChildren = Write("deep_children.json", R"({"objects": [)" + deep + "]}");
+  std::string tallChildren = Write("tall_children.json", R"({"objects": [)" + tall + "]}");
+  std::string flatCamera = Write("flat_camera.json",
+      R"({"objects": [{"name": "Eye", "components": [{"type": "Camera", "orthographicSize": 0}]}]})");
+  fs::create_directories(dir / "overflowing_content");
+  Write("overflowing_content/build.json", R"({"scenes": ["scenes/loading.json", 1e400]})");
   const std::pair<std::string, std::string> cases[] = {
       {"--headless --frames abc", "--frames: 'abc'"},
       {"--headless --content /nonexistent", "/nonexistent"},
@@ -58,6 +76,12 @@ TEST_F(CommandLineTest, BadOptionsAndFilesFailWithOneLineAndStoreNothing) {
       {"--headless --scene-file " + unknownField, "bad_field.json: object 'Boot': LoadingScene: unknown field 'loadTime'"},
       {"--headless --scene-file " + (dir / "missing.json").string(), "missing.json: file not found"},
       {"--headless --input " + badInput, "bad_input.json: event 0"},
+      {"--headless --input " + actionNumber, "action_number.json: event 0: \"action\" must be"},
+      {"--headless --scene-file " + overflow, "overflow.json:1:43: the number 1e400 is too large"},
+      {"--headless --scene-file " + deepChildren, "deep_children.json:1:3570: nested more than 256"},
+      {"--headless --scene-file " + tallChildren, "tall_children.json: object 'In': objects nest more than 100 deep"},
+      {"--headless --scene-file " + flatCamera, "object 'Eye': Camera: orthographicSize: must be above 0"},
+      {"--headless --content " + (dir / "overflowing_content").string(), "build.json:1:36: the number 1e400 is too large"},
       {"--headless --scene 99", "no scene with build index 99"},
       {"--headless --seed -4", "--seed"},
       {"--headless --bogus", "--bogus"},
@@ -69,6 +93,33 @@ TEST_F(CommandLineTest, BadOptionsAndFilesFailWithOneLineAndStoreNothing) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << "\nstderr: " << r.err;
     EXPECT_FALSE(fs::exists(dir / "data" / "prefs.db")) << args;
   }
+}
+
+TEST_F(CommandLineTest, StoredTextsNestedTooDeepStartTheGameFromWhatItKnows) {
+  // Far deeper than any walk over a document can go on the stack.
+  const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+  {
+    EngineOptions eo;
+    eo.contentDir = VELLABY_SOURCE_CONTENT;
+    Engine engine(eo);  // the salts of the encrypted save text
+    fs::create_directories(dir / "data");
+    auto store = PrefStore::Open((dir / "data" / "prefs.db").string());
+    ASSERT_TRUE(store);
+    store->SetString("game_data",
+                     PrefCipher::Seal("game_data", R"({"token": 5, "x": )" + deep + "}", PrefSalts::Current()));
+    store->SetString("game_config", R"({"coinsPerStar": 1, "x": )" + deep + "}");
+  }
+  std::string out = (dir / "out.json").string();
+  Result r = Run("--headless --frames 200 --dump-state " + out);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("the stored save text was not loaded, at line 1, column 274: nested more "
+                       "than 256 lists or objects deep"),
+            std::string::npos)
+      << r.err;
+  std::ifstream in(out);
+  Json dump = Json::parse(in);
+  EXPECT_EQ(dump["save"]["musicVol"], 0.8) << "first-run defaults";
+  EXPECT_NE(dump["save"]["token"], 5) << "nothing of the unreadable text is taken";
 }
 
 TEST_F(CommandLineTest, HeadlessBootDumpsTheActiveScene) {

@@ -10,7 +10,21 @@
 #include "platform/core/object_builder.h"
 #include "support/headless.h"
 
-namespace vellaby::test {
+namespace vellaby {
+namespace test {
+/// A text field whose reader forgets to check the kind of what it reads.
+struct LooseText {
+  std::string text;
+};
+}  // namespace test
+
+template <>
+struct FieldCodec<test::LooseText> {
+  static void Read(const Json& j, test::LooseText& v, Fields&) { v.text = j.get<std::string>(); }
+  static Json Write(const test::LooseText& v, Fields&) { return v.text; }
+};
+
+namespace test {
 namespace {
 
 struct Item {
@@ -57,10 +71,33 @@ struct Thing : Component {
   }
 };
 
+/// A component whose field readers trust the file: what they throw must still be a content error.
+struct Careless : Component {
+  VELLABY_COMPONENT(Careless)
+ public:
+  LooseText text;
+  std::vector<int> slots;
+  int pick = -1;
+  void Describe(Fields& f) override {
+    f("text", text);
+    f("pick", pick);
+    if (f.reading() && pick >= 0) (void)slots.at(static_cast<size_t>(pick));
+  }
+};
+
+std::string NestedChildren(int depth, const std::string& leaf = R"({"name": "Leaf"})") {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += R"({"name": "Level", "children": [)";
+  s += leaf;
+  for (int i = 0; i < depth; ++i) s += "]}";
+  return s;
+}
+
 class SceneTest : public HeadlessTest {
  protected:
   SceneTest() : HeadlessTest(MakeContent()) {
     engine.registry().Add<Thing>();
+    engine.registry().Add<Careless>();
     engine.scenes().LoadBuildList();
   }
   static std::string MakeContent() {
@@ -69,7 +106,8 @@ class SceneTest : public HeadlessTest {
     fs::path dir = fs::temp_directory_path() / ("vellaby-scenes-" + std::to_string(getpid()) + "-" + std::to_string(++n));
     fs::create_directories(dir / "prefabs");
     auto write = [&](const char* name, const char* text) { std::ofstream(dir / name) << text; };
-    write("build.json", R"({"scenes": ["a.json", "b.json", "bad.json"]})");
+    write("build.json",
+          R"({"scenes": ["a.json", "b.json", "bad.json", "overflow.json", "careless.json"]})");
     write("a.json", R"({"name": "A", "objects": [{"name": "InA", "components": [{"type": "Thing"}]}]})");
     write("b.json", R"({"name": "B", "objects": [{"name": "InB"}]})");
     write("bad.json", R"({"name": "Bad", "objects": [{"name": "Broken", "components": [{"type": "Nope"}]}]})");
@@ -81,6 +119,9 @@ class SceneTest : public HeadlessTest {
     write("prefabs/quiver.json", R"({"name": "Quiver", "children": [
       {"prefab": "prefabs/arrow.json", "id": "first", "position": [1, 0]}]})");
     write("prefabs/loop.json", R"({"name": "Loop", "children": [{"prefab": "prefabs/loop.json"}]})");
+    write("overflow.json", R"({"name": "Overflow", "objects": [{"name": "Far", "position": [1e400, 0]}]})");
+    write("careless.json", R"({"objects": [{"name": "C", "components": [{"type": "Careless", "text": 5}]}]})");
+    std::ofstream(dir / "prefabs/tall.json") << NestedChildren(60);
     return dir.string();
   }
 };
@@ -121,8 +162,14 @@ TEST_F(SceneTest, FieldsOfEveryKindLoadAndReferencesResolveBeforeAwake) {
 
 TEST_F(SceneTest, BadFilesNameTheFileObjectAndField) {
   struct Case {
-    const char* json;
+    std::string json;
     const char* message;
+  };
+  auto thing = [](const std::string& fields) {
+    return R"({"objects": [{"name": "X", "components": [{"type": "Thing", )" + fields + "}]}]}";
+  };
+  auto component = [](const std::string& entries) {
+    return R"({"objects": [{"name": "X", "components": [)" + entries + "]}]}";
   };
   const Case cases[] = {
       {R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
@@ -141,12 +188,43 @@ TEST_F(SceneTest, BadFilesNameTheFileObjectAndField) {
       {R"({"objects": [{"name": "X", "prefab": "prefabs/arrow.json", "overrides": {"Tip:Thing": {"nope": 1}}}]})",
        "override \"Tip:Thing\": unknown field 'nope'"},
       {R"({"objects": [ {"name": "X", )", "not valid JSON"},
+      // Values of the wrong kind where a reader does not check, and references only copies make.
+      {thing(R"("target": {"$copy": 5})"), "Thing: target: a reference must be an object id"},
+      {thing(R"("target": {"$copy": [0, -1]})"), "Thing: target: a reference must be an object id"},
+      {thing(R"("target": {"$handle": [1, 1]})"), "Thing: target: a reference must be an object id"},
+      {component(R"({"type": "Careless", "text": 5})"), "object 'X': Careless: text: type must be string"},
+      {component(R"({"type": "Careless", "pick": 3})"), "object 'X': Careless: vector"},
+      // Numbers no field can hold.
+      {R"({"objects": [{"name": "X", "position": [1e400, 0]}]})", "1:41: the number 1e400 is too large"},
+      {R"({"objects": [{"name": "X", "position": [1e39, 0]}]})", "object 'X': \"position\": the number 1e+39 is too large"},
+      {R"({"objects": [{"name": "X", "rotation": -1e300}]})", "object 'X': \"rotation\": the number"},
+      {thing(R"("speed": 1e39)"), "Thing: speed: the number 1e+39 is too large"},
+      {thing(R"("offset": [0, 1e39])"), "Thing: offset: the number"},
+      {thing(R"("lives": 1e300)"), "Thing: lives: number 1e+300 is out of range"},
+      {thing(R"("lives": 18446744073709551615)"), "Thing: lives: number 18446744073709551615 is out of range"},
+      {thing(R"("steps": [1, 2.5e10])"), "Thing: steps[1]: number"},
+      // Values that make no sense.
+      {thing(R"("tint": "#-1-1-1")"), "Thing: tint: expected a colour as \"#rrggbb\""},
+      {thing(R"("tint": "# fffff")"), "Thing: tint: expected a colour"},
+      {thing(R"("tint": [1, 0, 2])"), "Thing: tint: colour components go from 0 to 1"},
+      {thing(R"("tint": [-0.5, 0, 0])"), "Thing: tint: colour components go from 0 to 1"},
+      {component(R"({"type": "Camera", "orthographicSize": 0})"), "Camera: orthographicSize: must be above 0"},
+      {component(R"({"type": "Camera", "orthographicSize": -5})"), "Camera: orthographicSize: must be above 0"},
+      {component(R"({"type": "BoxCollider2D", "size": [2, -1]})"), "BoxCollider2D: size: width and height must not be negative"},
+      {component(R"({"type": "Rigidbody2D"}, {"type": "Rigidbody2D", "mass": 2})"),
+       "Rigidbody2D: the object has another Rigidbody2D"},
+      {component(R"({"type": "Rigidbody2D", "bodyType": 3})"), "Rigidbody2D: bodyType: number 3 is not one of the 3 values"},
+      // Depth: in the text, in one file's children, and through prefab instances.
+      {R"({"objects": [)" + NestedChildren(20000) + "]}", "nested more than 256 lists or objects deep"},
+      {R"({"objects": [)" + NestedChildren(100) + "]}", "object 'Leaf': objects nest more than 100 deep"},
+      {R"({"objects": [)" + NestedChildren(45, R"({"prefab": "prefabs/tall.json"})") + "]}",
+       "prefabs/tall.json: object 'Level': objects nest more than 100 deep"},
   };
   for (const Case& c : cases) {
     size_t before = engine.world().objectCount();
     try {
       LoadSceneJson(c.json);
-      ADD_FAILURE() << "loaded: " << c.json;
+      ADD_FAILURE() << "loaded: " << c.json.substr(0, 200);
     } catch (const ContentError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
           << "message: " << e.what() << "\nexpected: " << c.message;
@@ -185,6 +263,7 @@ TEST_F(SceneTest, InstantiateCopiesAndRemapsReferencesIntoTheCopy) {
   auto* rootThing = root->AddComponent<Thing>();
   auto* childThing = child->AddComponent<Thing>();
   rootThing->buddy = childThing;
+  rootThing->tint = {2, -1, 0, 1};  // a tween overshooting: a copy keeps what the game holds
   rootThing->target = outside;
   childThing->target = root;
   childThing->lives = 9;
@@ -200,6 +279,7 @@ TEST_F(SceneTest, InstantiateCopiesAndRemapsReferencesIntoTheCopy) {
   EXPECT_EQ(copyThing->target.Get(), outside) << "outside: unchanged";
   EXPECT_EQ(copyChild->GetComponent<Thing>()->lives, 9);
   EXPECT_EQ(copyThing->awakeCount, 1);
+  EXPECT_EQ(copyThing->tint, rootThing->tint);
 
   GameObject* fromPrefab = Instantiate(Prefab{"prefabs/arrow.json"}, {1, 1, 0}, {0, 0, 45}, outside);
   EXPECT_EQ(fromPrefab->parent(), outside);
@@ -241,10 +321,18 @@ TEST_F(SceneTest, SingleAdditiveAsyncLoadsAndPersistentObjects) {
   Frame();
   EXPECT_EQ(engine.scenes().GetActiveScene()->name, "B");
   EXPECT_TRUE(log.Contains("unknown component type 'Nope'"));
+  for (int broken : {3, 4}) {  // an overflowing number; a value of the wrong kind
+    engine.scenes().LoadScene(broken);
+    Frame();
+    EXPECT_EQ(engine.scenes().GetActiveScene()->name, "B") << broken;
+  }
+  EXPECT_TRUE(log.Contains("overflow.json:1:63: the number 1e400 is too large"));
+  EXPECT_TRUE(log.Contains("careless.json: object 'C': Careless: text:"));
   engine.scenes().LoadScene(7);
   Frame();
   EXPECT_TRUE(log.Contains("no scene with build index 7"));
 }
 
 }  // namespace
-}  // namespace vellaby::test
+}  // namespace test
+}  // namespace vellaby

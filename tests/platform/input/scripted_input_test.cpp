@@ -46,6 +46,10 @@ TEST(ScriptedInputErrors, NameTheFileAndEvent) {
       {R"({"events": [{"frame": 2, "pointer": "down", "x": 2, "y": 0}]})", "fraction of the window"},
       {R"({"events": [{"frame": 2, "key": "Hyper"}]})", "unknown key"},
       {R"({"events": [{"frame": 2, "key": "A", "mods": 1}]})", "unknown member \"mods\""},
+      {R"({"events": [{"frame": 2, "key": "A", "action": 5}]})", "event 0: \"action\" must be"},
+      {R"({"events": [{"frame": 2, "key": "A", "action": "hold"}]})", "event 0: \"action\" must be"},
+      {R"({"events": [{"frame": 18446744073709551615, "key": "A"}]})", "event 0: \"frame\" must be"},
+      {R"({"events": [{"frame": 2, "key": ["A"]}]})", "event 0: unknown key [\"A\"]"},
       {R"([1, 2])", "expected an object with an \"events\" list"},
   };
   for (auto& [json, message] : cases) {
