@@ -18,13 +18,15 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/scripted_input.h"
+#include "platform/online/url_opener.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_backend.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
 #include "level/level_state.h"
-#include "screens/dialog_manager.h"
+#include "progress/theme_shop.h"
+#include "screens/dialogs_dump.h"
 #include "screens/loading_scene.h"
 #include "services/mediation_ads.h"
 
@@ -175,6 +177,7 @@ int RunApp(const AppOptions& opt) {
   engine.SetPrefs(prefs.get());
 
   std::unique_ptr<Window> window;
+  DesktopUrlOpener desktopUrls;  // only a windowed run hands addresses to the desktop
   if (!opt.headless) {
     std::string error;
     window = Window::Open("Vellaby", 1280, 720, &error);
@@ -183,6 +186,7 @@ int RunApp(const AppOptions& opt) {
       return 1;
     }
     window->SetEngine(&engine);
+    UrlOpener::Install(&desktopUrls);
     window->SetScript(script.get());
     int w, h;
     window->DrawableSize(w, h);
@@ -218,13 +222,14 @@ int RunApp(const AppOptions& opt) {
 
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
-  dump.Add("dialogs", [] { return DialogDB::StateJson(); });
+  dump.Add("dialogs", [] { return DialogsDumpMember(); });
   dump.Add("save", [] {
     if (!GameData::HasInstance()) return Json(nullptr);
     return Json::parse(WriteSaveText(GameData::Ins()->prefData));
   });
   dump.Add("level", [] { return LevelState::DumpMember(); });
   dump.Add("ads", [] { return MediationAds::DumpMember(); });
+  dump.Add("themeShop", [] { return ThemeShop::DumpMember(); });
 
   // A boot straight into a level plays that level, as choosing it in the level list would.
   if (opt.scene && *opt.scene >= GameConstants::GAME_PLAY_SCENE) {

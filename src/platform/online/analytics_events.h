@@ -1,0 +1,24 @@
+#pragma once
+// AnalyticsEvents: where the game reports the few player actions the analytics service counts
+// (an event is its token alone: no revenue, no parameters). Until an analytics client installs
+// itself, the engine holds one that only writes each event to the log, so nothing leaves the
+// machine and a run can still be read for what it would have sent.
+
+#include <string>
+
+namespace vellaby {
+
+class AnalyticsEvents {
+ public:
+  virtual ~AnalyticsEvents() = default;
+  /// Reports one event by its token; returns at once, the outcome is not observed.
+  virtual void TrackEvent(const std::string& token);
+
+  /// The events service in use on the current engine.
+  static AnalyticsEvents& Current();
+  /// Installs `events` (not owned; it must outlive its use) on the current engine; null goes
+  /// back to the one that only logs.
+  static void Install(AnalyticsEvents* events);
+};
+
+}  // namespace vellaby
