@@ -18,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/scripted_input.h"
+#include "platform/online/analytics_events.h"
 #include "platform/online/url_opener.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_backend.h"
@@ -28,6 +29,7 @@
 #include "progress/theme_shop.h"
 #include "screens/dialogs_dump.h"
 #include "screens/loading_scene.h"
+#include "screens/screen_fader.h"
 #include "services/mediation_ads.h"
 
 namespace vellaby {
@@ -230,6 +232,11 @@ int RunApp(const AppOptions& opt) {
   dump.Add("level", [] { return LevelState::DumpMember(); });
   dump.Add("ads", [] { return MediationAds::DumpMember(); });
   dump.Add("themeShop", [] { return ThemeShop::DumpMember(); });
+  dump.Add("fader", [] { return ScreenFader::DumpMember(); });
+  // What the offline stand-ins of the outside services were asked to send or open.
+  dump.Add("online", [] {
+    return Json{{"events", AnalyticsEvents::Unsent()}, {"urls", UrlOpener::NotOpened()}};
+  });
 
   // A boot straight into a level plays that level, as choosing it in the level list would.
   if (opt.scene && *opt.scene >= GameConstants::GAME_PLAY_SCENE) {

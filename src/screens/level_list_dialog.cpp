@@ -1,5 +1,7 @@
 #include "screens/level_list_dialog.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -53,11 +55,11 @@ void LevelListDialog::UpdateUI() {
   if (Text* t = starCountingText.Get())
     t->SetText(std::to_string(m_themeStars) + " / " + std::to_string(item.maxLevel * 3));
 
-  const LevelItemUI* tpl =
+  LevelItemUI* tpl =
       static_cast<size_t>(theme) < itemUIs.size() ? itemUIs[static_cast<size_t>(theme)].Get() : nullptr;
   if (tpl) {
     for (int idx = 0; idx < item.maxLevel; ++idx) {
-      LevelItemUI* button = Instantiate(const_cast<LevelItemUI*>(tpl), gridRoot->gameObject());
+      LevelItemUI* button = Instantiate(tpl, gridRoot->gameObject());
       if (!button) continue;
       button->gameObject()->SetActive(true);
       button->transform().SetLocalPosition({0, 0, 0});

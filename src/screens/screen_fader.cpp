@@ -55,8 +55,8 @@ void ScreenFader::LateUpdate() {
 void ScreenFader::FadeOut(std::function<void()> onComplete) {
   ++m_fadeSerial;
   if (Animator* a = m_animator.Get()) a->SetTrigger("fade_out");
-  if (Image* image = cover.Get()) {
-    // From clear: the first frame of the fade must not flash a cover left opaque.
+  if (Image* image = cover.Get(); image && !image->enabled()) {
+    // From clear: the first frame of the fade must not flash a cover left opaque last time.
     Color c = image->color();
     c.a = 0;
     image->SetColor(c);
@@ -92,6 +92,15 @@ void ScreenFader::GotoScene(int sceneIndex) {
     if (self) self->m_loadAskedFrame = Time::frameCount();
     CUtils::LoadScene(sceneIndex, false);
   });
+}
+
+Json ScreenFader::DumpMember() {
+  if (!HasInstance()) return nullptr;
+  ScreenFader* f = Ins();
+  const Animator* a = f->m_animator.Get();
+  return {{"loading", f->m_isLoading},
+          {"state", a ? Json(a->GetCurrentAnimatorStateInfo(0).name) : Json(nullptr)},
+          {"covered", f->cover && f->cover->enabled()}};
 }
 
 void ScreenFader::OnSceneLoaded() {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/anim/animator.h"
+#include "platform/core/json.h"
 #include "platform/ui/image.h"
 #include "progress/singleton.h"
 
@@ -42,6 +43,9 @@ class ScreenFader : public Singleton<ScreenFader> {
   void FadeOut(std::function<void()> onComplete = {});
   /// Starts uncovering it; after DURATION seconds the cover goes off, then `onComplete` runs.
   void FadeIn(std::function<void()> onComplete = {});
+  /// The "fader" member of the state dump: {"loading", "state", "covered"}; null without one.
+  static Json DumpMember();
+
   /// Fades out, then loads the scene; ignored while a faded change is under way. An index
   /// outside the build is reported and changes nothing.
   void GotoScene(int sceneIndex);

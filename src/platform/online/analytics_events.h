@@ -5,13 +5,15 @@
 // machine and a run can still be read for what it would have sent.
 
 #include <string>
+#include <vector>
 
 namespace vellaby {
 
 class AnalyticsEvents {
  public:
   virtual ~AnalyticsEvents() = default;
-  /// Reports one event by its token; returns at once, the outcome is not observed.
+  /// Reports one event by its token; returns at once, the outcome is not observed. The
+  /// stand-in logs it and keeps it for the state dump.
   virtual void TrackEvent(const std::string& token);
 
   /// The events service in use on the current engine.
@@ -19,6 +21,8 @@ class AnalyticsEvents {
   /// Installs `events` (not owned; it must outlive its use) on the current engine; null goes
   /// back to the one that only logs.
   static void Install(AnalyticsEvents* events);
+  /// The tokens the stand-in was given on the current engine, oldest first.
+  static std::vector<std::string> Unsent();
 };
 
 }  // namespace vellaby

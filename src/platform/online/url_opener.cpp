@@ -12,13 +12,19 @@ struct UrlOpenerSlot : EngineSystem {
   explicit UrlOpenerSlot(Engine&) {}
   UrlOpener none;
   UrlOpener* installed = nullptr;
+  std::vector<std::string> notOpened;
 };
 
 }  // namespace
 
 bool UrlOpener::Open(const std::string& url, std::string* /*error*/) {
   Log::Info("no desktop to open {} (headless run): nothing opened", url);
+  Engine::Current().Service<UrlOpenerSlot>().notOpened.push_back(url);
   return true;
+}
+
+std::vector<std::string> UrlOpener::NotOpened() {
+  return Engine::Current().Service<UrlOpenerSlot>().notOpened;
 }
 
 UrlOpener& UrlOpener::Current() {

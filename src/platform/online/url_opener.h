@@ -4,6 +4,7 @@
 // headless runs and tests never start a browser; the windowed game installs the desktop one.
 
 #include <string>
+#include <vector>
 
 namespace vellaby {
 
@@ -19,6 +20,8 @@ class UrlOpener {
   /// Installs `opener` (not owned; it must outlive its use) on the current engine; null goes
   /// back to the one that opens nothing.
   static void Install(UrlOpener* opener);
+  /// The addresses the stand-in was given on the current engine, oldest first.
+  static std::vector<std::string> NotOpened();
 };
 
 /// The desktop's URL handler through SDL_OpenURL: no shell, no command line is built.
