@@ -1,11 +1,14 @@
 // Scene changes behind the screen fader (the committed fader of the boot scene), the dialog
-// canvas following each scene's camera, and the home screen's entrance.
+// canvas following each scene's camera, Return for the home screen's Play, and its entrance.
 #include <fstream>
 
+#include "platform/input/scripted_input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "screens/button_key.h"
 #include "screens/c_utils.h"
+#include "screens/dialog_manager.h"
 #include "screens/main_gui_anim.h"
 #include "screens/screen_fader.h"
 #include "screens/set_cam.h"
@@ -104,6 +107,30 @@ TEST_F(ScreenFaderTest, TheDialogCanvasTakesEachNewScenesCamera) {
   Frame();
   ASSERT_NE(Camera::main(), nullptr);
   EXPECT_EQ(c->worldCamera.Get(), Camera::main());
+}
+
+class ButtonKeyTest : public HeadlessTest {};
+
+TEST_F(ButtonKeyTest, ReturnPressesPlayOnlyWhileNoDialogIsCurrent) {
+  LoadSceneJson(R"({"name": "Home", "objects": [{"name": "Play", "components": [
+      {"type": "Button"}, {"type": "ButtonKey", "keyCode": "Return"}]}]})");
+  Frame();
+  int presses = 0;
+  engine.world().Find("Play")->GetComponent<Button>()->onClick.AddListener([&] { ++presses; });
+  ScriptedInput script;
+  auto pressReturn = [&] {
+    script = ScriptedInput::FromJson(Json::parse(R"({"events": [{"frame": )" +
+                                                 std::to_string(engine.clock().frameCount()) +
+                                                 R"(, "key": "Return"}]})"),
+                                     "keys.json");
+    engine.input().SetSource(&script);
+    Frames(2);
+  };
+  pressReturn();
+  EXPECT_EQ(presses, 1);
+  DialogDB::Ins()->current = Spawn("Dialog")->AddComponent<Dialog>();
+  pressReturn();
+  EXPECT_EQ(presses, 1) << "the open dialog has the keyboard";
 }
 
 class MainGUIAnimTest : public HeadlessTest {};
