@@ -21,6 +21,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/scripted_input.h"
+#include "platform/online/analytics_events.h"
+#include "platform/online/url_opener.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_backend.h"
 #include "platform/storage/pref_store.h"
@@ -28,8 +30,10 @@
 #include "progress/game_data.h"
 #include "progress/pref_cipher.h"
 #include "level/level_state.h"
-#include "screens/dialog_manager.h"
+#include "progress/theme_shop.h"
+#include "screens/dialogs_dump.h"
 #include "screens/loading_scene.h"
+#include "screens/screen_fader.h"
 #include "services/mediation_ads.h"
 
 namespace vellaby {
@@ -192,6 +196,7 @@ int RunApp(const AppOptions& opt) {
   engine.SetPrefs(prefs.get());
 
   std::unique_ptr<Window> window;
+  DesktopUrlOpener desktopUrls;  // only a windowed run hands addresses to the desktop
   if (!opt.headless) {
     std::string error;
     window = Window::Open("Vellaby", 1280, 720, &error);
@@ -200,6 +205,7 @@ int RunApp(const AppOptions& opt) {
       return 1;
     }
     window->SetEngine(&engine);
+    UrlOpener::Install(&desktopUrls);
     window->SetScript(script.get());
     int w, h;
     window->DrawableSize(w, h);
@@ -235,7 +241,7 @@ int RunApp(const AppOptions& opt) {
 
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
-  dump.Add("dialogs", [] { return DialogDB::StateJson(); });
+  dump.Add("dialogs", [] { return DialogsDumpMember(); });
   dump.Add("save", [] {
     if (!GameData::HasInstance()) return Json(nullptr);
     return Json::parse(WriteSaveText(GameData::Ins()->prefData));
@@ -246,6 +252,12 @@ int RunApp(const AppOptions& opt) {
   // Made in headless runs too, so that a script's F3 shows in the dump.
   FrameOverlay& overlay = engine.Service<FrameOverlay>();
   dump.Add("overlay", [&overlay] { return overlay.DumpMember(); });
+  dump.Add("themeShop", [] { return ThemeShop::DumpMember(); });
+  dump.Add("fader", [] { return ScreenFader::DumpMember(); });
+  // What the offline stand-ins of the outside services were asked to send or open.
+  dump.Add("online", [] {
+    return Json{{"events", AnalyticsEvents::Unsent()}, {"urls", UrlOpener::NotOpened()}};
+  });
 
   // A boot straight into a level plays that level, as choosing it in the level list would.
   if (opt.scene && *opt.scene >= GameConstants::GAME_PLAY_SCENE) {

@@ -73,6 +73,11 @@ int ThemeShop::LevelScene(int theme, int level, int maxLevel) {
   return GameConstants::GAME_PLAY_SCENE + theme * maxLevel + level;
 }
 
+Json ThemeShop::DumpMember() {
+  if (!HasInstance()) return nullptr;
+  return {{"curLevel", Ins()->CurLevel()}, {"curThemId", GameData::Ins()->prefData.curThemId}};
+}
+
 int ThemeShop::CurLevelScene() const {
   const ThemeShopItem* theme = CurrentTheme();
   return LevelScene(GameData::Ins()->prefData.curThemId, m_curLevel, theme ? theme->maxLevel : 0);

@@ -72,6 +72,9 @@ class ThemeShop : public Singleton<ThemeShop> {
   /// The build index of level `level` of theme `theme`, with `maxLevel` levels per theme.
   static int LevelScene(int theme, int level, int maxLevel);
 
+  /// The "themeShop" member of the state dump: {"curLevel", "curThemId"}; null without a shop.
+  static Json DumpMember();
+
  private:
   Routine MakeEntriesWhenReady();
 };

@@ -30,15 +30,4 @@ class ButtonGotoScene : public MyButton {
   void Update() override;
 };
 
-/// The home screen's play button until the theme shop and level list exist: it opens the
-/// furthest unlocked level of the theme in play that has a scene in the build (the first level
-/// when there is none) and makes it ThemeShop's current level.
-class PlayCurrentLevelButton : public MyButton {
-  VELLABY_COMPONENT(PlayCurrentLevelButton)
- public:
-  void OnButtonClick() override;
-  /// Return plays too, while no dialog is current.
-  void Update() override;
-};
-
 }  // namespace vellaby

@@ -3,11 +3,34 @@
 #include <string>
 
 #include "audio/audio_controller.h"
+#include "platform/core/content_error.h"
+#include "platform/core/log.h"
+#include "platform/online/analytics_events.h"
+#include "progress/adjust_token.h"
 #include "progress/config_controller.h"
 #include "progress/game_data.h"
 #include "progress/prefs.h"
+#include "screens/c_utils.h"
+#include "screens/dialog_manager.h"
 
 namespace vellaby {
+namespace {
+
+void ShowUnlessOtherActive(DialogType type) {
+  try {
+    DialogDB::Ins()->Show(type, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  } catch (const ContentError& e) {
+    Log::Error("{}", e.what());
+  }
+}
+
+}  // namespace
+
+MainController::MainController() {
+  Listen("Rate", &MainController::Rate);
+  Listen("OpenThemShop", &MainController::OpenThemShop);
+  Listen("OpenSkinShop", &MainController::OpenSkinShop);
+}
 
 void MainController::Start() {
   Singleton<MainController>::Start();
@@ -30,5 +53,17 @@ void MainController::Start() {
 void MainController::UpdateCoins() {
   if (Text* t = coinCountingText.Get()) t->SetText(std::to_string(GameData::Ins()->prefData.token));
 }
+
+void MainController::Rate() {
+  AnalyticsEvents::Current().TrackEvent(AdjustToken::rateus_open);
+  CUtils::RateGame();
+}
+
+void MainController::OpenThemShop() {
+  AnalyticsEvents::Current().TrackEvent(AdjustToken::shop_inventory_open);
+  ShowUnlessOtherActive(DialogType::ThemShop);
+}
+
+void MainController::OpenSkinShop() { ShowUnlessOtherActive(DialogType::SkinShop); }
 
 }  // namespace vellaby

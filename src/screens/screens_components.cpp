@@ -3,14 +3,24 @@
 #include "platform/core/component_registry.h"
 #include "screens/btn_base.h"
 #include "screens/button_goto_scene.h"
+#include "screens/button_key.h"
 #include "screens/dialog.h"
 #include "screens/dialog_anim.h"
 #include "screens/dialog_manager.h"
 #include "screens/dialog_overlay.h"
+#include "screens/grid_slider_dialog.h"
+#include "screens/level_item_ui.h"
+#include "screens/level_list_dialog.h"
 #include "screens/main_controller.h"
+#include "screens/main_gui_anim.h"
 #include "screens/ok_dialog.h"
 #include "screens/open_dialog_btn.h"
 #include "screens/quit_game_dialog.h"
+#include "screens/rate_dialog.h"
+#include "screens/screen_fader.h"
+#include "screens/set_cam.h"
+#include "screens/theme_item_ui.h"
+#include "screens/theme_shop_dialog.h"
 #include "screens/typing_txt.h"
 #include "screens/yes_no_dialog.h"
 
@@ -27,11 +37,24 @@ void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<OpenDialogBtn>();
   r.Add<MyButton>();
   r.Add<ButtonGotoScene>();
-  r.Add<PlayCurrentLevelButton>();
+  r.Add<ButtonKey>();
   r.Add<MainController>();
+  r.Add<MainGUIAnim>();
   r.Add<QuitGameDialog>();
+  r.Add<RateDialog>();
   r.Add<FirstSceneController>();
   r.Add<TypingTxt>();
+  // scene flow
+  r.Add<ScreenFader>();
+  r.Add<SetCam>();
+  // the theme shop and the level list
+  r.Add<GridSliderDialog>();
+  r.Add<GridSliderPageUI>();
+  r.Add<GridSliderUI>();
+  r.Add<ThemeShopDialog>();
+  r.Add<ThemeItemUI>();
+  r.Add<LevelListDialog>();
+  r.Add<LevelItemUI>();
 }
 
 }  // namespace vellaby

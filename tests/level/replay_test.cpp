@@ -1,5 +1,6 @@
-// The committed level scripts, played by the game itself: each win script wins its level, a
-// script that wastes every arrow and a run without input lose, and losing keeps the stars.
+// The committed scripts, played by the game itself: each win script wins its level, a script
+// that wastes every arrow and a run without input lose, losing keeps the stars, and the way from
+// the home screen through the theme shop and the level list leads into the levels.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -62,23 +63,54 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
   }
 }
 
-TEST_F(ReplayTest, TheHomeScreensPlayGoesOnFromTheFurthestOpenLevel) {
-  auto homeThenEnter = [&] {
-    std::ofstream(dir / "enter.json") << R"({"events": [{"frame": 200, "key": "Return"}]})";
-    std::string dump = (dir / "home.json").string();
+TEST_F(ReplayTest, FromTheHomeScreenThroughTheShopAndTheListIntoALevelAndOnToTheNext) {
+  // The script presses Play, picks the first theme's card and level 1, closes the tutorial,
+  // wins, presses the win dialog's List button, picks the card again and then level 2.
+  const std::string script = "replays/navigate_to_level_0_1.json";
+  auto run = [&](int frames) {
+    std::string dump = (dir / "nav.json").string();
     std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
-                      (dir / "data").string() + " --input " + (dir / "enter.json").string() +
-                      " --frames 230 --dump-state " + dump + " >/dev/null 2>&1";
+                      (dir / "data" / std::to_string(frames)).string() + " --input " +
+                      VELLABY_SOURCE_CONTENT + "/" + script + " --frames " +
+                      std::to_string(frames) + " --dump-state " + dump + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::ifstream in(dump);
-    return Json::parse(in)["scene"]["buildIndex"].get<int>();
+    return Json::parse(in);
   };
-  EXPECT_EQ(homeThenEnter(), 3) << "a new player starts at the first level";
-  Play(3, "replays/level_0_0_win.json");
-  EXPECT_EQ(homeThenEnter(), 4);
-  Play(4, "replays/level_0_1_win.json");
-  Play(5, "replays/level_0_2_win.json");
-  EXPECT_EQ(homeThenEnter(), 5) << "level 4 is open but has no scene yet";
+  auto expectListAsSaved = [](const Json& d) {
+    const Json& list = d["dialogs"]["levelList"];
+    ASSERT_EQ(list["buttons"].size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+      SCOPED_TRACE("button " + std::to_string(i + 1));
+      const Json* saved = LevelEntry(d, std::to_string(i) + "_0");
+      ASSERT_NE(saved, nullptr);
+      const Json& b = list["buttons"][static_cast<size_t>(i)];
+      EXPECT_EQ(b["number"], i + 1);
+      EXPECT_EQ(b["locked"], (*saved)["unlocked"] == 0);
+      EXPECT_EQ(b["stars"], (*saved)["stars"]);
+    }
+  };
+
+  Json first = run(310);  // the list of a new player, over the theme shop
+  EXPECT_EQ(first["scene"]["buildIndex"], 2);
+  EXPECT_EQ(first["dialogs"]["stack"], Json::parse(R"(["ThemShop", "LevelList"])"));
+  EXPECT_EQ(first["dialogs"]["levelList"]["name"], "Green Valley");
+  expectListAsSaved(first);
+  EXPECT_EQ(first["dialogs"]["levelList"]["buttons"][1]["locked"], true);
+
+  Json again = run(655);  // the list once more, over the shop over the win dialog
+  EXPECT_EQ(again["scene"]["buildIndex"], 3);
+  EXPECT_EQ(again["dialogs"]["stack"], Json::parse(R"(["Win", "ThemShop", "LevelList"])"));
+  expectListAsSaved(again);
+  EXPECT_GE(again["dialogs"]["levelList"]["buttons"][0]["stars"], 1);
+  EXPECT_EQ(again["dialogs"]["levelList"]["buttons"][1]["locked"], false);
+  EXPECT_EQ(again["dialogs"]["levelList"]["stars"], again["dialogs"]["levelList"]["buttons"][0]["stars"]);
+
+  Json end = run(780);
+  EXPECT_EQ(end["scene"]["buildIndex"], 4);
+  EXPECT_EQ(end["themeShop"]["curLevel"], 1);
+  EXPECT_EQ(end["level"]["state"], "Playing") << "the tutorial was closed for good in level 1";
+  EXPECT_EQ(end["dialogs"]["current"], nullptr);
 }
 
 TEST_F(ReplayTest, ArrowsIntoTheGroundLoseAndALossKeepsTheStars) {

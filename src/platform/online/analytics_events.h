@@ -1,0 +1,28 @@
+#pragma once
+// AnalyticsEvents: where the game reports the few player actions the analytics service counts
+// (an event is its token alone: no revenue, no parameters). Until an analytics client installs
+// itself, the engine holds one that only writes each event to the log, so nothing leaves the
+// machine and a run can still be read for what it would have sent.
+
+#include <string>
+#include <vector>
+
+namespace vellaby {
+
+class AnalyticsEvents {
+ public:
+  virtual ~AnalyticsEvents() = default;
+  /// Reports one event by its token; returns at once, the outcome is not observed. The
+  /// stand-in logs it and keeps it for the state dump.
+  virtual void TrackEvent(const std::string& token);
+
+  /// The events service in use on the current engine.
+  static AnalyticsEvents& Current();
+  /// Installs `events` (not owned; it must outlive its use) on the current engine; null goes
+  /// back to the one that only logs.
+  static void Install(AnalyticsEvents* events);
+  /// The tokens the stand-in was given on the current engine, oldest first.
+  static std::vector<std::string> Unsent();
+};
+
+}  // namespace vellaby

@@ -1,0 +1,13 @@
+#include "screens/button_key.h"
+
+#include "platform/core/game_object.h"
+#include "screens/dialog_manager.h"
+
+namespace vellaby {
+
+void ButtonKey::Update() {
+  if (!Input::GetKeyDown(keyCode) || DialogDB::Ins()->IsShowing()) return;
+  if (Button* b = button.Get(); b && b->isActiveAndEnabled() && b->IsInteractable()) b->onClick.Invoke();
+}
+
+}  // namespace vellaby

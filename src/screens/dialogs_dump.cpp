@@ -1,0 +1,18 @@
+#include "screens/dialogs_dump.h"
+
+#include "screens/dialog_manager.h"
+#include "screens/level_list_dialog.h"
+#include "screens/theme_shop_dialog.h"
+
+namespace vellaby {
+
+Json DialogsDumpMember() {
+  Json out = DialogDB::StateJson();
+  if (!DialogDB::HasInstance()) return out;
+  Dialog* current = DialogDB::Ins()->current.Get();
+  if (auto* shop = dynamic_cast<ThemeShopDialog*>(current)) out["themeShop"] = shop->DumpState();
+  if (auto* list = dynamic_cast<LevelListDialog*>(current)) out["levelList"] = list->DumpState();
+  return out;
+}
+
+}  // namespace vellaby

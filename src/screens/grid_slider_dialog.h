@@ -1,0 +1,151 @@
+#pragma once
+// GridSliderDialog: a dialog that lays a number of items out on pages of a grid and slides
+// sideways between the pages. Its parts come from a GridSliderUI on the same object:
+//
+//   main (the frame)                 nextPageBtn, prevPageBtn, closeBtn are moved under it
+//     mask (the window, one page wide; pages are made under it, or under main without one)
+//       page 0 at the view position, the others out of view beside it
+//
+// A page-watch routine, every 0.02 s of real time while the dialog is open, lays the pages out
+// once the first page has measured itself, then moves a slide on. A page button does nothing
+// while a slide is under way (or asked for and not yet begun); next wraps from the last page to
+// the first, previous from the first to the last.
+
+#include <vector>
+
+#include "platform/ui/button.h"
+#include "platform/ui/grid_layout_group.h"
+#include "platform/ui/rect_transform.h"
+#include "screens/dialog.h"
+
+namespace vellaby {
+
+/// The grid settings copied onto every page's grid.
+struct GridSliderConfig {
+  Vec2 cellSize{100, 100};
+  Vec2 spacing{};
+  GridLayoutGroup::Corner startCorner = GridLayoutGroup::Corner::UpperLeft;
+  GridLayoutGroup::Axis startAxis = GridLayoutGroup::Axis::Horizontal;
+  TextAnchor childAlignment = TextAnchor::UpperLeft;
+  GridLayoutGroup::Constraint constraint = GridLayoutGroup::Constraint::Flexible;
+  int constraintCount = 2;
+
+  void Describe(Fields& f) {
+    f("cellSize", cellSize);
+    f("spacing", spacing);
+    f("startCorner", startCorner);
+    f("startAxis", startAxis);
+    f("childAlignment", childAlignment);
+    f("constraint", constraint);
+    f("constraintCount", constraintCount);
+  }
+  void ApplyTo(GridLayoutGroup& grid) const;
+};
+
+/// One page: its grid of items and the size it measures every frame.
+class GridSliderPageUI : public Component {
+  VELLABY_COMPONENT(GridSliderPageUI)
+ public:
+  /// The grid that holds the page's items.
+  Ref<GridLayoutGroup> pageContent;
+  float withOffset = 0;
+  float heightOffset = 0;
+  /// Measured: the content's width plus withOffset, its height plus heightOffset.
+  float with = 0;
+  float height = 0;
+
+  void Describe(Fields& f) override;
+  void Update() override { Measure(); }
+  void Measure();
+};
+
+/// The parts of a slider dialog, set by content beside it.
+class GridSliderUI : public Component {
+  VELLABY_COMPONENT(GridSliderUI)
+ public:
+  GridSliderConfig configs;
+  Ref<GridSliderPageUI> page;
+  Ref<RectTransform> main;
+  Ref<RectTransform> mask;
+  Ref<Button> nextPageBtn, prevPageBtn, closeBtn;
+
+  void Describe(Fields& f) override;
+};
+
+class GridSliderDialog : public Dialog {
+  VELLABY_COMPONENT(GridSliderDialog)
+ public:
+  static constexpr float kPageGap = 150;
+  static constexpr float kSlideSpeed = 8500;  // canvas units per second of real time
+  static constexpr float kWatchStep = 0.02f;
+
+  int itemsPerPage = 1;
+  /// The item template (a card), copied once per item.
+  Ref<GameObject> gridItem;
+
+  void Describe(Fields& f) override;
+  void Awake() override;
+  /// The dialog's show; a slider built before (shown again from under a stacked dialog) picks
+  /// its page watch up again.
+  void Show() override;
+  /// Stops the page watch when the close goes ahead, then closes.
+  void Close() override;
+  void Hide() override;
+
+  /// Builds the pages and their items, once (again with `isOverride`), and starts the page watch.
+  void DrawSlider(int totalItem, bool isOverride);
+  /// Called for each item made, with its index; the base does nothing.
+  virtual void ItemHandle(GameObject* item, int index);
+  /// Shows `page` at once, without sliding (kept within the pages there are).
+  void SetPage(int page);
+  void NextPage();
+  void PrevPage();
+
+  int CurPage() const { return m_curPageIndex; }
+  int TotalPage() const { return m_totalPage; }
+  bool IsLaidOut() const { return m_readyToMove; }
+  /// A slide is under way, or asked for and not yet begun.
+  bool IsSliding() const { return m_pageMoving || m_nextBtnPressed || m_prevBtnPressed; }
+  const std::vector<Ref<GridSliderPageUI>>& Pages() const { return m_pagesOnScene; }
+  const std::vector<Ref<GameObject>>& Items() const { return m_itemsOnScene; }
+  Vec2 NextPagePosition() const { return m_nextPagePosition; }
+  Vec2 PrevPagePosition() const { return m_prevPagePosition; }
+
+ protected:
+  // The parts, from GridSliderUI.
+  GridSliderConfig configs;
+  Ref<GridSliderPageUI> page;
+  Ref<RectTransform> main, mask;
+  Ref<Button> nextPageBtn, prevPageBtn, closeBtn;
+
+  int m_totalPage = 1;
+  int m_curPageIndex = 0;
+  Vec2 m_viewPosition{};
+  Vec2 m_nextPagePosition{};
+  Vec2 m_prevPagePosition{};
+  bool m_nextBtnPressed = false;
+  bool m_prevBtnPressed = false;
+  bool m_pageMoving = false;
+  bool m_readyToMove = false;
+  bool m_isInited = false;
+  std::vector<Ref<GridSliderPageUI>> m_pagesOnScene;
+  std::vector<Ref<GameObject>> m_itemsOnScene;
+
+ private:
+  Routine PageWatch();
+  void StartPageWatch();
+  void StopPageWatch();
+  /// Lays the pages out once the first one has a width; true when it has.
+  bool LayOut();
+  void StepSlide();
+  /// `current` at the view position, those before it at the previous position, those after at
+  /// the next one.
+  void PlacePages(int current);
+  void ClearPages();
+  static void WireButton(Button* button, RectTransform* under, Vec2 position,
+                         std::function<void()> action);
+
+  RoutineId m_watch = 0;
+};
+
+}  // namespace vellaby

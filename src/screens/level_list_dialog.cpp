@@ -1,0 +1,127 @@
+#include "screens/level_list_dialog.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "progress/game_constants.h"
+#include "progress/game_data.h"
+#include "screens/c_utils.h"
+#include "screens/dialog_manager.h"
+#include "screens/level_item_ui.h"
+
+namespace vellaby {
+
+LevelListDialog::LevelListDialog() { Listen("Back", &LevelListDialog::Back); }
+
+void LevelListDialog::Describe(Fields& f) {
+  Dialog::Describe(f);
+  f("bg", bg);
+  f("nameText", nameText);
+  f("starCountingText", starCountingText);
+  f("gridRoot", gridRoot);
+  f("itemUIs", itemUIs);
+  f("bgColors", bgColors);
+  f("useScreenFader", useScreenFader);
+}
+
+void LevelListDialog::Show() {
+  Dialog::Show();
+  m_thems = ThemeShop::Ins()->items;
+  UpdateUI();
+}
+
+void LevelListDialog::UpdateUI() {
+  if (RectTransform* root = gridRoot.Get()) {
+    // Out of the layout at once: the destroyed buttons stay until the end of the frame.
+    for (GameObject* child : std::vector<GameObject*>(root->gameObject()->children())) {
+      child->SetActive(false);
+      Destroy(child);
+    }
+  }
+  m_buttons.clear();
+  if (m_thems.empty() || !gridRoot || itemUIs.empty()) return;
+  GameData* data = GameData::Ins();
+  const int theme = data->prefData.curThemId;
+  if (theme < 0 || theme >= static_cast<int>(m_thems.size())) {
+    Log::Error("LevelListDialog: the theme in play, {}, is not in the catalogue of {}", theme,
+               m_thems.size());
+    return;
+  }
+  const ThemeShopItem& item = m_thems[static_cast<size_t>(theme)];
+  if (Text* t = nameText.Get()) t->SetText(item.name);
+  m_themeStars = data->TotalStarts(theme, item.maxLevel, item.maxLevel);
+  if (Text* t = starCountingText.Get())
+    t->SetText(std::to_string(m_themeStars) + " / " + std::to_string(item.maxLevel * 3));
+
+  LevelItemUI* tpl =
+      static_cast<size_t>(theme) < itemUIs.size() ? itemUIs[static_cast<size_t>(theme)].Get() : nullptr;
+  if (tpl) {
+    for (int idx = 0; idx < item.maxLevel; ++idx) {
+      LevelItemUI* button = Instantiate(tpl, gridRoot->gameObject());
+      if (!button) continue;
+      button->gameObject()->SetActive(true);
+      button->transform().SetLocalPosition({0, 0, 0});
+      button->transform().SetLocalScale({1, 1, 1});
+      button->transform().SetLocalEulerAngles({0, 0, 0});
+      m_buttons.emplace_back(button);
+      Ref<LevelListDialog> self(this);
+      button->UpdateUI(idx, [self, idx] {
+        if (self) self->Pick(idx);
+      });
+    }
+  }
+  if (!bgColors.empty())
+    if (Image* b = bg.Get())
+      b->SetColor(bgColors[std::min(static_cast<size_t>(theme), bgColors.size() - 1)]);
+}
+
+int LevelListDialog::LevelSceneOf(int idx) const {
+  const ThemeShopItem* item = ThemeShop::Ins()->CurrentTheme();
+  return idx + (item ? item->maxLevel : 0) * GameData::Ins()->prefData.curThemId +
+         GameConstants::GAME_PLAY_SCENE;
+}
+
+void LevelListDialog::Pick(int idx) {
+  if (!IsShowing()) return;
+  // The catalogue may list more levels than this build has scenes for; such a level stays here
+  // rather than closing the list onto nothing.
+  if (const int scene = LevelSceneOf(idx); scene >= Engine::Current().scenes().sceneCountInBuildSettings()) {
+    Log::Warning("level {} of theme {} (scene {}) is not in this build yet", idx + 1,
+                 GameData::Ins()->prefData.curThemId, scene);
+    return;
+  }
+  m_levelClicked = true;
+  m_curLevel = idx;
+  Close();
+}
+
+void LevelListDialog::OnDialogCompleteClosed() {
+  if (m_levelClicked) {
+    DialogDB* db = DialogDB::Ins();
+    db->dialogs.clear();
+    db->current.Reset();
+    ThemeShop::Ins()->SetCurLevel(m_curLevel);
+    CUtils::LoadScene(LevelSceneOf(m_curLevel), useScreenFader);
+  }
+  Dialog::OnDialogCompleteClosed();
+}
+
+Json LevelListDialog::DumpState() const {
+  Json buttons = Json::array();
+  for (const Ref<LevelItemUI>& b : m_buttons) {
+    if (!b || !b->m_drawn) {
+      buttons.push_back(nullptr);
+      continue;
+    }
+    buttons.push_back({{"number", b->m_number}, {"stars", b->m_shownStars}, {"locked", b->m_locked}});
+  }
+  const int theme = GameData::Ins()->prefData.curThemId;
+  Json out = {{"theme", theme}, {"stars", m_themeStars}, {"buttons", std::move(buttons)}};
+  if (theme >= 0 && theme < static_cast<int>(m_thems.size()))
+    out["name"] = m_thems[static_cast<size_t>(theme)].name;
+  return out;
+}
+
+}  // namespace vellaby

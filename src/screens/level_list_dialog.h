@@ -1,0 +1,60 @@
+#pragma once
+// LevelListDialog: the levels of the current theme as a grid of buttons (number, stars, lock),
+// under the theme's name and its stars, on a background in the theme's colour. Picking an
+// unlocked level closes the list; once the close has finished the dialog stack is emptied and
+// the level's scene loads. Back only closes, and the theme shop below comes back.
+
+#include <vector>
+
+#include "platform/core/json.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "progress/theme_shop.h"
+#include "screens/dialog.h"
+
+namespace vellaby {
+
+class LevelItemUI;
+
+class LevelListDialog : public Dialog {
+  VELLABY_COMPONENT(LevelListDialog)
+ public:
+  LevelListDialog();
+
+  Ref<Image> bg;
+  Ref<Text> nameText;
+  Ref<Text> starCountingText;
+  Ref<RectTransform> gridRoot;
+  /// One button template per theme index.
+  std::vector<Ref<LevelItemUI>> itemUIs;
+  /// One background colour per theme index.
+  std::vector<Color> bgColors;
+  /// Whether the picked level's scene comes in behind the screen fader.
+  bool useScreenFader = false;
+
+  bool m_levelClicked = false;
+  int m_curLevel = 0;
+  std::vector<ThemeShopItem> m_thems;
+
+  void Describe(Fields& f) override;
+  void Show() override;
+  void Back() { Close(); }
+  void OnDialogCompleteClosed() override;
+  /// Rebuilds the grid for the current theme.
+  void UpdateUI();
+
+  /// What the player sees: {"theme", "name", "stars", "buttons": [{"number", "stars", "locked"}]}.
+  Json DumpState() const;
+
+ private:
+  /// The pick of level `idx`; ignored while the list is not showing (a close then would not go
+  /// ahead, and the pick would wait for the back button instead).
+  void Pick(int idx);
+  /// The build index of level `idx` of the current theme.
+  int LevelSceneOf(int idx) const;
+  std::vector<Ref<LevelItemUI>> m_buttons;
+  int m_themeStars = 0;
+};
+
+}  // namespace vellaby

@@ -1,0 +1,25 @@
+#include "screens/set_cam.h"
+
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+
+namespace vellaby {
+
+void SetCam::OnEnable() {
+  if (IsDestroying()) return;  // a second copy on its way out
+  Ref<SetCam> self(this);
+  m_sceneLoadedId = Engine::Current().scenes().AddSceneLoaded([self](const Scene&, LoadSceneMode) {
+    if (self) self->OnSceneLoaded();
+  });
+}
+
+void SetCam::OnDisable() {
+  if (m_sceneLoadedId) Engine::Current().scenes().RemoveSceneLoaded(m_sceneLoadedId);
+  m_sceneLoadedId = 0;
+}
+
+void SetCam::OnSceneLoaded() {
+  if (auto* canvas = gameObject()->GetComponent<Canvas>()) canvas->worldCamera = Camera::main();
+}
+
+}  // namespace vellaby

@@ -1,0 +1,72 @@
+#include "screens/theme_shop_dialog.h"
+
+#include "platform/core/content_error.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/timer.h"
+#include "progress/game_data.h"
+#include "screens/dialog_manager.h"
+#include "screens/theme_item_ui.h"
+
+namespace vellaby {
+
+ThemeShopDialog::ThemeShopDialog() { Listen("BackBtn", &ThemeShopDialog::BackBtn); }
+
+void ThemeShopDialog::Describe(Fields& f) {
+  GridSliderDialog::Describe(f);
+  f("starCountingText", starCountingText);
+}
+
+int ThemeShopDialog::TotalStars() {
+  GameData* data = GameData::Ins();
+  return data->TotalStarts(0, static_cast<int>(data->prefData.levelData.size()), 10);
+}
+
+void ThemeShopDialog::Show() {
+  GridSliderDialog::Show();
+  m_thems = ThemeShop::Ins()->items;
+  if (!m_thems.empty()) DrawSlider(static_cast<int>(m_thems.size()), false);
+  Ref<ThemeShopDialog> self(this);
+  Timer::Schedule(this, kTurnToCurrentDelay, [self] {
+    if (self) self->SetPage(GameData::Ins()->prefData.curThemId);
+  });
+  m_shownStars = TotalStars();
+  if (Text* t = starCountingText.Get()) t->SetText(std::to_string(m_shownStars));
+}
+
+void ThemeShopDialog::ItemHandle(GameObject* item, int index) {
+  if (index < 0 || index >= static_cast<int>(m_thems.size())) return;
+  const ThemeShopItem& theme = m_thems[static_cast<size_t>(index)];
+  GameData* data = GameData::Ins();
+  if (TotalStars() >= theme.price) {
+    GameData::UpdateItemPref(data->prefData.themeData, ThemeShop::ThemeId(index), true);
+    data->SaveData();
+  }
+  auto* card = item ? item->GetComponent<ThemeItemUI>() : nullptr;
+  if (!card) return;
+  card->UpdateUI(index, &theme, [index] {
+    GameData* d = GameData::Ins();
+    d->prefData.curThemId = index;
+    d->SaveData();
+    try {
+      DialogDB::Ins()->Show(DialogType::LevelList, ShowType::STACK);
+    } catch (const ContentError& e) {
+      Log::Error("{}", e.what());
+    }
+  });
+}
+
+Json ThemeShopDialog::DumpState() const {
+  Json cards = Json::array();
+  for (const Ref<GameObject>& item : Items()) {
+    const ThemeItemUI* card = item ? item->GetComponent<ThemeItemUI>() : nullptr;
+    if (!card || !card->m_drawn) {
+      cards.push_back(nullptr);
+      continue;
+    }
+    cards.push_back({{"unlocked", card->m_unlocked}, {"price", card->m_price}});
+  }
+  return {{"page", CurPage()}, {"stars", m_shownStars}, {"cards", std::move(cards)}};
+}
+
+}  // namespace vellaby

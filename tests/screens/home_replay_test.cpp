@@ -1,0 +1,59 @@
+// The home screen's committed scripts, played by the game itself from a fresh data folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/json.h"
+
+namespace vellaby::test {
+namespace {
+namespace fs = std::filesystem;
+
+class HomeReplayTest : public ::testing::Test {
+ protected:
+  HomeReplayTest() {
+    dir = fs::temp_directory_path() /
+          ("vellaby-home-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~HomeReplayTest() override { fs::remove_all(dir); }
+
+  Json Run(const std::string& script, int frames) {
+    std::string dump = (dir / "state.json").string();
+    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " + (dir / "data").string() +
+                      " --input " + VELLABY_SOURCE_CONTENT + "/replays/" + script + " --frames " +
+                      std::to_string(frames) + " --dump-state " + dump + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream in(dump);
+    return Json::parse(in);
+  }
+  fs::path dir;
+};
+
+TEST_F(HomeReplayTest, TheStarButtonReportsTheVisitAndAsksForTheStorePage) {
+  Json d = Run("rate_from_home.json", 230);
+  EXPECT_EQ(d["online"]["events"], Json::parse(R"(["hy2cxe"])"));
+  EXPECT_EQ(d["online"]["urls"],
+            Json::parse(R"(["https://play.google.com/store/apps/details?id=games.vellaby.archery"])"));
+  EXPECT_EQ(d["save"]["userRated"], 0) << "only the rate dialog's yes marks the record";
+  EXPECT_EQ(d["dialogs"]["current"], nullptr);
+}
+
+TEST_F(HomeReplayTest, ThePageArrowsSlideRoundTheWorldsBothWays) {
+  Json d = Run("theme_pages.json", 420);  // next three times round to the first, then previous
+  EXPECT_EQ(d["online"]["events"], Json::parse(R"(["zn5tbo"])"));
+  const Json& shop = d["dialogs"]["themeShop"];
+  EXPECT_EQ(shop["page"], 2);
+  ASSERT_EQ(shop["cards"].size(), 3u);
+  EXPECT_EQ(shop["cards"][0]["unlocked"], true);
+  EXPECT_EQ(shop["cards"][1], Json::parse(R"({"unlocked": false, "price": 20})"));
+  EXPECT_EQ(d["fader"]["covered"], false);
+}
+
+}  // namespace
+}  // namespace vellaby::test
