@@ -1,11 +1,14 @@
 // The frame of a real scene, as a player's machine runs it headless: the game boots as the app
-// does (loading scene, player data, then the scene), a second of play goes by, and then a fixed
-// number of frames is measured, for the busiest level of the build list and for the main menu.
+// does (loading scene, player data, then the scene), a second of play goes by, and then frames
+// are measured, for the busiest level of the build list and for the main menu:
 //
-//   instructions_per_frame, menu_instructions_per_frame   counted by callgrind (when valgrind is
-//       installed) over the measured frames only: a figure that does not move with the load of
-//       a shared machine
-//   us_per_frame, menu_us_per_frame                       wall time of the same frames, natively
+//   instructions_per_frame, menu_instructions_per_frame   a still scene, over a fixed number of
+//       frames, counted by callgrind when valgrind is installed: a figure that does not move
+//       with the load of a shared machine
+//   play_instructions_per_frame                           the busiest level played by its
+//       committed win script, from its first second until the win shows (aiming, shots,
+//       ropes cut, bodies falling, the HUD counting)
+//   us_per_frame, menu_us_per_frame, play_us_per_frame    wall time of the same frames, natively
 //
 // The counts come from a child run of this binary under `valgrind --tool=callgrind`, which turns
 // the instrumentation on for the measured frames alone (callgrind.h's macros where the header is
@@ -21,14 +24,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "app/components.h"
+#include "level/level_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/scripted_input.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
-#include "level/level_state.h"
 #include "screens/loading_scene.h"
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -43,16 +46,22 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kStep = 1.0 / 60.0;
-constexpr int kMeasuredFrames = 600;
+constexpr int kStillFrames = 600;
+constexpr int kPlayCap = 60 * 180;  // the app's cap for --until-outcome
 
-/// A game booted headless into one scene of the build list, a second after that scene loaded.
+/// A game booted headless into one scene of the build list, a second after that scene loaded;
+/// with a script, the script drives the pointer from the first frame of the run, as --input does.
 class BootedScene {
  public:
-  explicit BootedScene(int buildIndex) : engine_(Options()) {
+  BootedScene(int buildIndex, const std::string& script = {}) : engine_(Options()) {
     RegisterComponents(engine_.registry());
     prefs_ = PrefStore::InMemory();
     engine_.SetPrefs(prefs_.get());
     engine_.scenes().LoadBuildList("build.json");
+    if (!script.empty()) {
+      script_ = std::make_unique<ScriptedInput>(ScriptedInput::FromFile(script));
+      engine_.input().SetSource(script_.get());
+    }
     if (buildIndex >= GameConstants::GAME_PLAY_SCENE)
       engine_.scenes().AddSceneLoaded([buildIndex](const Scene& s, LoadSceneMode) {
         if (s.buildIndex == buildIndex) LevelState::PlayLevelScene(buildIndex);
@@ -68,6 +77,7 @@ class BootedScene {
     for (int i = 0; i < 60; ++i) engine_.Frame(kStep);
   }
   ~BootedScene() {
+    engine_.input().SetSource(nullptr);
     engine_.routines().Clear();
     engine_.world().DestroyAllNow();
     engine_.SetPrefs(nullptr);
@@ -93,63 +103,85 @@ class BootedScene {
 
   Engine engine_;
   std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<ScriptedInput> script_;
 };
 
-// Not inlined, so that --toggle-collect can name it.
-[[gnu::noinline]] void MeasuredFrames(Engine& engine, int frames) {
-  for (int i = 0; i < frames; ++i) engine.Frame(kStep);
+// Not inlined, so that --toggle-collect can name it. A cap of zero runs until the outcome shows.
+[[gnu::noinline]] int MeasuredFrames(Engine& engine, int frames, bool untilOutcome) {
+  int n = 0;
+  while (n < frames) {
+    engine.Frame(kStep);
+    ++n;
+    if (untilOutcome && LevelState::OutcomeShowing()) break;
+  }
+  return n;
 }
 
-/// The level of the build list with the most components once it runs.
-int BusiestLevel(std::string& name) {
-  int best = -1;
+struct Target {
+  int buildIndex = -1;
+  std::string script;  // empty: a still scene
+};
+
+int FramesOf(const Target& t) { return t.script.empty() ? kStillFrames : kPlayCap; }
+
+/// The level of the build list with the most components once it runs, and its win script.
+Target BusiestLevel(std::string& name) {
+  Target best;
   size_t most = 0;
   int count = 0;
+  std::string bestPath;
   {
     Engine probe(EngineOptions{VELLABY_SOURCE_CONTENT});
     probe.scenes().LoadBuildList("build.json");
     count = probe.scenes().sceneCountInBuildSettings();
-  }
-  for (int i = GameConstants::GAME_PLAY_SCENE; i < count; ++i) {
-    BootedScene s(i);
-    if (s.components() > most) {
-      most = s.components();
-      best = i;
-      name = s.name();
+    for (int i = GameConstants::GAME_PLAY_SCENE; i < count; ++i) {
+      BootedScene s(i);
+      if (s.components() > most) {
+        most = s.components();
+        best.buildIndex = i;
+        name = s.name();
+        bestPath = probe.scenes().ScenePath(i);
+      }
     }
+  }
+  if (best.buildIndex >= 0) {
+    fs::path script = fs::path(VELLABY_SOURCE_CONTENT) / "replays" /
+                      (fs::path(bestPath).stem().string() + "_win.json");
+    if (fs::exists(script)) best.script = script.string();
   }
   return best;
 }
 
-double MicrosecondsPerFrame(int buildIndex) {
-  BootedScene s(buildIndex);
-  MeasuredFrames(s.engine(), 60);  // caches warm
+double MicrosecondsPerFrame(const Target& t) {
+  BootedScene s(t.buildIndex, t.script);
+  if (t.script.empty()) MeasuredFrames(s.engine(), 60, false);  // caches warm
   auto t0 = std::chrono::steady_clock::now();
-  MeasuredFrames(s.engine(), kMeasuredFrames);
+  const int n = MeasuredFrames(s.engine(), FramesOf(t), !t.script.empty());
   auto t1 = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::micro>(t1 - t0).count() / kMeasuredFrames;
+  return std::chrono::duration<double, std::micro>(t1 - t0).count() / n;
 }
 
-/// The child's side: boots, then counts the measured frames alone.
-int CountChild(int buildIndex) {
-  BootedScene s(buildIndex);
+/// The child's side: boots, counts the measured frames alone, and says how many there were.
+int CountChild(const Target& t) {
+  BootedScene s(t.buildIndex, t.script);
 #if VELLABY_HAVE_CALLGRIND_H
   CALLGRIND_START_INSTRUMENTATION;
-  MeasuredFrames(s.engine(), kMeasuredFrames);
-  CALLGRIND_STOP_INSTRUMENTATION;
-#else
-  MeasuredFrames(s.engine(), kMeasuredFrames);
 #endif
+  const int n = MeasuredFrames(s.engine(), FramesOf(t), !t.script.empty());
+#if VELLABY_HAVE_CALLGRIND_H
+  CALLGRIND_STOP_INSTRUMENTATION;
+#endif
+  std::printf("frames=%d\n", n);
   return 0;
 }
 
 bool HaveValgrind() { return std::system("valgrind --version >/dev/null 2>&1") == 0; }
 
 /// Instructions per measured frame, from a callgrind run of this binary; negative on failure.
-double InstructionsPerFrame(int buildIndex) {
+double InstructionsPerFrame(const Target& t) {
   fs::path out = fs::temp_directory_path() /
                  ("vellaby-level-frame-" + std::to_string(getpid()) + "-" +
-                  std::to_string(buildIndex) + ".callgrind");
+                  std::to_string(t.buildIndex) + ".callgrind");
   std::string exe = fs::read_symlink("/proc/self/exe").string();
   std::string cmd = "valgrind --tool=callgrind --callgrind-out-file=" + out.string();
 #if VELLABY_HAVE_CALLGRIND_H
@@ -157,19 +189,25 @@ double InstructionsPerFrame(int buildIndex) {
 #else
   cmd += " '--toggle-collect=*MeasuredFrames*'";
 #endif
-  cmd += " '" + exe + "' --count " + std::to_string(buildIndex) + " >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
+  cmd += " '" + exe + "' --count " + std::to_string(t.buildIndex);
+  if (!t.script.empty()) cmd += " '" + t.script + "'";
+  cmd += " 2>/dev/null";
+  int frames = 0;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, p)) std::sscanf(line, "frames=%d", &frames);
+    int status = pclose(p);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) frames = 0;
+  }
   double ir = -1;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    std::ifstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-      // "summary: N" (or "totals: N"): the first event is Ir, instructions executed.
-      if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
-        std::istringstream words(line.substr(line.find(':') + 1));
-        long long n = 0;
-        if (words >> n) ir = static_cast<double>(n) / kMeasuredFrames;
-      }
+  std::ifstream in(out);
+  std::string line;
+  while (frames > 0 && std::getline(in, line)) {
+    // "summary: N" (or "totals: N"): the first event is Ir, instructions executed.
+    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
+      std::istringstream words(line.substr(line.find(':') + 1));
+      long long n = 0;
+      if (words >> n) ir = static_cast<double>(n) / frames;
     }
   }
   std::error_code ec;
@@ -179,24 +217,32 @@ double InstructionsPerFrame(int buildIndex) {
 
 int Run() {
   std::string levelName;
-  const int level = BusiestLevel(levelName);
-  if (level < 0) {
+  const Target busiest = BusiestLevel(levelName);
+  if (busiest.buildIndex < 0) {
     std::fprintf(stderr, "level_frame: the build list has no level\n");
     return 1;
   }
-  const int menu = GameConstants::MAIN_MENU_SCENE;
+  const Target level{busiest.buildIndex, {}};
+  const Target menu{GameConstants::MAIN_MENU_SCENE, {}};
   std::printf("level=%s\n", levelName.c_str());
-  std::printf("measured_frames=%d\n", kMeasuredFrames);
+  std::printf("still_frames=%d\n", kStillFrames);
   if (HaveValgrind()) {
-    double li = InstructionsPerFrame(level), mi = InstructionsPerFrame(menu);
-    if (li >= 0) std::printf("instructions_per_frame=%.0f\n", li);
-    if (mi >= 0) std::printf("menu_instructions_per_frame=%.0f\n", mi);
-    if (li < 0 || mi < 0) std::printf("instructions_per_frame=unavailable (callgrind failed)\n");
+    const std::pair<const char*, const Target*> counts[] = {
+        {"instructions_per_frame", &level},
+        {"menu_instructions_per_frame", &menu},
+        {"play_instructions_per_frame", busiest.script.empty() ? nullptr : &busiest}};
+    for (auto [figure, target] : counts) {
+      if (!target) continue;
+      double ir = InstructionsPerFrame(*target);
+      if (ir >= 0) std::printf("%s=%.0f\n", figure, ir);
+      else std::printf("%s=unavailable (callgrind failed)\n", figure);
+    }
   } else {
     std::printf("instructions_per_frame=unavailable (valgrind is not installed)\n");
   }
   std::printf("us_per_frame=%.2f\n", MicrosecondsPerFrame(level));
   std::printf("menu_us_per_frame=%.2f\n", MicrosecondsPerFrame(menu));
+  if (!busiest.script.empty()) std::printf("play_us_per_frame=%.2f\n", MicrosecondsPerFrame(busiest));
   return 0;
 }
 
@@ -205,6 +251,7 @@ int Run() {
 
 int main(int argc, char** argv) {
   vellaby::Log::SetStderrEnabled(false);
-  if (argc == 3 && std::string(argv[1]) == "--count") return vellaby::CountChild(std::atoi(argv[2]));
+  if (argc >= 3 && std::string(argv[1]) == "--count")
+    return vellaby::CountChild({std::atoi(argv[2]), argc >= 4 ? argv[3] : ""});
   return vellaby::Run();
 }
