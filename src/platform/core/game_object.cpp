@@ -158,6 +158,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     Log::Error("'{}' cannot become a child of its own descendant '{}'", name, parent->name);
     return;
   }
+  if (parent && parent->dead_) {
+    // Its children were already taken down; a newcomer would outlive its parent.
+    Log::Error("'{}' cannot become a child of '{}', which is being destroyed", name, parent->name);
+    return;
+  }
   const bool wasActive = activeInHierarchy();
   const int scene = sceneId();
   Affine2 world = transform_.WorldMatrix();
