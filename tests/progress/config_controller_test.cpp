@@ -14,12 +14,10 @@ namespace {
 class ConfigControllerTest : public HeadlessTest {
  protected:
   ConfigController* Make() {
-    GameObject* o = engine.world().CreateAsleep("Config", nullptr);
-    auto* c = o->AddComponent<ConfigController>();
-    c->config.coinsPerStar = 10;  // what content sets
-    c->config.androidPackageID = "asset.id";
-    engine.world().Wake(o);
-    return c;
+    return Spawn("Config")->AddComponent<ConfigController>([](ConfigController& c) {
+      c.config.coinsPerStar = 10;  // what content sets, before Awake reads the override
+      c.config.androidPackageID = "asset.id";
+    });
   }
 };
 

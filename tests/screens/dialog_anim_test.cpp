@@ -18,11 +18,11 @@ class DialogAnimTest : public HeadlessTest {
     GameObject* p = Spawn("Panel", root);
     panel = p->AddComponent<RectTransform>();
     panel->SetAnchoredPosition({0, 50});
-    anim = std::make_unique<DialogAnim>();
-    anim->main = panel;
-    anim->inOption.ease = Ease::Linear;
-    anim->outOption.ease = Ease::Linear;
-    animPtr = static_cast<DialogAnim*>(root->Attach(std::move(anim)));
+    animPtr = root->AddComponent<DialogAnim>([this](DialogAnim& a) {
+      a.main = panel;  // Awake reads where the panel rests
+      a.inOption.ease = Ease::Linear;
+      a.outOption.ease = Ease::Linear;
+    });
   }
   Vec2 Pos() const { return panel->anchoredPosition(); }
   /// In (-180, 180]: a turn to 0 may end at 360, which is the same place.
@@ -31,7 +31,6 @@ class DialogAnimTest : public HeadlessTest {
 
   GameObject* root;
   RectTransform* panel;
-  std::unique_ptr<DialogAnim> anim;
   DialogAnim* animPtr;
   int completed = 0;
   std::function<void()> Count() {

@@ -1,5 +1,8 @@
 #include "platform/core/component.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -7,7 +10,35 @@
 
 namespace vellaby {
 
+namespace detail {
+
+uint32_t NextQueryTypeId() {
+  static uint32_t next = 0;
+  return next++;
+}
+
+}  // namespace detail
+
 Component::~Component() = default;
+
+int32_t Component::LearnCastOffset(uint32_t query, Learner learn) {
+  auto& rows = detail::castRows;
+  if (classSlot_ == 0) {
+    // One row per class; row 0 stays empty for objects not placed yet.
+    static std::unordered_map<std::type_index, uint32_t> slots;
+    auto [it, added] = slots.try_emplace(std::type_index(typeid(*this)), 0u);
+    if (added) {
+      if (rows.empty()) rows.emplace_back();
+      it->second = static_cast<uint32_t>(rows.size());
+      rows.emplace_back();
+    }
+    classSlot_ = it->second;
+  }
+  auto& row = rows[classSlot_];
+  if (row.size() <= query) row.resize(query + 1, detail::kUnknownCast);
+  if (row[query] == detail::kUnknownCast) row[query] = learn(this);
+  return row[query];
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name; }

@@ -80,43 +80,43 @@ void Engine::SetApplicationPaused(bool paused) {
   }
 }
 
+template <class F>
+void Engine::ForEachSystem(F&& call) {
+  // Systems may come and go during a phase; the phase serves those there when it began. The
+  // snapshot's storage is kept between phases so a frame does not allocate.
+  std::vector<EngineSystem*> snap = std::move(systemsSnapshot_);
+  snap.assign(systems_.begin(), systems_.end());
+  for (auto* s : snap) call(*s);
+  snap.clear();
+  systemsSnapshot_ = std::move(snap);
+}
+
 void Engine::Frame(double realSeconds) {
   inFrame_ = true;
   clock_.BeginFrame(realSeconds);
   input_.BeginFrame();
   if (input_.source()) input_.source()->Pump(clock_.frameCount() - 1, input_);
   mainThread_.Drain();
-  {
-    auto systems = systems_;
-    for (auto* s : systems) s->AfterInput();
-  }
+  ForEachSystem([](EngineSystem& s) { s.AfterInput(); });
 
   const int steps = clock_.TakeFixedSteps();
   for (int i = 0; i < steps; ++i) {
     clock_.SetInFixedStep(true);
     world_->RunFixedUpdate();
-    auto systems = systems_;
-    for (auto* s : systems) s->FixedStep(clock_.fixedDeltaTime());
+    ForEachSystem([this](EngineSystem& s) { s.FixedStep(clock_.fixedDeltaTime()); });
     clock_.SetInFixedStep(false);
   }
 
   world_->RunStart();
   world_->RunUpdate();
   routines_.Tick();
-  {
-    auto systems = systems_;
-    for (auto* s : systems) s->Animate();
-  }
+  ForEachSystem([](EngineSystem& s) { s.Animate(); });
   world_->RunLateUpdate();
-  {
-    auto systems = systems_;
-    for (auto* s : systems) s->Render();
-  }
+  ForEachSystem([](EngineSystem& s) { s.Render(); });
   routines_.TickEndOfFrame();
   world_->FlushDestroyed();
   scenes_->EndOfFrame();
-  auto systems = systems_;
-  for (auto* s : systems) s->EndOfFrame();
+  ForEachSystem([](EngineSystem& s) { s.EndOfFrame(); });
   inFrame_ = false;
 }
 

@@ -119,6 +119,9 @@ class Engine {
   bool inFrame() const { return inFrame_; }
 
  private:
+  template <class F>
+  void ForEachSystem(F&& call);
+
   Clock clock_;
   RoutineScheduler routines_{clock_};
   InputState input_;
@@ -129,6 +132,7 @@ class Engine {
   std::unique_ptr<World> world_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<EngineSystem*> systems_;
+  std::vector<EngineSystem*> systemsSnapshot_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> services_;
   std::vector<EngineSystem*> serviceOrder_;  // made first, destroyed last
   PrefStore* prefs_ = nullptr;

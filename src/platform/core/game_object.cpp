@@ -9,6 +9,8 @@ namespace vellaby {
 
 // --- Transform ---
 
+void Transform::Changed() { owner_.world_.TouchLayout(); }
+
 Affine2 Transform::LocalMatrix() const {
   return Affine2::Compose(localPosition_.xy(), localEuler_.z, localScale_.xy());
 }
@@ -33,11 +35,11 @@ Vec3 Transform::position() const {
 void Transform::SetPosition(Vec3 p) {
   Transform* par = parent();
   if (!par) {
-    localPosition_ = p;
+    SetLocalPosition(p);
     return;
   }
   Vec2 xy = par->WorldMatrix().Inverse().Transform(p.xy());
-  localPosition_ = {xy.x, xy.y, p.z - par->position().z};
+  SetLocalPosition({xy.x, xy.y, p.z - par->position().z});
 }
 
 Vec3 Transform::eulerAngles() const {
@@ -55,7 +57,7 @@ Vec3 Transform::eulerAngles() const {
 void Transform::SetEulerAngles(Vec3 e) {
   Transform* par = parent();
   if (!par) {
-    localEuler_ = e;
+    SetLocalEulerAngles(e);
     return;
   }
   Affine2 pm = par->WorldMatrix();
@@ -65,7 +67,7 @@ void Transform::SetEulerAngles(Vec3 e) {
   Vec3 pe = par->eulerAngles();
   // Under a mirrored parent a turn one way shows as a turn the other way.
   float z = pm.Det() < 0 ? prot - e.z : e.z - prot;
-  localEuler_ = {e.x - pe.x, e.y - pe.y, mathf::WrapAngle(z)};
+  SetLocalEulerAngles({e.x - pe.x, e.y - pe.y, mathf::WrapAngle(z)});
 }
 
 Vec3 Transform::lossyScale() const {
@@ -115,17 +117,20 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void GameObject::RefreshActive() {
+  const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // the subtree below already agrees
+  activeInHierarchy_ = now;
+  for (GameObject* ch : children_) ch->RefreshActive();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
-  bool before = activeInHierarchy();
+  bool before = activeInHierarchy_;
   activeSelf_ = active;
-  bool after = activeInHierarchy();
+  RefreshActive();
+  world_.TouchHierarchy();
+  bool after = activeInHierarchy_;
   if (before != after && !building_) world_.OnActiveChanged(this, after);
 }
 
@@ -153,6 +158,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     Log::Error("'{}' cannot become a child of its own descendant '{}'", name, parent->name);
     return;
   }
+  if (parent && parent->dead_) {
+    // Its children were already taken down; a newcomer would outlive its parent.
+    Log::Error("'{}' cannot become a child of '{}', which is being destroyed", name, parent->name);
+    return;
+  }
   const bool wasActive = activeInHierarchy();
   const int scene = sceneId();
   Affine2 world = transform_.WorldMatrix();
@@ -164,6 +174,10 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   else sceneId_ = scene;
+  RefreshActive();
+  world_.TouchHierarchy();
+  // Under a parent on its way out, the object goes with it at the end of the frame.
+  if (parent_ && parent_->IsDestroying() && !destroying_) world_.MarkDestroying(this);
 
   if (worldPositionStays) {
     Affine2 local = parent_ ? parent_->transform_.WorldMatrix().Inverse() * world : world;
@@ -173,10 +187,10 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     float parentZ = parent_ ? parent_->transform_.position().z : 0;
     Vec3 pe = parent_ ? parent_->transform_.eulerAngles() : Vec3{};
     float parentZScale = parent_ ? parent_->transform_.lossyScale().z : 1;
-    transform_.localPosition_ = {local.t.x, local.t.y, worldPos.z - parentZ};
-    transform_.localEuler_ = {worldEuler.x - pe.x, worldEuler.y - pe.y, mathf::WrapAngle(rot)};
-    transform_.localScale_ = {scale.x, scale.y,
-                              parentZScale != 0 ? worldZScale / parentZScale : worldZScale};
+    transform_.SetLocalPosition({local.t.x, local.t.y, worldPos.z - parentZ});
+    transform_.SetLocalEulerAngles({worldEuler.x - pe.x, worldEuler.y - pe.y, mathf::WrapAngle(rot)});
+    transform_.SetLocalScale({scale.x, scale.y,
+                              parentZScale != 0 ? worldZScale / parentZScale : worldZScale});
   }
   const bool nowActive = activeInHierarchy();
   if (wasActive != nowActive && !building_) world_.OnActiveChanged(this, nowActive);
@@ -185,9 +199,12 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 Component* GameObject::Attach(std::unique_ptr<Component> c, bool wake) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->hooks_ = raw->OverriddenHooks();
   components_.push_back(std::move(c));
   world_.OnAttached(raw, wake);
   return raw;
 }
+
+void GameObject::WakeAttached(Component* c) { world_.WakeAttached(c); }
 
 }  // namespace vellaby

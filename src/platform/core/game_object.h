@@ -2,9 +2,11 @@
 // Scene objects: name, tag, active and static flags, a place in a hierarchy, a transform and
 // components. The World owns every GameObject; code keeps Ref<GameObject>.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -24,11 +26,26 @@ class Transform {
   explicit Transform(GameObject& owner) : owner_(owner) {}
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    if (watched_ && !(p == localPosition_)) Changed();
+    localPosition_ = p;
+  }
   Vec3 localEulerAngles() const { return localEuler_; }
-  void SetLocalEulerAngles(Vec3 e) { localEuler_ = e; }
+  void SetLocalEulerAngles(Vec3 e) {
+    if (watched_ && !(e == localEuler_)) Changed();
+    localEuler_ = e;
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    if (watched_ && !(s == localScale_)) Changed();
+    localScale_ = s;
+  }
+
+  /// A watched transform moves the world's layout revision on when it changes; the UI watches
+  /// the objects under its canvases, so a still interface is neither laid out nor hit-tested
+  /// again while bodies elsewhere move every frame.
+  void SetWatched(bool watched) { watched_ = watched; }
+  bool watched() const { return watched_; }
 
   Vec3 position() const;
   void SetPosition(Vec3 p);
@@ -58,11 +75,23 @@ class Transform {
 
  private:
   friend class GameObject;
+  void Changed();
+
   GameObject& owner_;
   Vec3 localPosition_{};
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
+  bool watched_ = false;
 };
+
+namespace detail {
+/// AddComponent<T>(f) with one callable that sets up a T, rather than constructor arguments.
+template <class T, class... A>
+inline constexpr bool kIsConfigure = false;
+template <class T, class F>
+inline constexpr bool kIsConfigure<T, F> =
+    std::is_invocable_v<F&, T&> && !std::is_constructible_v<T, F>;
+}  // namespace detail
 
 class GameObject final : public Object {
  public:
@@ -80,7 +109,8 @@ class GameObject final : public Object {
   World& world() const { return world_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  /// Active itself and every parent; kept up to date as objects are (de)activated and moved.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
   bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -93,21 +123,43 @@ class GameObject final : public Object {
   /// Scene id of the root: a loaded scene's id, or the persistent scene.
   int sceneId() const;
 
+  /// A new component made from `args`; it wakes (Awake, OnEnable) at once if the object is active.
   template <class T, class... A>
+    requires(!detail::kIsConfigure<T, A...>)
   T* AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
     Attach(std::move(c));
     return raw;
   }
+  /// A new component whose fields `configure(T&)` sets before its first hook, as a definition
+  /// struct would: `AddComponent<Mover>([](Mover& m) { m.speed = 3; })`. It is attached when
+  /// `configure` runs (gameObject() and transform() work) and wakes right after it returns.
+  template <class T, class F>
+    requires detail::kIsConfigure<T, F>
+  T* AddComponent(F&& configure) {
+    auto c = std::make_unique<T>();
+    T* raw = c.get();
+    Attach(std::move(c), false);
+    struct WakeAfter {
+      GameObject* obj;
+      Component* c;
+      ~WakeAfter() { obj->WakeAttached(c); }
+    } wake{this, raw};
+    std::invoke(std::forward<F>(configure), *raw);
+    return raw;
+  }
   /// Attaches a made component; it wakes (Awake, OnEnable) now if the object is active.
   Component* Attach(std::unique_ptr<Component> c, bool wake = true);
+  /// Wakes a component attached with `wake` false, if its object is awake and active: the
+  /// second half of setting a component up before its first hook.
+  void WakeAttached(Component* c);
 
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->IsDestroying())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = c->template As<T>()) return t;
     return nullptr;
   }
   template <class T>
@@ -115,7 +167,7 @@ class GameObject final : public Object {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->IsDestroying())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = c->template As<T>()) out.push_back(t);
     return out;
   }
   /// Depth first, this object included; inactive children only with `includeInactive`.
@@ -152,9 +204,13 @@ class GameObject final : public Object {
     for (auto* ch : children_) ch->CollectInChildren<T>(out, includeInactive);
   }
 
+  /// Brings the cached activeInHierarchy of this object and its subtree up to date.
+  void RefreshActive();
+
   World& world_;
   Transform transform_{*this};
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

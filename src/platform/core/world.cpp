@@ -17,6 +17,7 @@ GameObject* World::Create(std::string name, GameObject* parent) {
   GameObject* raw = obj.get();
   raw->sceneId_ = newObjectSceneId_;
   objects_.push_back(std::move(obj));
+  TouchHierarchy();
   if (parent) raw->SetParent(parent, false);
   return raw;
 }
@@ -76,10 +77,20 @@ void World::SleepComponent(Component* c) {
 
 void World::OnAttached(Component* c, bool wake) {
   components_.push_back(c);
+  if (c->hooks_ & kHookFixedUpdate) fixedUpdaters_.push_back(c);
+  if (c->hooks_ & kHookUpdate) updaters_.push_back(c);
+  if (c->hooks_ & kHookLateUpdate) lateUpdaters_.push_back(c);
+  TouchHierarchy();
+  // Added to an object on its way out: it goes with the object and is not found meanwhile.
+  if (c->owner_->destroying_) c->destroying_ = true;
+  if (wake) WakeAttached(c);
+}
+
+void World::WakeAttached(Component* c) {
   GameObject* o = c->owner_;
   bool asleep = false;
   for (GameObject* p = o; p; p = p->parent_) asleep |= p->building_;
-  if (wake && !asleep && o->activeInHierarchy()) WakeComponent(c);
+  if (!asleep && o->activeInHierarchy()) WakeComponent(c);
 }
 
 void World::OnActiveChanged(GameObject* obj, bool nowActive) {
@@ -105,6 +116,7 @@ void World::OnActiveChanged(GameObject* obj, bool nowActive) {
 }
 
 void World::OnEnabledChanged(Component* c) {
+  TouchHierarchy();
   GameObject* o = c->owner_;
   if (o->building_ || o->dead_ || c->IsDestroying()) return;
   if (c->enabled_) {
@@ -115,11 +127,20 @@ void World::OnEnabledChanged(Component* c) {
   }
 }
 
-void World::RunFixedUpdate() {
-  std::vector<Component*> snap = components_;
+void World::RunHook(const std::vector<Component*>& list, void (Component::*hook)(),
+                    const char* hookName) {
+  if (list.empty()) return;
+  // A pass inside a pass (a hook that runs a frame) gets its own snapshot.
+  std::vector<Component*> snap = std::move(snapshot_);
+  snap.assign(list.begin(), list.end());
   for (Component* c : snap)
-    if (c->started_ && c->isActiveAndEnabled()) Call(c, &Component::FixedUpdate, "FixedUpdate");
+    if (c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy_)
+      Call(c, hook, hookName);
+  snap.clear();
+  snapshot_ = std::move(snap);
 }
+
+void World::RunFixedUpdate() { RunHook(fixedUpdaters_, &Component::FixedUpdate, "FixedUpdate"); }
 
 void World::RunStart() {
   // Start may make new components; they start next frame, before their first Update.
@@ -136,16 +157,26 @@ void World::RunStart() {
   }
 }
 
-void World::RunUpdate() {
-  std::vector<Component*> snap = components_;
-  for (Component* c : snap)
-    if (c->started_ && c->isActiveAndEnabled()) Call(c, &Component::Update, "Update");
+void World::RunUpdate() { RunHook(updaters_, &Component::Update, "Update"); }
+
+void World::RunLateUpdate() { RunHook(lateUpdaters_, &Component::LateUpdate, "LateUpdate"); }
+
+void World::Unlist(Component* c) {
+  std::erase(components_, c);
+  std::erase(pendingStart_, c);
+  if (c->hooks_ & kHookFixedUpdate) std::erase(fixedUpdaters_, c);
+  if (c->hooks_ & kHookUpdate) std::erase(updaters_, c);
+  if (c->hooks_ & kHookLateUpdate) std::erase(lateUpdaters_, c);
 }
 
-void World::RunLateUpdate() {
-  std::vector<Component*> snap = components_;
-  for (Component* c : snap)
-    if (c->started_ && c->isActiveAndEnabled()) Call(c, &Component::LateUpdate, "LateUpdate");
+void World::UnlistDead() {
+  auto dead = [](Component* c) { return c->owner_->dead_; };
+  std::erase_if(components_, dead);
+  std::erase_if(pendingStart_, dead);
+  std::erase_if(fixedUpdaters_, dead);
+  std::erase_if(updaters_, dead);
+  std::erase_if(lateUpdaters_, dead);
+  std::erase_if(objects_, [](const auto& o) { return o->dead_; });
 }
 
 void World::MarkDestroying(GameObject* obj) {
@@ -156,12 +187,14 @@ void World::MarkDestroying(GameObject* obj) {
 
 void World::Destroy(GameObject* obj) {
   if (!obj || obj->dead_ || obj->destroying_) return;
+  TouchHierarchy();
   MarkDestroying(obj);
   destroyObjects_.emplace_back(obj);
 }
 
 void World::Destroy(Component* c) {
   if (!c || c->destroying_) return;
+  TouchHierarchy();
   c->destroying_ = true;
   destroyComponents_.emplace_back(c);
 }
@@ -179,8 +212,8 @@ void World::DestroyComponentNow(Component* c) {
   }
   engine_.routines().StopAll(c->Handle());
   if (c->awoken_) Call(c, &Component::OnDestroy, "OnDestroy");
-  std::erase(components_, c);
-  std::erase(pendingStart_, c);
+  Unlist(c);
+  TouchHierarchy();
   auto& list = o->components_;
   list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
              list.end());
@@ -225,9 +258,8 @@ void World::FlushDestroyed() {
       }
   }
   if (!any) return;
-  std::erase_if(components_, [](Component* c) { return c->owner_->dead_; });
-  std::erase_if(pendingStart_, [](Component* c) { return c->owner_->dead_; });
-  std::erase_if(objects_, [](const auto& o) { return o->dead_; });
+  TouchHierarchy();
+  UnlistDead();
 }
 
 void World::DestroyScene(int sceneId) {
@@ -247,15 +279,18 @@ void World::DestroyAllNow() {
   objects_.clear();
   components_.clear();
   pendingStart_.clear();
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
+  TouchHierarchy();
 }
 
 void World::DiscardNow(GameObject* root) {
   if (!root || root->dead_) return;
   MarkDestroying(root);
   DestroyNow(root);
-  std::erase_if(components_, [](Component* c) { return c->owner_->dead_; });
-  std::erase_if(pendingStart_, [](Component* c) { return c->owner_->dead_; });
-  std::erase_if(objects_, [](const auto& o) { return o->dead_; });
+  TouchHierarchy();
+  UnlistDead();
 }
 
 GameObject* World::Find(std::string_view name) const {

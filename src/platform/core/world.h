@@ -38,13 +38,14 @@ class World {
   void SetNewObjectSceneId(int id) { newObjectSceneId_ = id; }
 
   /// Components of type T on active objects (or all, with `includeInactive`), in creation order.
+  /// Whatever is marked for destruction is left out, though it is there until the frame ends.
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (Component* c : components_) {
       if (c->IsDestroying()) continue;
       if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      if (auto* t = c->template As<T>()) out.push_back(t);
     }
     return out;
   }
@@ -53,7 +54,7 @@ class World {
     for (Component* c : components_) {
       if (c->IsDestroying()) continue;
       if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (auto* t = c->template As<T>()) return t;
     }
     return nullptr;
   }
@@ -82,14 +83,35 @@ class World {
   /// Wakes a built tree: Awake and OnEnable of each component of each active object, parents first.
   void Wake(GameObject* root);
 
+  // --- what changed, for those that keep derived state (canvas layouts, pointer hits) ---
+  /// Moves on when objects are made, destroyed, reparented or (de)activated, or components are
+  /// attached, removed, enabled or disabled.
+  uint64_t hierarchyRevision() const { return hierarchyRevision_; }
+  /// Moves on with the hierarchy revision, with watched transforms, and with TouchLayout().
+  uint64_t layoutRevision() const { return layoutRevision_; }
+  void TouchHierarchy() {
+    ++hierarchyRevision_;
+    ++layoutRevision_;
+  }
+  /// Says that something a layout or a pointer hit reads has changed.
+  void TouchLayout() { ++layoutRevision_; }
+
   // --- called by GameObject and Component ---
   void OnAttached(Component* c, bool wake);
+  /// Wakes a component that was attached without waking, if its object is awake and active.
+  void WakeAttached(Component* c);
   void OnActiveChanged(GameObject* obj, bool nowActive);
   void OnEnabledChanged(Component* c);
   /// Calls a hook, logging (not propagating) what it throws.
   void Call(Component* c, void (Component::*hook)(), const char* hookName);
 
  private:
+  friend class GameObject;
+  /// Calls one per-frame hook on the components listed for it that have started and are
+  /// active and enabled, over a snapshot so hooks may add and remove freely.
+  void RunHook(const std::vector<Component*>& list, void (Component::*hook)(), const char* hookName);
+  void Unlist(Component* c);
+  void UnlistDead();
   void WakeComponent(Component* c);
   void SleepComponent(Component* c);
   void MarkDestroying(GameObject* obj);
@@ -100,6 +122,13 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;    // creation order: the order hooks run in
   std::vector<Component*> pendingStart_;  // awoken, Start not yet run
+  // Those that override each per-frame hook, in creation order.
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
+  std::vector<Component*> snapshot_;  // kept between frames so a pass does not allocate
+  uint64_t hierarchyRevision_ = 1;
+  uint64_t layoutRevision_ = 1;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   int newObjectSceneId_ = 0;

@@ -33,36 +33,14 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void WalkNode(GameObject* obj, UiWalkState state,
-              const std::function<void(GameObject*, const UiWalkState&)>& visit) {
-  if (!obj->activeSelf()) return;
-  if (auto* g = obj->GetComponent<CanvasGroup>(); g && g->enabled()) {
-    state.alpha *= g->alpha();
-    state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
-    state.interactable = state.interactable && g->interactable;
-  }
-  visit(obj, state);
-  if (auto* m = obj->GetComponent<Mask>(); m && m->enabled()) {
-    if (auto* rt = obj->GetComponent<RectTransform>()) {
-      Vec2 q[4];
-      rt->ScreenCorners(q);
-      PixelRect r = Bounds(q);
-      state.clip = state.clipped ? Intersect(state.clip, r) : r;
-      state.clipped = true;
-    }
-  }
-  for (GameObject* child : obj->children()) WalkNode(child, state, visit);
-}
-
-void LayoutNode(GameObject* obj) {
-  if (!obj->activeSelf()) return;
-  if (auto* rt = obj->GetComponent<RectTransform>()) rt->Apply();
-  for (auto* group : obj->GetComponents<LayoutGroup>())
-    if (group->enabled()) group->SetLayout();
-  for (GameObject* child : obj->children()) LayoutNode(child);
-}
-
 }  // namespace
+
+Canvas::~Canvas() {
+  // A canvas that goes without OnDisable (made while the world was being torn down) must not
+  // stay on the event system's list.
+  if (Engine* e = Engine::TryCurrent())
+    if (auto* events = e->FindService<EventSystem>()) events->RemoveCanvas(this);
+}
 
 void Canvas::Describe(Fields& f) {
   f("renderMode", renderMode);
@@ -72,17 +50,83 @@ void Canvas::Describe(Fields& f) {
   f("matchWidthOrHeight", matchWidthOrHeight);
 }
 
+void Canvas::ClipToMask(const Node& n, UiWalkState& st) {
+  if (!n.mask->enabled() || !n.rect) return;
+  Vec2 q[4];
+  n.rect->ScreenCorners(q);
+  PixelRect r = Bounds(q);
+  st.clip = st.clipped ? Intersect(st.clip, r) : r;
+  st.clipped = true;
+}
+
+const std::vector<Canvas::Node>& Canvas::nodes() const {
+  const uint64_t now = gameObject()->world().hierarchyRevision();
+  // Inside a walk the list stays as it is: the walk is reading it.
+  if (nodesRevision_ != now && walking_ == 0) {
+    nodes_.clear();
+    graphics_.clear();
+    layoutGroups_.clear();
+    BuildNodes(gameObject(), -1);
+    nodesRevision_ = now;
+  }
+  return nodes_;
+}
+
+void Canvas::BuildNodes(GameObject* obj, int32_t parent) const {
+  if (!obj->activeSelf()) return;
+  // Whatever moves under a canvas moves widgets: its transform tells the layout revision.
+  obj->transform().SetWatched(true);
+  const auto index = static_cast<int32_t>(nodes_.size());
+  Node n;
+  n.object = obj;
+  n.rect = obj->GetComponent<RectTransform>();
+  n.group = obj->GetComponent<CanvasGroup>();
+  n.mask = obj->GetComponent<Mask>();
+  n.parent = parent;
+  n.graphicsBegin = static_cast<uint32_t>(graphics_.size());
+  for (Graphic* g : obj->GetComponents<Graphic>()) graphics_.push_back(g);
+  n.graphicsEnd = static_cast<uint32_t>(graphics_.size());
+  n.layoutBegin = static_cast<uint32_t>(layoutGroups_.size());
+  for (LayoutGroup* g : obj->GetComponents<LayoutGroup>()) layoutGroups_.push_back(g);
+  n.layoutEnd = static_cast<uint32_t>(layoutGroups_.size());
+  nodes_.push_back(n);
+  for (GameObject* child : obj->children()) BuildNodes(child, index);
+  nodes_[static_cast<size_t>(index)].subtreeEnd = static_cast<uint32_t>(nodes_.size());
+}
+
+void Canvas::NoteChanges() {
+  World& world = gameObject()->world();
+  const Engine& engine = world.engine();
+  if (!(referenceResolution == seenReference_) || matchWidthOrHeight != seenMatch_ ||
+      sortingOrder != seenSortingOrder_ || engine.screenWidth() != seenWidth_ ||
+      engine.screenHeight() != seenHeight_) {
+    seenReference_ = referenceResolution;
+    seenMatch_ = matchWidthOrHeight;
+    seenSortingOrder_ = sortingOrder;
+    seenWidth_ = engine.screenWidth();
+    seenHeight_ = engine.screenHeight();
+    world.TouchLayout();
+  }
+  nodes();
+  for (LayoutGroup* g : layoutGroups_)
+    if (g->SettingsChanged()) world.TouchLayout();
+}
+
 void Canvas::Awake() {
   if (!gameObject()->GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
   Engine::Current().Service<EventSystem>();
 }
 
 void Canvas::OnEnable() {
-  if (isRootCanvas()) Engine::Current().Service<Renderer>().Register(this);
+  if (isRootCanvas()) {
+    Engine::Current().Service<Renderer>().Register(this);
+    Engine::Current().Service<EventSystem>().AddCanvas(this);
+  }
 }
 
 void Canvas::OnDisable() {
   if (auto* r = Engine::Current().FindService<Renderer>()) r->Unregister(this);
+  if (auto* e = Engine::Current().FindService<EventSystem>()) e->RemoveCanvas(this);
 }
 
 bool Canvas::isRootCanvas() const {
@@ -112,21 +156,41 @@ Affine2 Canvas::CanvasToPixels() const {
 }
 
 void Canvas::Walk(const std::function<void(GameObject*, const UiWalkState&)>& visit) const {
-  WalkNode(gameObject(), {}, visit);
+  WalkNodes([&visit](const Node& n, const UiWalkState& st) { visit(n.object, st); });
 }
 
-void Canvas::Layout() { LayoutNode(gameObject()); }
+void Canvas::Layout() {
+  NoteChanges();
+  World& world = gameObject()->world();
+  if (world.layoutRevision() == laidOutRevision_) return;
+  // Parents first, so each rectangle and group sees its parent's final size. The layout's
+  // own moves are part of this pass, so the revision is read after it.
+  const std::vector<Node>& list = nodes();
+  ++walking_;
+  for (uint32_t i = 0; i < list.size();) {
+    const Node& n = list[i];
+    if (!n.object->activeSelf()) {
+      i = n.subtreeEnd;
+      continue;
+    }
+    if (n.rect) n.rect->Apply();
+    for (uint32_t g = n.layoutBegin; g < n.layoutEnd; ++g)
+      if (layoutGroups_[g]->enabled()) layoutGroups_[g]->SetLayout();
+    ++i;
+  }
+  --walking_;
+  laidOutRevision_ = world.layoutRevision();
+}
 
 void Canvas::Draw(RenderBackend& backend) {
   PixelRect view = Screen::viewport();
   bool clipped = false;
   PixelRect current{};
   const float s = scaleFactor();
-  Walk([&](GameObject* obj, const UiWalkState& st) {
+  WalkNodes([&](const Node& n, const UiWalkState& st) {
     if (st.alpha <= 0) return;
-    auto graphics = obj->GetComponents<Graphic>();
-    if (graphics.empty()) return;
-    if (auto* m = obj->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) return;
+    if (n.graphicsBegin == n.graphicsEnd) return;
+    if (n.mask && n.mask->enabled() && !n.mask->showMaskGraphic) return;
     if (st.clipped != clipped || (st.clipped && !(st.clip == current))) {
       PixelRect c = st.clipped ? Intersect(st.clip, view) : view;
       backend.SetClip(&c);
@@ -134,8 +198,8 @@ void Canvas::Draw(RenderBackend& backend) {
       current = st.clip;
     }
     DrawContext ctx{backend, *this, st.alpha, s};
-    for (Graphic* g : graphics)
-      if (g->enabled()) g->Draw(ctx);
+    for (uint32_t g = n.graphicsBegin; g < n.graphicsEnd; ++g)
+      if (graphics_[g]->enabled()) graphics_[g]->Draw(ctx);
   });
 }
 

@@ -7,17 +7,24 @@
 // Canvas units have their origin at the canvas centre, y up. Widgets are visited in hierarchy
 // order, parents before children: later ones draw on top and take the pointer first.
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
+#include "platform/ui/canvas_group.h"
 
 namespace vellaby {
 
-class GameObject;
+class Graphic;
+class LayoutGroup;
+class Mask;
+class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
@@ -45,6 +52,7 @@ class Canvas : public Component, public ScreenLayer {
   Vec2 referenceResolution{kDesignWidth, kDesignHeight};
   float matchWidthOrHeight = 0.5f;
 
+  ~Canvas() override;
   void Describe(Fields& f) override;
   void Awake() override;
   void OnEnable() override;
@@ -60,6 +68,8 @@ class Canvas : public Component, public ScreenLayer {
   Affine2 CanvasToPixels() const;
 
   int layerOrder() const override { return sortingOrder; }
+  /// Lays the widgets out when something they depend on changed since the last layout: a
+  /// rectangle, the hierarchy, a watched transform, this canvas's settings or the screen.
   void Layout() override;
   void Draw(RenderBackend& backend) override;
 
@@ -67,6 +77,79 @@ class Canvas : public Component, public ScreenLayer {
   void Walk(const std::function<void(GameObject*, const UiWalkState&)>& visit) const;
   /// Lays out every canvas now (before reading positions that a parent's size decides).
   static void ForceUpdateCanvases();
+
+  /// One active object under the canvas, in draw order, with the components a walk reads;
+  /// kept until the hierarchy changes.
+  struct Node {
+    GameObject* object = nullptr;
+    RectTransform* rect = nullptr;
+    CanvasGroup* group = nullptr;  // the first, enabled or not
+    Mask* mask = nullptr;
+    uint32_t graphicsBegin = 0, graphicsEnd = 0;  // into graphics()
+    uint32_t layoutBegin = 0, layoutEnd = 0;      // into layoutGroups()
+    int32_t parent = -1;                          // index of the parent's node
+    uint32_t subtreeEnd = 0;                      // one past the last node under this one
+  };
+  const std::vector<Node>& nodes() const;
+  const std::vector<Graphic*>& graphics() const { return graphics_; }
+  /// Visits the nodes in draw order with what the nodes above impose; `visit(node, state)`.
+  template <class F>
+  void WalkNodes(F&& visit) const;
+
+  /// Notices changes to settings that code writes as plain fields (the reference resolution,
+  /// the match, the sorting order, the screen size, layout groups' settings) and moves the
+  /// world's layout revision on if there were any. Cheap; called every frame.
+  void NoteChanges();
+
+ private:
+  static bool NodeActiveSelf(const Node& n) { return n.object->activeSelf(); }
+  static void ApplyGroup(const Node& n, UiWalkState& st) {
+    if (CanvasGroup* g = n.group; g && g->enabled()) {
+      st.alpha *= g->alpha();
+      st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
+      st.interactable = st.interactable && g->interactable;
+    }
+  }
+  void BuildNodes(GameObject* obj, int32_t parent) const;
+  /// Under an enabled mask, the children are clipped to its rectangle.
+  static void ClipToMask(const Node& n, UiWalkState& st);
+
+  mutable std::vector<Node> nodes_;
+  mutable std::vector<Graphic*> graphics_;
+  mutable std::vector<LayoutGroup*> layoutGroups_;
+  mutable uint64_t nodesRevision_ = 0;
+  mutable int walking_ = 0;
+  mutable std::vector<UiWalkState> states_;
+  uint64_t laidOutRevision_ = 0;
+  // The plain fields as last seen.
+  Vec2 seenReference_{};
+  float seenMatch_ = -1;
+  int seenSortingOrder_ = 0;
+  int seenWidth_ = 0, seenHeight_ = 0;
 };
+
+template <class F>
+void Canvas::WalkNodes(F&& visit) const {
+  const std::vector<Node>& list = nodes();
+  // A walk inside a walk (a visitor that walks) gets its own states.
+  std::vector<UiWalkState> states = std::move(states_);
+  states.resize(list.size());
+  ++walking_;
+  for (uint32_t i = 0; i < list.size();) {
+    const Node& n = list[i];
+    if (!NodeActiveSelf(n)) {  // a visitor may have switched it off
+      i = n.subtreeEnd;
+      continue;
+    }
+    UiWalkState st = n.parent < 0 ? UiWalkState{} : states[static_cast<size_t>(n.parent)];
+    ApplyGroup(n, st);
+    visit(n, st);
+    if (n.mask) ClipToMask(n, st);
+    states[i] = st;
+    ++i;
+  }
+  --walking_;
+  states_ = std::move(states);
+}
 
 }  // namespace vellaby

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 
 namespace vellaby {
@@ -15,8 +16,9 @@ template <class H>
 std::vector<H*> HandlersOn(GameObject* o) {
   std::vector<H*> out;
   if (!o || o->IsDestroying() || !o->activeInHierarchy()) return out;
-  for (H* h : o->GetComponents<H>())
-    if (auto* c = dynamic_cast<Component*>(h); c && c->isActiveAndEnabled()) out.push_back(h);
+  for (auto& c : o->components())
+    if (!c->IsDestroying())
+      if (H* h = c->template As<H>(); h && c->isActiveAndEnabled()) out.push_back(h);
   return out;
 }
 
@@ -64,11 +66,13 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vec2 pixels) const {
   if (!Letterbox(engine_.screenWidth(), engine_.screenHeight()).Contains(pixels)) return {};
   std::vector<Graphic*> hits;
   for (Canvas* c : canvases) {
-    c->Walk([&](GameObject* obj, const UiWalkState& st) {
+    const std::vector<Graphic*>& graphics = c->graphics();
+    c->WalkNodes([&](const Canvas::Node& n, const UiWalkState& st) {
       if (!st.blocksRaycasts) return;
       if (st.clipped && !st.clip.Contains(pixels)) return;
-      for (Graphic* g : obj->GetComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget && g->Raycast(pixels)) hits.push_back(g);
+      for (uint32_t i = n.graphicsBegin; i < n.graphicsEnd; ++i)
+        if (Graphic* g = graphics[i]; g->enabled() && g->raycastTarget && g->Raycast(pixels))
+          hits.push_back(g);
     });
   }
   std::reverse(hits.begin(), hits.end());  // drawn last, hit first
@@ -86,13 +90,46 @@ bool EventSystem::IsPointerOverGameObject() const {
 
 void EventSystem::AfterInput() { Process(); }
 
+void EventSystem::AddCanvas(Canvas* c) {
+  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+
+void EventSystem::RemoveCanvas(Canvas* c) { std::erase(canvases_, c); }
+
+void EventSystem::ReadFlags(std::vector<uint8_t>& out) const {
+  out.clear();
+  for (Canvas* c : canvases_) {
+    const auto& graphics = c->graphics();
+    for (const Canvas::Node& n : c->nodes()) {
+      if (n.group) out.push_back(n.group->blocksRaycasts ? 1 : 0);
+      for (uint32_t i = n.graphicsBegin; i < n.graphicsEnd; ++i)
+        out.push_back(graphics[i]->raycastTarget ? 1 : 0);
+    }
+  }
+}
+
+GameObject* EventSystem::CurrentHit(Vec2 pos, bool force) {
+  for (Canvas* c : canvases_) c->NoteChanges();
+  CastKey key{pos, engine_.screenWidth(), engine_.screenHeight(),
+              engine_.world().layoutRevision()};
+  ReadFlags(flagsNow_);
+  if (!force && haveCast_ && key == castKey_ && flagsNow_ == castFlags_) return castHit_.Get();
+  castKey_ = key;
+  castFlags_.swap(flagsNow_);
+  haveCast_ = true;
+  ++casts_;
+  GameObject* hit = Raycast(pos);
+  castHit_ = hit;
+  return hit;
+}
+
 void EventSystem::Process() {
   const InputState& in = engine_.input();
   const Vec2 pos = in.mousePosition();
   data_.delta = pos - last_;
   data_.position = pos;
   last_ = pos;
-  GameObject* hit = Raycast(pos);
+  GameObject* hit = CurrentHit(pos, in.GetMouseButtonDown(0) || in.GetMouseButtonUp(0));
   data_.pointerCurrentRaycast = hit;
 
   // Enter and exit: every object left, from the old widget up to the common parent, and

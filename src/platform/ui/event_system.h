@@ -1,11 +1,18 @@
 #pragma once
-// The event system service: once a frame, in the animation phase, it finds the topmost widget
+// The event system service: once a frame, right after input, it finds the topmost widget
 // under the pointer and sends it pointer enter, exit, down, up, click, begin-drag, drag and
 // end-drag. A press that turns into a drag of another object (a button inside a scroll view) is
 // no longer a click.
 //
+// The pointer is cast again only when something that decides the hit changed: the pointer
+// moved or was pressed or released, the screen, the world's layout revision (the hierarchy,
+// rectangles, transforms under a canvas, canvas settings), or a raycast flag written as a field
+// (`raycastTarget`, a group's `blocksRaycasts`). A widget that appears under a still pointer
+// is entered on the next frame, as it would be if the pointer moved.
+//
 // Gameplay asks IsPointerOverGameObject() before taking a press as its own.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -14,6 +21,7 @@
 
 namespace vellaby {
 
+class Canvas;
 class Graphic;
 
 class EventSystem : public EngineSystem {
@@ -41,12 +49,35 @@ class EventSystem : public EngineSystem {
   /// Handles the current pointer state now (the frame calls this right after input).
   void Process();
 
+  /// Root canvases that take part (they add themselves while enabled).
+  void AddCanvas(Canvas* c);
+  void RemoveCanvas(Canvas* c);
+  /// Pointer casts made so far (a cast is skipped while nothing that decides it changed).
+  uint64_t castCount() const { return casts_; }
+
  private:
+  /// The topmost widget under `pos`, cast again only if something that decides it changed.
+  GameObject* CurrentHit(Vec2 pos, bool force);
+  void ReadFlags(std::vector<uint8_t>& out) const;
+
+  struct CastKey {
+    Vec2 pos{};
+    int width = 0, height = 0;
+    uint64_t revision = 0;
+    bool operator==(const CastKey&) const = default;
+  };
+
   Engine& engine_;
   PointerEventData data_;
   Ref<GameObject> hovered_;
   Vec2 last_{};
   bool held_ = false;
+  std::vector<Canvas*> canvases_;
+  bool haveCast_ = false;
+  CastKey castKey_;
+  std::vector<uint8_t> castFlags_, flagsNow_;
+  Ref<GameObject> castHit_;
+  uint64_t casts_ = 0;
 };
 
 }  // namespace vellaby

@@ -46,6 +46,13 @@ void GridLayoutGroup::Describe(Fields& f) {
   f("constraintCount", constraintCount);
 }
 
+bool GridLayoutGroup::SettingsChanged() {
+  Settings now = Current();
+  if (now == seen_) return false;
+  seen_ = now;
+  return true;
+}
+
 void GridLayoutGroup::CellCounts(int n, int& columns, int& rows) const {
   Vec2 size = gameObject()->GetComponent<RectTransform>()
                   ? gameObject()->GetComponent<RectTransform>()->size()

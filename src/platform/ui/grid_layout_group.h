@@ -28,8 +28,32 @@ class GridLayoutGroup : public LayoutGroup {
 
   void Describe(Fields& f) override;
   void SetLayout() override;
+  bool SettingsChanged() override;
   /// Columns and rows the children take with the current settings and size.
   void CellCounts(int childCount, int& columns, int& rows) const;
+
+ private:
+  struct Settings {
+    RectOffset padding;
+    Vec2 cellSize, spacing;
+    Corner startCorner;
+    Axis startAxis;
+    TextAnchor childAlignment;
+    Constraint constraint;
+    int constraintCount;
+    bool operator==(const Settings& o) const {
+      return padding.left == o.padding.left && padding.right == o.padding.right &&
+             padding.top == o.padding.top && padding.bottom == o.padding.bottom &&
+             cellSize == o.cellSize && spacing == o.spacing && startCorner == o.startCorner &&
+             startAxis == o.startAxis && childAlignment == o.childAlignment &&
+             constraint == o.constraint && constraintCount == o.constraintCount;
+    }
+  };
+  Settings Current() const {
+    return {padding, cellSize, spacing, startCorner, startAxis, childAlignment, constraint,
+            constraintCount};
+  }
+  Settings seen_ = Current();
 };
 
 template <>

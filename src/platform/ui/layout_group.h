@@ -27,6 +27,10 @@ struct RectOffset {
 class LayoutGroup : public Component {
  public:
   virtual void SetLayout() = 0;
+  /// True when the group's own settings changed since it was last asked; the canvas lays out
+  /// again only then (or when a rectangle or the hierarchy changed). A group that cannot tell
+  /// says yes, and is laid out every frame.
+  virtual bool SettingsChanged() { return true; }
 
  protected:
   /// Active children with a rectangle, in order.

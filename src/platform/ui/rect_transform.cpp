@@ -2,6 +2,7 @@
 
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/ui/canvas.h"
 
 namespace vellaby {
@@ -22,7 +23,14 @@ void RectTransform::Describe(Fields& f) {
   f("pivot", pivot_);
   f("anchoredPosition", anchoredPosition_);
   f("sizeDelta", sizeDelta_);
-  if (f.reading()) Apply();
+  if (f.reading()) {
+    Changed();
+    Apply();
+  }
+}
+
+void RectTransform::Changed() {
+  if (GameObject* o = gameObject()) o->world().TouchLayout();
 }
 
 Vec2 RectTransform::parentSize() const {
@@ -45,8 +53,10 @@ UiRect RectTransform::rect() const {
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   Vec2 ps = parentSize();
-  if (axis == 0) sizeDelta_.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
-  else sizeDelta_.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
+  Vec2 sd = sizeDelta_;
+  if (axis == 0) sd.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
+  else sd.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
+  Set(sizeDelta_, sd);
   Apply();
 }
 

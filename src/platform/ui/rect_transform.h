@@ -35,12 +35,12 @@ class RectTransform : public Component {
   Vec2 pivot() const { return pivot_; }
   Vec2 anchoredPosition() const { return anchoredPosition_; }
   Vec2 sizeDelta() const { return sizeDelta_; }
-  void SetAnchorMin(Vec2 v) { anchorMin_ = v; Apply(); }
-  void SetAnchorMax(Vec2 v) { anchorMax_ = v; Apply(); }
-  void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min; anchorMax_ = max; Apply(); }
-  void SetPivot(Vec2 v) { pivot_ = v; Apply(); }
-  void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v; Apply(); }
-  void SetSizeDelta(Vec2 v) { sizeDelta_ = v; Apply(); }
+  void SetAnchorMin(Vec2 v) { Set(anchorMin_, v); Apply(); }
+  void SetAnchorMax(Vec2 v) { Set(anchorMax_, v); Apply(); }
+  void SetAnchors(Vec2 min, Vec2 max) { Set(anchorMin_, min); Set(anchorMax_, max); Apply(); }
+  void SetPivot(Vec2 v) { Set(pivot_, v); Apply(); }
+  void SetAnchoredPosition(Vec2 v) { Set(anchoredPosition_, v); Apply(); }
+  void SetSizeDelta(Vec2 v) { Set(sizeDelta_, v); Apply(); }
   /// Sets the size along one axis (0 x, 1 y) keeping the anchors.
   void SetSizeWithCurrentAnchors(int axis, float size);
 
@@ -64,6 +64,14 @@ class RectTransform : public Component {
   void ScreenCorners(Vec2 out[4]) const;
 
  private:
+  /// Children and the canvas's layout read every field: a change calls for a layout.
+  void Set(Vec2& field, Vec2 v) {
+    if (field == v) return;
+    field = v;
+    Changed();
+  }
+  void Changed();
+
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
   Vec2 pivot_{0.5f, 0.5f};

@@ -1,6 +1,7 @@
 #include "platform/ui/selectable.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/ui/canvas_group.h"
 
 namespace vellaby {
@@ -20,11 +21,22 @@ void Selectable::OnDisable() {
   if (targetGraphic) targetGraphic->SetStateTint(Color::White());
 }
 
+const std::vector<CanvasGroup*>& Selectable::Groups() const {
+  const uint64_t now = gameObject()->world().hierarchyRevision();
+  if (groupsRevision_ != now) {
+    groups_.clear();
+    for (GameObject* o = gameObject(); o; o = o->parent())
+      if (auto* g = o->GetComponent<CanvasGroup>()) groups_.push_back(g);
+    groupsRevision_ = now;
+  }
+  return groups_;
+}
+
 bool Selectable::IsInteractable() const {
   if (!interactable_) return false;
-  for (GameObject* o = gameObject(); o; o = o->parent())
-    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
-      return false;
+  if (!gameObject()) return true;
+  for (CanvasGroup* g : Groups())
+    if (g->enabled() && !g->interactable) return false;
   return true;
 }
 

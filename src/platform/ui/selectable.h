@@ -2,12 +2,17 @@
 // The base of widgets the player presses: interactable or not, and a colour tint over its target
 // graphic for each state (normal, highlighted under the pointer, pressed, disabled).
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_events.h"
 
 namespace vellaby {
+
+class CanvasGroup;
 
 struct ColorBlock {
   Color normalColor{1, 1, 1, 1};
@@ -57,6 +62,13 @@ class Selectable : public Component,
   bool interactable_ = true;
   bool hovered_ = false;
   bool pressed_ = false;
+
+ private:
+  /// The canvas groups on this object and above it, found again when the hierarchy changes:
+  /// the state is worked out every frame, the groups seldom move.
+  const std::vector<CanvasGroup*>& Groups() const;
+  mutable std::vector<CanvasGroup*> groups_;
+  mutable uint64_t groupsRevision_ = 0;
 };
 
 }  // namespace vellaby
