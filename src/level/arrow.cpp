@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "audio/audio_controller.h"
-#include "level/bow.h"
 #include "level/level_controller.h"
 #include "platform/physics/box_collider_2d.h"
-#include "platform/physics/circle_collider_2d.h"
 #include "platform/physics/collision_2d.h"
 #include "platform/physics/hinge_joint_2d.h"
 
@@ -103,16 +101,6 @@ void Arrow::OnTriggerEnter2D(Collider2D* other) {
     Destroy(gameObject());
     AudioController::Play(&AudioController::Teleport);
   }
-}
-
-ArrowTeleport::ArrowTeleport() { Listen("Damage", &ArrowTeleport::Damage); }
-
-void ArrowTeleport::Damage() {
-  if (auto* circle = gameObject()->GetComponent<CircleCollider2D>()) circle->SetEnabled(false);
-  AudioController::Play(&AudioController::Falled);
-  if (BowManager* player = GameManager::Ins()->CurPlayer())
-    player->transform().SetPosition(transform().position());
-  Destroy(gameObject());
 }
 
 }  // namespace vellaby

@@ -3,7 +3,7 @@
 // faces its flight, and decides by the tag of what it touches what that thing suffers: ropes
 // ("Rope") are cut and their character rescued, bodies ("Body"), animals ("Animal") and props
 // get "Damage", a teleport target ("Teleport") moves the archer. A solid hit sticks the arrow
-// and reports to the level controller. ArrowTeleport is a teleport target.
+// and reports to the level controller.
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
@@ -38,14 +38,6 @@ class Arrow : public Component {
 
  private:
   void TakeBody();
-};
-
-class ArrowTeleport : public Component {
-  VELLABY_COMPONENT(ArrowTeleport)
-
- public:
-  ArrowTeleport();
-  void Damage();
 };
 
 }  // namespace vellaby

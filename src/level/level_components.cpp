@@ -2,12 +2,22 @@
 
 #include "audio/audio_controller.h"
 #include "level/arrow.h"
+#include "level/arrow_helper.h"
+#include "level/arrow_helper2.h"
+#include "level/arrow_teleport.h"
+#include "level/bird.h"
 #include "level/bow.h"
 #include "level/bow_pose.h"
+#include "level/chac_bird.h"
+#include "level/explosion_2d.h"
 #include "level/hanging_character.h"
 #include "level/level_controller.h"
 #include "level/level_hud.h"
+#include "level/self_destroy.h"
+#include "level/sheep.h"
+#include "level/tnt_bomb.h"
 #include "level/toggle_sprite.h"
+#include "level/wind_mill.h"
 #include "platform/core/component_registry.h"
 #include "services/mediation_ads.h"
 
@@ -26,6 +36,16 @@ void RegisterLevelComponents(ComponentRegistry& r) {
   r.Add<ImageFilled>();
   r.Add<Indicator>();
   r.Add<ToggleSprite>();
+  // Hazards, moving props and helper archers.
+  r.Add<Bird>();
+  r.Add<Sheep>();
+  r.Add<TNTBomb>();
+  r.Add<Explosion2D>();
+  r.Add<WindMill>();
+  r.Add<ChacBird>();
+  r.Add<ArrowHelper>();
+  r.Add<ArrowHelper2>();
+  r.Add<SelfDestroy>();
   // Long-lived helpers level play relies on.
   r.Add<AudioController>();
   r.Add<MediationAds>();

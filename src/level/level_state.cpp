@@ -2,6 +2,7 @@
 
 #include "level/level_controller.h"
 #include "level/level_dialogs.h"
+#include "level/level_props.h"
 #include "platform/core/log.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
@@ -22,6 +23,7 @@ Json LevelState::DumpMember() {
   j["curVics"] = gm->m_curVics;
   j["remainMonsters"] = gm->RemainMonsters;
   j["lostLifes"] = gm->m_lostLifes;
+  j["props"] = Engine::Current().Service<LevelProps>().Dump();
   return j;
 }
 
