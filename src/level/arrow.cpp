@@ -3,12 +3,10 @@
 #include <cmath>
 
 #include "audio/audio_controller.h"
-#include "level/bow.h"
 #include "level/level_controller.h"
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider_2d.h"
-#include "platform/physics/circle_collider_2d.h"
 #include "platform/physics/collision_2d.h"
 #include "platform/physics/hinge_joint_2d.h"
 
@@ -119,16 +117,6 @@ void Arrow::SpawnHitVfx(Vec3 at) {
     Log::Error("arrow hit effect: {}", e.what());
     hitVfx = {};
   }
-}
-
-ArrowTeleport::ArrowTeleport() { Listen("Damage", &ArrowTeleport::Damage); }
-
-void ArrowTeleport::Damage() {
-  if (auto* circle = gameObject()->GetComponent<CircleCollider2D>()) circle->SetEnabled(false);
-  AudioController::Play(&AudioController::Falled);
-  if (BowManager* player = GameManager::Ins()->CurPlayer())
-    player->transform().SetPosition(transform().position());
-  Destroy(gameObject());
 }
 
 }  // namespace vellaby

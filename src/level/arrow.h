@@ -3,8 +3,7 @@
 // faces its flight, and decides by the tag of what it touches what that thing suffers: ropes
 // ("Rope") are cut and their character rescued, bodies ("Body"), animals ("Animal") and props
 // get "Damage", a teleport target ("Teleport") moves the archer. A solid hit sticks the arrow
-// and reports to the level controller, leaving a burst (`hitVfx`) where it struck. ArrowTeleport
-// is a teleport target.
+// and reports to the level controller, leaving a burst (`hitVfx`) where it struck.
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
@@ -42,14 +41,6 @@ class Arrow : public Component {
  private:
   void TakeBody();
   void SpawnHitVfx(Vec3 at);
-};
-
-class ArrowTeleport : public Component {
-  VELLABY_COMPONENT(ArrowTeleport)
-
- public:
-  ArrowTeleport();
-  void Damage();
 };
 
 }  // namespace vellaby

@@ -2,10 +2,16 @@
 
 #include "audio/audio_controller.h"
 #include "level/arrow.h"
+#include "level/arrow_helper.h"
+#include "level/arrow_helper2.h"
+#include "level/arrow_teleport.h"
 #include "level/auto_destroy.h"
+#include "level/bird.h"
 #include "level/bow.h"
 #include "level/bow_pose.h"
 #include "level/cam_controller.h"
+#include "level/chac_bird.h"
+#include "level/explosion_2d.h"
 #include "level/fixed_camera.h"
 #include "level/flash_vfx.h"
 #include "level/hanging_character.h"
@@ -13,10 +19,13 @@
 #include "level/level_controller.h"
 #include "level/level_hud.h"
 #include "level/poolers_manager.h"
+#include "level/sheep.h"
 #include "level/sprite_flasher.h"
 #include "level/sprites_auto_order.h"
+#include "level/tnt_bomb.h"
 #include "level/toggle_sprite.h"
 #include "level/vfx_controller.h"
+#include "level/wind_mill.h"
 #include "platform/core/component_registry.h"
 #include "services/mediation_ads.h"
 
@@ -45,6 +54,15 @@ void RegisterLevelComponents(ComponentRegistry& r) {
   r.Add<LevelAutoDestroy>();
   r.Add<FixedCamera>();
   r.Add<PoolersManager>();
+  // Hazards, moving props and helper archers.
+  r.Add<Bird>();
+  r.Add<Sheep>();
+  r.Add<TNTBomb>();
+  r.Add<Explosion2D>();
+  r.Add<WindMill>();
+  r.Add<ChacBird>();
+  r.Add<ArrowHelper>();
+  r.Add<ArrowHelper2>();
   // Long-lived helpers level play relies on.
   r.Add<AudioController>();
   r.Add<MediationAds>();

@@ -5,6 +5,7 @@
 #include "level/level_controller.h"
 #include "level/level_dialogs.h"
 #include "level/poolers_manager.h"
+#include "level/level_props.h"
 #include "platform/core/log.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
@@ -28,6 +29,7 @@ Json LevelState::DumpMember() {
   j["camera"] = CamController::DumpState();
   j["pools"] = PoolersManager::DumpState();
   j["effects"] = EffectsState::DumpMember();
+  j["props"] = Engine::Current().Service<LevelProps>().Dump();
   return j;
 }
 

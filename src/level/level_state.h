@@ -7,7 +7,8 @@
 namespace vellaby {
 
 struct LevelState {
-  /// The "level" member of the state dump; null outside a level scene.
+  /// The "level" member of the state dump; null outside a level scene. Its "props" lists the
+  /// props with their states ([{"name", "kind", "state"}], see LevelProps).
   static Json DumpMember();
   /// True once the level is won or lost and its end-of-level dialog is showing.
   static bool OutcomeShowing();

@@ -103,7 +103,10 @@ ARROW = {
     "components": [
         {"type": "Rigidbody2D", "bodyType": "Kinematic", "mass": 0.7, "angularDrag": 2,
          "collisionDetection": "Continuous"},
-        {"type": "BoxCollider2D", "size": [0.66, 0.06], "offset": [-0.21, 0], "friction": 0.8},
+        # Arrows share a collision group: they pass one another (a helper's arrow leaves
+        # through the arrow that struck the helper).
+        {"type": "BoxCollider2D", "size": [0.66, 0.06], "offset": [-0.21, 0], "friction": 0.8,
+         "group": -1},
         {"type": "Arrow", "hitVfx": "prefabs/level/hit_burst.json"},
     ],
     "children": [sprite("sprite", ARCHER + "arrow.svg", 15, centred((0.8, 0.5), (0.70, 0.14)))],

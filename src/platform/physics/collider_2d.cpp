@@ -16,6 +16,7 @@ void Collider2D::Describe(Fields& f) {
   f("friction", friction_);
   f("bounciness", bounciness_);
   f("density", density_);
+  f("group", group_);
 }
 
 void Collider2D::OnEnable() { gameObject()->world().engine().Service<PhysicsWorld>().MarkCollider(this); }
@@ -55,6 +56,15 @@ void Collider2D::SetDensity(float density) {
   density_ = density;
   for (b2Fixture* f : fixtures_) f->SetDensity(density);
   if (body_) PhysicsWorld::ApplyMass(*body_);
+}
+
+void Collider2D::SetGroup(int group) {
+  group_ = group;
+  for (b2Fixture* f : fixtures_) {
+    b2Filter filter = f->GetFilterData();
+    filter.groupIndex = static_cast<int16>(group);
+    f->SetFilterData(filter);
+  }
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const { return body_ ? body_->rigidbody : nullptr; }

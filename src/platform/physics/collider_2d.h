@@ -46,6 +46,10 @@ class Collider2D : public Component {
   void SetBounciness(float bounciness);
   float density() const { return density_; }
   void SetDensity(float density);
+  /// Colliders sharing a negative group never touch one another (arrows pass arrows); 0, the
+  /// default, is no group.
+  int group() const { return group_; }
+  void SetGroup(int group);
 
   /// The Rigidbody2D whose body carries this collider, or null (fixed scenery, or not enabled).
   Rigidbody2D* attachedRigidbody() const;
@@ -69,6 +73,7 @@ class Collider2D : public Component {
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;
   float density_ = 1.0f;
+  int group_ = 0;
 
   PhysicsWorld* world_ = nullptr;
   PhysicsBody* body_ = nullptr;

@@ -422,6 +422,7 @@ void PhysicsWorld::BuildFixtures(Collider2D* c, PhysicsBody& b, bool inPlace) {
     def.friction = c->friction_;
     def.restitution = c->bounciness_;
     def.isSensor = c->isTrigger_;
+    def.filter.groupIndex = static_cast<int16>(c->group_);
     def.userData.pointer = reinterpret_cast<uintptr_t>(c);
     c->fixtures_.push_back(b.body->CreateFixture(&def));
     c->fixtureKinds_.push_back(s.kind);

@@ -61,7 +61,10 @@ TEST_F(ReplayGoldenTest, EveryShippedReplayEndsInItsCommittedState) {
     const std::string rest = key.substr(std::string(kPrefix).size());
     const size_t space = rest.find(' ');
     const std::string script = rest.substr(0, space);
-    const std::string args = space == std::string::npos ? "" : rest.substr(space + 1);
+    std::string args = space == std::string::npos ? "" : rest.substr(space + 1);
+    // "$CONTENT" in the arguments names the content folder, for runs of a scene file.
+    for (size_t at; (at = args.find("$CONTENT")) != std::string::npos;)
+      args.replace(at, 8, VELLABY_SOURCE_CONTENT);
     SCOPED_TRACE(script + " " + args);
     covered.insert(script);
     golden.Check(key, Play(script, args));

@@ -1,0 +1,58 @@
+// The props demo, played by the game itself: its script sets off the bomb chain, takes the
+// teleport, strikes both helper archers and wins by a helper's arrow; the state dump tells what
+// every prop went through.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "platform/core/json.h"
+
+namespace vellaby::test {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(PropsDemoTest, TheScriptSetsOffTheChainStrikesTheHelpersAndWins) {
+  const fs::path dir = fs::temp_directory_path() / ("vellaby-props-demo-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string content = VELLABY_SOURCE_CONTENT;
+  const std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
+                          (dir / "data").string() + " --scene-file " + content +
+                          "/scenes/props_demo.json --input " + content +
+                          "/replays/props_demo.json --until-outcome --dump-state " +
+                          (dir / "state.json").string() + " >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  std::ifstream in(dir / "state.json");
+  const Json d = Json::parse(in);
+  fs::remove_all(dir);
+
+  EXPECT_EQ(d["level"]["state"], "Success") << "won by the single helper's arrow";
+  EXPECT_EQ(d["dialogs"]["current"], "Win");
+  std::map<std::string, std::string> byName;
+  std::map<std::string, int> blasts;
+  for (const Json& p : d["level"]["props"]) {
+    if (p["kind"] == "Explosion2D") ++blasts[p["state"]];
+    else byName[p["name"]] = p["kind"].get<std::string>() + " " + p["state"].get<std::string>();
+  }
+  const std::map<std::string, std::string> expected{
+      {"TNT A", "TNTBomb exploded"},          // the arrow's bomb
+      {"TNT B", "TNTBomb exploded"},          // knocked by a crate the first blast threw
+      {"Teleport", "ArrowTeleport used"},
+      {"ArrowHelper2", "ArrowHelper2 launched"},
+      {"Sheep", "Sheep running"},             // the double helper's arrow going down
+      {"Bird", "Bird shot"},                  // and the one going up
+      {"ArrowHelper", "ArrowHelper launched"},
+      {"sails", "WindMill turning"},
+      {"ChacBird", "ChacBird resting"},       // the equipped archer's; the other's is switched off
+  };
+  EXPECT_EQ(byName, expected);
+  EXPECT_EQ(blasts, (std::map<std::string, int>{{"spent", 3}})) << "two from the arrow, one from the knock";
+}
+
+}  // namespace
+}  // namespace vellaby::test
