@@ -30,8 +30,10 @@ struct Stmt {
   }
 };
 
+// Not copied: every statement is unbound (by its Stmt) before the texts bound to it go, and a
+// save's value is kilobytes long.
 void BindText(sqlite3_stmt* s, int i, const std::string& text) {
-  sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(s, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 /// Why a database would not open as a store. Only `NotAStore` may ever move a file.
@@ -121,7 +123,7 @@ Failure CheckContent(sqlite3* db) {
   return f.what != Failure::None ? f : CheckTable(db);
 }
 
-Failure PrepareForWriting(sqlite3* db) {
+Failure PrepareForWriting(sqlite3* db, bool syncEverySet) {
   // A write-protected file opens read-only without a word; sets would fail one by one later.
   if (sqlite3_db_readonly(db, "main") == 1) {
     Failure f;
@@ -179,6 +181,8 @@ Failure PrepareForWriting(sqlite3* db) {
                     nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return FromDb(db, rc);
   if (Failure f = CheckTable(db); f.what != Failure::None) return f;
+  if (syncEverySet && (rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)))
+    return FromDb(db, rc);
   // A store that opens on a full disk would take every set of the run and keep none: one
   // committed write (the header's own version, unchanged) shows now whether sets can land.
   int version = 0;
@@ -202,7 +206,8 @@ std::string UriPath(const std::string& path) {
 
 /// Opens `path` and checks it. `immutable` reads a file no one can be writing (a read-only
 /// folder, where a WAL store cannot make its shared-memory file) without locking it.
-Failure OpenChecked(const std::string& path, bool readOnly, bool immutable, sqlite3** out) {
+Failure OpenChecked(const std::string& path, bool readOnly, bool immutable, sqlite3** out,
+                    bool syncEverySet = false) {
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   std::string name = path;
   if (immutable) {
@@ -217,7 +222,7 @@ Failure OpenChecked(const std::string& path, bool readOnly, bool immutable, sqli
   } else {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
-    f = readOnly ? CheckContent(db) : PrepareForWriting(db);
+    f = readOnly ? CheckContent(db) : PrepareForWriting(db, syncEverySet);
   }
   if (f.what != Failure::None) {
     sqlite3_close(db);
@@ -322,7 +327,8 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string*
 
   const Leftovers before(path);
   sqlite3* db = nullptr;
-  Failure f = options.readOnly ? OpenForReading(path, &db) : OpenChecked(path, false, false, &db);
+  Failure f = options.readOnly ? OpenForReading(path, &db)
+                               : OpenChecked(path, false, false, &db, options.syncEverySet);
   if (f.what != Failure::None) before.Tidy();
   if (f.what == Failure::None)
     return std::unique_ptr<PrefStore>(new PrefStore(db, path, options.readOnly));
@@ -342,7 +348,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string*
                         path, f.detail, why);
       return nullptr;
     }
-    Failure fresh = OpenChecked(path, false, false, &db);
+    Failure fresh = OpenChecked(path, false, false, &db, options.syncEverySet);
     if (fresh.what != Failure::None) {
       err = fmt::format("the preference store {} could not be read and was kept as {}, but a "
                         "fresh one cannot be created: {}",

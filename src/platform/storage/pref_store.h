@@ -26,6 +26,9 @@ struct PrefStoreOptions {
   /// A file that is not a store is moved aside as "<path>.broken-<time>" (never deleted) and a
   /// fresh store made; off, opening it fails and leaves it where it is.
   bool setAsideUnreadable = true;
+  /// Every set waits until the disk has it (synchronous=FULL), so that not even a power cut can
+  /// drop it; many times slower per set. Off, a crash of the game still loses nothing.
+  bool syncEverySet = false;
 };
 
 class PrefStore {
