@@ -25,6 +25,7 @@
 #include "platform/online/url_opener.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_backend.h"
+#include "platform/storage/data_lock.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
@@ -185,7 +186,14 @@ int RunApp(const AppOptions& opt) {
     Complain("--data-dir: cannot create the folder " + opt.dataDir);
     return 2;
   }
+  // One game at a time on a folder: two would each save the record they read at start.
   std::string storeError;
+  DataLock::Failure lockFailure;
+  auto lock = DataLock::Acquire(opt.dataDir, &storeError, &lockFailure);
+  if (!lock) {
+    Complain(storeError + (lockFailure == DataLock::Failure::Held ? "; close that game first" : ""));
+    return 1;
+  }
   auto prefs = PrefStore::Open((fs::path(opt.dataDir) / "prefs.db").string(), &storeError);
   if (!prefs) {
     Complain(storeError);

@@ -4,8 +4,8 @@
 
 #include "platform/core/log.h"
 #include "platform/storage/pref_store.h"
-#include "progress/prefs.h"
 #include "platform/online/cloud_backup.h"
+#include "progress/prefs.h"
 
 namespace vellaby {
 
@@ -19,13 +19,41 @@ void GameData::Init() {
 
 void GameData::SaveData() {
   if (!m_dataLoaded) {
-    Log::Warning("the player data was not saved: it has not been loaded yet");
+    if (CPlayerPrefs::HasKey(PrefConstants::GAME_DATA))
+      Log::Warning("the player data was not saved: it has not been loaded yet, and saving now "
+                   "would replace the stored record with a blank one");
+    else
+      Log::Warning("the player data was not saved: it has not been loaded yet, and a blank record "
+                   "saved now would be taken for the player's progress at the next start");
     return;
   }
+  if (!m_storeClaimed && !ClaimStoredRecord()) return;
   std::string text = WriteSaveText(prefData);
   Prefs::SetGameData(text);
   CloudBackup& cloud = CloudBackup::Current();
   if (!cloud.UserId().empty()) cloud.FBSaveJson(text);
+}
+
+bool GameData::ClaimStoredRecord() {
+  const std::string key = PrefConstants::GAME_DATA;
+  if (!CPlayerPrefs::HasKey(key)) return m_storeClaimed = true;
+  auto text = CPlayerPrefs::TryGetString(key);  // warns when it does not open
+  if (text && text->empty()) return m_storeClaimed = true;
+  if (text && ReadSaveText(*text)) {
+    Log::Warning("the player data was not saved: the record stored under \"{}\" was not loaded in "
+                 "this run, and saving would replace it; it is left as it is",
+                 key);
+    return false;
+  }
+  auto kept = PlayerPrefs::Store().KeepCopy(key, kUnreadableKey);
+  if (!kept) {
+    Log::Error("the player data was not saved: the stored record under \"{}\" cannot be read and "
+               "a copy of it could not be kept, so it is left as it is",
+               key);
+    return false;
+  }
+  Log::Warning("the stored player data could not be read; it was kept under \"{}\"", *kept);
+  return m_storeClaimed = true;
 }
 
 bool GameData::ApplyText(const std::string& data, std::string* error) {
@@ -33,6 +61,7 @@ bool GameData::ApplyText(const std::string& data, std::string* error) {
   if (!loaded) return false;
   prefData = std::move(*loaded);
   m_dataLoaded = true;
+  m_storeClaimed = true;  // the caller chose this record over whatever is stored
   return true;
 }
 
@@ -42,8 +71,22 @@ void GameData::LoadData(const std::string& data) {
     return;
   }
   std::string error;
-  if (!ApplyText(data, &error))
+  if (ApplyText(data, &error)) return;
+  if (m_dataLoaded) {
     Log::Warning("the save text was not loaded, {}; the player data stays as it was", error);
+    return;
+  }
+  // Nothing is in place yet: without a record the whole run would save nothing. The text is
+  // kept in the form "game_data" would hold it; when it is what the store holds, the stored
+  // record is that copy, and may be saved over.
+  const std::string stored = CPlayerPrefs::StoredForm(PrefConstants::GAME_DATA, data);
+  auto kept = PlayerPrefs::Store().KeepString(kUnreadableKey, stored);
+  if (kept && PlayerPrefs::Store().KindOf(PrefConstants::GAME_DATA) == PrefStore::Kind::String &&
+      PlayerPrefs::GetString(PrefConstants::GAME_DATA) == stored)
+    m_storeClaimed = true;
+  Log::Warning("the save text was not loaded, {}; {}the game starts from first-run defaults", error,
+               kept ? "it was kept under \"" + *kept + "\" and " : std::string());
+  Init();
 }
 
 void GameData::LoadLocal() {
@@ -64,16 +107,21 @@ void GameData::LoadLocal() {
   }
   if (unreadable) {
     // What cannot be read now may be recovered by hand later: keep it before anything saves.
-    PlayerPrefs::SetString(kUnreadableKey, PlayerPrefs::GetString(key));
-    Log::Warning("the stored player data could not be read; it was kept under \"{}\" and the game "
-                 "starts from first-run defaults",
-                 kUnreadableKey);
+    // Each occurrence gets its own copy, so a second bad record never replaces the first.
+    auto kept = PlayerPrefs::Store().KeepCopy(key, kUnreadableKey);
+    m_storeClaimed = kept.has_value();
+    if (kept)
+      Log::Warning("the stored player data could not be read; it was kept under \"{}\" and the "
+                   "game starts from first-run defaults",
+                   *kept);
+  } else if (!loaded) {
+    m_storeClaimed = true;  // nothing, or an empty text, is stored
   }
   // A stored record wins over the first-run flag: the flag stays set until the home screen has
   // run, and a start straight into a level must not reset what was won there.
   if (!loaded) {
     if (unreadable || Prefs::IsFirstTime()) Init();
-    else LoadData({});  // nothing stored after the first run: the fresh record stays
+    else m_dataLoaded = true;  // nothing stored after the first run: the fresh record stays
   }
   OnLocalLoaded.Invoke();
 }

@@ -3,9 +3,11 @@
 // text under "game_data" (mirrored to the cloud while signed in), loads it at start-up, and
 // offers the lookups and updates every other part of the game goes through.
 //
-// Nothing is saved before a record has been put in place from the store (LoadLocal, LoadData,
-// or first-run defaults by Init): a save from a scene that came up before the start-up load
-// would otherwise replace the player's progress with a fresh record.
+// A save is refused only where writing would destroy stored progress, and then the log says why:
+// before a record has been put in place (LoadLocal, LoadData, or first-run defaults by Init),
+// since a scene that came up before the start-up would replace the player's progress with a
+// blank record; and while "game_data" holds a readable record this run never took in. A stored
+// value that cannot be read is kept aside (see kUnreadableKey) before the first save over it.
 
 #include <functional>
 #include <string>
@@ -48,12 +50,14 @@ class GameData : public Singleton<GameData> {
   void Init();
   /// Writes the record under "game_data" and, while signed in, to the cloud record.
   void SaveData();
-  /// Replaces the record with the one `data` holds. An empty text changes nothing; a text that
-  /// is not a save record keeps the record in place and logs a warning naming the member.
+  /// Replaces the record with the one `data` holds. An empty text changes nothing. A text that is
+  /// not a save record logs a warning naming the member and keeps the record in place; when no
+  /// record was in place yet, the text is kept aside and the game starts from first-run
+  /// defaults (Init), so that the run can still save.
   void LoadData(const std::string& data);
   /// The signed-out start-up: first-run defaults on a first run with nothing stored, else the
-  /// stored record; then OnLocalLoaded. A stored value that cannot be read is kept aside under
-  /// "game_data_unreadable" before anything is saved over it.
+  /// stored record; then OnLocalLoaded. A stored value that cannot be read is kept aside before
+  /// anything is saved over it, and the game starts from first-run defaults.
   void LoadLocal();
   /// Whether a record has been put in place, so that saving may replace the stored one.
   bool dataLoaded() const { return m_dataLoaded; }
@@ -77,11 +81,19 @@ class GameData : public Singleton<GameData> {
   /// them; positions outside levelData count nothing.
   int TotalStarts(int themId, int totalLevel, int maxLevel) const;
 
+  /// Kept copies of unreadable records are stored under this name, a dash and the time they
+  /// were kept ("game_data_unreadable-20250101T120000Z"), one key per occurrence; each holds
+  /// exactly what "game_data" held (or, for a text given to LoadData, would have held).
   static constexpr const char* kUnreadableKey = "game_data_unreadable";
 
  private:
   bool ApplyText(const std::string& data, std::string* error);
+  /// Before the first write over a stored record this run has not taken in: keeps an unreadable
+  /// one aside; false (and a warning why) when it is readable progress or cannot be kept.
+  bool ClaimStoredRecord();
   bool m_dataLoaded = false;
+  /// Whether the record stored under "game_data" may be replaced by a save.
+  bool m_storeClaimed = false;
 };
 
 }  // namespace vellaby

@@ -2,7 +2,12 @@
 
 #include <openssl/evp.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <cassert>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -23,6 +28,16 @@ int HexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Fetched once: a fetch by name on every call costs about as much as the digest it fetches.
+const EVP_MD* Md5() {
+  static EVP_MD* md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  return md ? md : EVP_md5();
+}
+const EVP_CIPHER* Aes256Cbc() {
+  static EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+  return cipher ? cipher : EVP_aes_256_cbc();
 }
 
 struct CipherCtx {
@@ -81,7 +96,7 @@ std::string PrefCipher::Password(std::string_view keyName, int32_t intSalt) {
   text += std::to_string(intSalt);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
-  [[maybe_unused]] int ok = EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr);
+  [[maybe_unused]] int ok = EVP_Digest(text.data(), text.size(), digest, &len, Md5(), nullptr);
   assert(ok == 1 && len == 16);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
@@ -122,7 +137,7 @@ std::vector<uint8_t> PrefCipher::Encrypt(const PrefCipherKey& k, const std::vect
   CipherCtx c;
   std::vector<uint8_t> out(plain.size() + 16);
   int n1 = 0, n2 = 0;
-  bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, k.key.data(), k.iv.data()) == 1 &&
+  bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, Aes256Cbc(), nullptr, k.key.data(), k.iv.data()) == 1 &&
             EVP_EncryptUpdate(c.ctx, out.data(), &n1, plain.data(), static_cast<int>(plain.size())) == 1 &&
             EVP_EncryptFinal_ex(c.ctx, out.data() + n1, &n2) == 1;
   assert(ok && "AES encryption failed");
@@ -138,7 +153,7 @@ std::optional<std::vector<uint8_t>> PrefCipher::Decrypt(const PrefCipherKey& k,
   std::vector<uint8_t> out(sealed.size() + 16);
   int n1 = 0, n2 = 0;
   if (!c.ctx ||
-      EVP_DecryptInit_ex(c.ctx, EVP_aes_256_cbc(), nullptr, k.key.data(), k.iv.data()) != 1 ||
+      EVP_DecryptInit_ex(c.ctx, Aes256Cbc(), nullptr, k.key.data(), k.iv.data()) != 1 ||
       EVP_DecryptUpdate(c.ctx, out.data(), &n1, sealed.data(), static_cast<int>(sealed.size())) != 1 ||
       EVP_DecryptFinal_ex(c.ctx, out.data() + n1, &n2) != 1)
     return std::nullopt;
@@ -146,21 +161,59 @@ std::optional<std::vector<uint8_t>> PrefCipher::Decrypt(const PrefCipherKey& k,
   return out;
 }
 
+#if defined(__x86_64__)
+/// Twelve bytes to sixteen letters per step with SSSE3 shuffles, no table in memory: a save's
+/// value is kilobytes, encoded on every save, often with the caches full of the store's pages.
+/// Returns how many bytes it encoded (a multiple of 12; it reads four bytes past each step).
+__attribute__((target("ssse3"))) size_t Base64Ssse3(const uint8_t* in, size_t n, char* out) {
+  const __m128i spread = _mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+  // What to add to each 6-bit value, by its range: A-Z, a-z, 0-9, '+', '/'.
+  const __m128i offsets = _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                                        '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                                        '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+  size_t i = 0;
+  for (; i + 16 <= n; i += 12, out += 16) {
+    __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), spread);
+    // Each 32-bit lane holds three bytes; move its four 6-bit fields to one byte each.
+    __m128i hi = _mm_mulhi_epu16(_mm_and_si128(v, _mm_set1_epi32(0x0fc0fc00)),
+                                 _mm_set1_epi32(0x04000040));
+    __m128i lo = _mm_mullo_epi16(_mm_and_si128(v, _mm_set1_epi32(0x003f03f0)),
+                                 _mm_set1_epi32(0x01000010));
+    __m128i six = _mm_or_si128(hi, lo);
+    __m128i range = _mm_subs_epu8(six, _mm_set1_epi8(51));
+    range = _mm_or_si128(range, _mm_and_si128(_mm_cmpgt_epi8(_mm_set1_epi8(26), six),
+                                              _mm_set1_epi8(13)));
+    __m128i letters = _mm_add_epi8(_mm_shuffle_epi8(offsets, range), six);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), letters);
+  }
+  return i;
+}
+#endif
+
 std::string PrefCipher::Base64Encode(const std::vector<uint8_t>& bytes) {
   static constexpr char kAlphabet[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out((bytes.size() + 2) / 3 * 4, '=');
   char* o = out.data();
+  const uint8_t* b = bytes.data();
+  const size_t n = bytes.size();
   size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3, o += 4) {
-    uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
+#if defined(__x86_64__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) {
+    i = Base64Ssse3(b, n, o);
+    o += i / 3 * 4;
+  }
+#endif
+  for (; i + 3 <= n; i += 3, o += 4) {
+    uint32_t v = uint32_t(b[i]) << 16 | uint32_t(b[i + 1]) << 8 | b[i + 2];
     o[0] = kAlphabet[v >> 18];
     o[1] = kAlphabet[(v >> 12) & 63];
     o[2] = kAlphabet[(v >> 6) & 63];
     o[3] = kAlphabet[v & 63];
   }
-  if (size_t rest = bytes.size() - i) {
-    uint32_t v = uint32_t(bytes[i]) << 16 | (rest == 2 ? uint32_t(bytes[i + 1]) << 8 : 0);
+  if (size_t rest = n - i) {
+    uint32_t v = uint32_t(b[i]) << 16 | (rest == 2 ? uint32_t(b[i + 1]) << 8 : 0);
     o[0] = kAlphabet[v >> 18];
     o[1] = kAlphabet[(v >> 12) & 63];
     if (rest == 2) o[2] = kAlphabet[(v >> 6) & 63];
@@ -210,8 +263,27 @@ std::vector<uint8_t> PrefCipher::ToUtf16le(std::string_view s) {
   };
   size_t i = 0;
   while (i < s.size()) {
+    // The save text is nearly all ASCII: find a run sixteen bytes at a time, then widen it in a
+    // loop the compiler vectorises.
+    size_t run = i;
+    while (run + 16 <= s.size()) {
+      uint64_t a, c;
+      std::memcpy(&a, s.data() + run, 8);
+      std::memcpy(&c, s.data() + run + 8, 8);
+      if ((a | c) & 0x8080808080808080ull) break;
+      run += 16;
+    }
+    const auto* in = reinterpret_cast<const uint8_t*>(s.data()) + i;
+    uint8_t* o = out.data() + n;
+    for (size_t k = 0; k < run - i; ++k) {
+      o[2 * k] = in[k];
+      o[2 * k + 1] = 0;
+    }
+    n += 2 * (run - i);
+    i = run;
+    if (i == s.size()) break;
     auto b = static_cast<uint8_t>(s[i]);
-    if (b < 0x80) {  // the save text is nearly all ASCII
+    if (b < 0x80) {
       out[n++] = b;
       out[n++] = 0;
       ++i;

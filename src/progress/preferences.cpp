@@ -45,8 +45,12 @@ std::optional<int> ReadInt(const std::string& key, bool encrypted) {
   return v;
 }
 
+std::string Sealed(const std::string& key, const std::string& text, bool encrypted) {
+  return encrypted ? PrefCipher::Seal(key, text, PrefSalts::Current()) : text;
+}
+
 void WriteText(const std::string& key, const std::string& text, bool encrypted) {
-  PlayerPrefs::SetString(key, encrypted ? PrefCipher::Seal(key, text, PrefSalts::Current()) : text);
+  PlayerPrefs::SetString(key, Sealed(key, text, encrypted));
 }
 
 }  // namespace
@@ -76,6 +80,10 @@ std::string CPlayerPrefs::GetString(const std::string& key, const std::string& d
 
 std::optional<std::string> CPlayerPrefs::TryGetString(const std::string& key) {
   return ReadText(key, encryption_);
+}
+
+std::string CPlayerPrefs::StoredForm(const std::string& key, const std::string& val) {
+  return Sealed(key, val, encryption_);
 }
 
 void CPlayerPrefs::DeleteKey(const std::string& key) { PlayerPrefs::DeleteKey(key); }

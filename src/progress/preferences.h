@@ -29,6 +29,8 @@ class CPlayerPrefs {
   static std::string GetString(const std::string& key, const std::string& defaultValue = {});
   /// The text under `key`; nothing when it is absent or does not open (then with a warning).
   static std::optional<std::string> TryGetString(const std::string& key);
+  /// The text SetString(key, val) would put in the plain store, with the switch as it is now.
+  static std::string StoredForm(const std::string& key, const std::string& val);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static void Save();

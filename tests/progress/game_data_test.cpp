@@ -1,7 +1,13 @@
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/online/cloud_backup.h"
 #include "platform/storage/pref_store.h"
+#include "progress/pref_cipher.h"
 #include "progress/prefs.h"
 #include "progress_fixture.h"
-#include "platform/online/cloud_backup.h"
 
 namespace vellaby::test {
 namespace {
@@ -134,29 +140,162 @@ TEST_F(GameDataTest, AfterTheFirstRunAnEmptyStoreLeavesTheFreshRecord) {
   EXPECT_TRUE(data->dataLoaded());
 }
 
-TEST_F(GameDataTest, AnUnreadableStoredRecordIsKeptAsideBeforeAnythingSavesOverIt) {
+// --- unreadable records: kept exactly, one copy per occurrence, and the run still saves ---
+
+/// The store on disk, so that a fixture can put values there as another program (or an older
+/// build) would have: of any kind, in any storage class.
+class KeptRecordTest : public ProgressTest {
+ protected:
+  KeptRecordTest() : store(PrefStore::Open(TempDir() + "/prefs.db")) { engine.SetPrefs(store.get()); }
+  ~KeptRecordTest() override {
+    engine.world().DestroyAllNow();
+    engine.SetPrefs(nullptr);
+  }
+  /// `value` is SQL: the kind, then the value.
+  void PutRaw(const std::string& value) {
+    sqlite3* db = nullptr;
+    sqlite3_open((TempDir() + "/prefs.db").c_str(), &db);
+    std::string sql = "INSERT OR REPLACE INTO prefs VALUES ('game_data', " + value + ")";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(db);
+  }
+  std::vector<std::string> KeptKeys() const {
+    std::vector<std::string> kept;
+    for (const auto& k : store->Keys())
+      if (k.rfind(std::string(GameData::kUnreadableKey) + "-", 0) == 0) kept.push_back(k);
+    return kept;
+  }
+  /// What a kept copy of a text offered to LoadData holds: the text, sealed as "game_data".
+  std::optional<std::string> Opened(const std::string& key) const {
+    return PrefCipher::Unseal(PrefConstants::GAME_DATA, store->GetString(key), PrefSalts::Current());
+  }
+  GameData* Restart() {
+    if (GameData::HasInstance()) {
+      Destroy(GameData::Ins()->gameObject());
+      Frame();
+    }
+    return MakeGameData();
+  }
+  std::unique_ptr<PrefStore> store;
+};
+
+TEST_F(KeptRecordTest, AnUnreadableStoredRecordIsKeptExactlyAndEachOccurrenceGetsItsOwnCopy) {
   Prefs::SetIsFirstTime(false);
   struct Case {
     const char* what;
-    bool sealed;
-    std::string text;
-  } cases[] = {{"not Base64", false, "%%% not base64"},
-               {"not JSON", true, "{\"token\": 5"},
-               {"a member of the wrong type", true, R"({"token": "five"})"}};
+    std::string sql;  // kind, value; empty: a text sealed by the game
+    std::string sealed;
+  } cases[] = {{"not Base64", "3, '%%% not base64'", ""},
+               {"not JSON", "", "{\"token\": 5"},
+               {"a member of the wrong type", "", R"({"token": "five"})"},
+               {"an int", "1, 640", ""},
+               {"a float", "2, 0.25", ""},
+               {"a kind no game writes", "7, 'from another build'", ""},
+               {"a blob with a zero byte", "3, x'7b00ff7d'", ""},
+               {"nothing at all", "3, NULL", ""}};
+  std::vector<std::pair<std::string, PrefStore::Stored>> keptSoFar;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.sealed) Prefs::SetGameData(c.text);
-    else engine.prefs().SetString("game_data", c.text);
-    std::string stored = engine.prefs().GetString("game_data");
-    GameData* data = MakeGameData();
+    if (c.sql.empty()) Prefs::SetGameData(c.sealed);
+    else PutRaw(c.sql);
+    auto original = store->Raw(PrefConstants::GAME_DATA);
+    ASSERT_TRUE(original);
+    GameData* data = Restart();
     log.Clear();
     data->LoadLocal();
-    EXPECT_EQ(engine.prefs().GetString(GameData::kUnreadableKey), stored);
+
+    auto kept = KeptKeys();
+    ASSERT_EQ(kept.size(), keptSoFar.size() + 1) << "one new copy, none replaced";
+    std::string fresh;
+    for (const auto& k : kept)
+      if (std::none_of(keptSoFar.begin(), keptSoFar.end(), [&](auto& p) { return p.first == k; }))
+        fresh = k;
+    EXPECT_EQ(store->Raw(fresh), original);
+    EXPECT_TRUE(log.Contains(fresh));
+    for (const auto& [key, value] : keptSoFar) EXPECT_EQ(store->Raw(key), value) << key;
+    keptSoFar.emplace_back(fresh, *original);
+
     EXPECT_EQ(data->prefData.musicVol, 0.8f) << "starts from first-run defaults";
     EXPECT_EQ(Prefs::gameData(), WriteSaveText(data->prefData));
-    EXPECT_TRUE(log.Contains(GameData::kUnreadableKey));
-    Destroy(data->gameObject());
-    Frame();
+  }
+}
+
+TEST_F(KeptRecordTest, AFailedLoadBeforeAnyRecordStartsFromDefaultsAndTheRunSaves) {
+  const std::string bad = R"({"token": 5, "levelData": [{"stars": "three"}]})";
+  GameData* data = MakeGameData();
+  int inits = 0;
+  data->OnInit.AddListener([&] { ++inits; });
+  data->LoadData(bad);
+  EXPECT_EQ(inits, 1);
+  EXPECT_TRUE(data->dataLoaded());
+  EXPECT_EQ(data->prefData.musicVol, 0.8f);
+  EXPECT_TRUE(log.Contains("levelData[0].stars"));
+
+  data->prefData.token = 35;  // a win later in the run
+  data->SaveData();
+  EXPECT_EQ(Prefs::gameData(), WriteSaveText(data->prefData));
+  ASSERT_EQ(KeptKeys().size(), 1u);
+  EXPECT_EQ(Opened(KeptKeys()[0]), bad) << "the text given is kept as \"game_data\" would hold it";
+  EXPECT_TRUE(log.Contains(KeptKeys()[0]));
+  EXPECT_EQ(log.Count("was not saved"), 0);
+}
+
+TEST_F(KeptRecordTest, ASaveIsRefusedOnlyWhereItWouldReplaceStoredProgress) {
+  const std::string progress = R"({"musicVol": 0.5, "token": 640})";
+  const std::string bad = "{\"token\": ";
+  struct Case {
+    const char* what;
+    std::function<void(GameData*)> setUp;  // from a store and a fresh GameData to the first save
+    bool saves;
+    size_t keptCopies;
+  } cases[] = {
+      // A cloud text that does not read, while the store holds progress never loaded here.
+      {"another text fails over a readable stored record",
+       [&](GameData* d) {
+         Prefs::SetGameData(progress);
+         d->LoadData(bad);
+       },
+       false, 1},
+      // The caller read the stored text back and handed it over: the copy kept is that record.
+      {"the stored text itself fails",
+       [&](GameData* d) {
+         Prefs::SetGameData(bad);
+         d->LoadData(Prefs::gameData());
+       },
+       true, 1},
+      // A stored value that does not open reads as empty; it is kept before the first save.
+      {"an empty text over a value that does not open",
+       [&](GameData* d) {
+         PutRaw("3, 'not sealed at all'");
+         d->LoadData(Prefs::gameData());
+       },
+       true, 1},
+      {"an empty text over a readable stored record",
+       [&](GameData* d) {
+         Prefs::SetGameData(progress);
+         d->LoadData({});
+       },
+       false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store->DeleteAll();
+    GameData* data = Restart();
+    log.Clear();
+    c.setUp(data);
+    auto before = store->Raw(PrefConstants::GAME_DATA);
+    data->prefData.token = 35;
+    data->SaveData();
+    EXPECT_EQ(KeptKeys().size(), c.keptCopies);
+    if (c.saves) {
+      EXPECT_EQ(Prefs::gameData(), WriteSaveText(data->prefData));
+      EXPECT_EQ(log.Count("was not saved"), 0);
+    } else {
+      EXPECT_EQ(store->Raw(PrefConstants::GAME_DATA), before);
+      EXPECT_EQ(Prefs::gameData(), progress);
+      EXPECT_TRUE(log.Contains("was not saved: the record stored under \"game_data\" was not "
+                               "loaded in this run"));
+    }
   }
 }
 

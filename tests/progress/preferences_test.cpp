@@ -1,3 +1,5 @@
+#include <openssl/evp.h>
+
 #include <climits>
 
 #include "platform/storage/pref_store.h"
@@ -159,6 +161,19 @@ TEST(PrefCipherBase64, EncodesAndDecodesTheStandardAlphabet) {
     EXPECT_FALSE(PrefCipher::Base64Decode(bad)) << bad;
 }
 
+TEST(PrefCipherBase64, LongInputsEncodeAsOpenSslDoes) {
+  // Every length around the word-at-a-time steps, against an encoder of its own.
+  std::vector<uint8_t> all(300);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint8_t>(i * 131 + 7);
+  for (size_t n = 0; n < all.size(); ++n) {
+    std::vector<uint8_t> bytes(all.begin(), all.begin() + static_cast<long>(n));
+    std::string expected((n + 2) / 3 * 4 + 1, '\0');
+    expected.resize(static_cast<size_t>(EVP_EncodeBlock(
+        reinterpret_cast<unsigned char*>(expected.data()), bytes.data(), static_cast<int>(n))));
+    ASSERT_EQ(PrefCipher::Base64Encode(bytes), expected) << n;
+  }
+}
+
 TEST(PrefCipherUtf16, ConvertsTextBothWays) {
   std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // a, é, €, 😀
   auto bytes = PrefCipher::ToUtf16le(text);
@@ -166,6 +181,12 @@ TEST(PrefCipherUtf16, ConvertsTextBothWays) {
   EXPECT_EQ(PrefCipher::FromUtf16le(bytes), text);
   // Malformed UTF-8 becomes U+FFFD rather than vanishing or shifting what follows.
   EXPECT_EQ(PrefCipher::ToUtf16le("\xC3z"), (std::vector<uint8_t>{0xFD, 0xFF, 'z', 0}));
+  // Long ASCII runs take a faster road; what comes between and after them must not move.
+  std::string runs = std::string(37, 'x') + "\xC3\xA9" + std::string(21, 'y') + "\xC3";
+  auto wide = PrefCipher::ToUtf16le(runs);
+  EXPECT_EQ(wide.size(), 2u * (37 + 1 + 21 + 1));
+  EXPECT_EQ(PrefCipher::FromUtf16le(wide),
+            std::string(37, 'x') + "\xC3\xA9" + std::string(21, 'y') + "\xEF\xBF\xBD");
   EXPECT_FALSE(PrefCipher::FromUtf16le({0x61}));                    // odd length
   EXPECT_FALSE(PrefCipher::FromUtf16le({0x00, 0xDC, 0x61, 0x00}));  // lone low surrogate
   EXPECT_FALSE(PrefCipher::FromUtf16le({0x3D, 0xD8, 0x61, 0x00}));  // high one without its pair

@@ -9,7 +9,11 @@
 //   vellaby-prefs --data-dir DIR delete KEY
 //
 // "game_config" is kept in the clear and "locale" as a plain number, as the game keeps them;
-// every other key is encrypted. A "game_data" value must read as a save record.
+// every other key is encrypted. A "game_data" value must read as a save record; `get` opens a
+// kept copy of an unreadable one ("game_data_unreadable-<time>") with the cipher of "game_data".
+//
+// Reading commands may run while a game runs and never change the store; `set` and `delete`
+// take the data folder's lock, so they fail while a game is running on that folder.
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -23,7 +27,9 @@
 #include "platform/core/content_error.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/storage/data_lock.h"
 #include "platform/storage/pref_store.h"
+#include "progress/game_data.h"
 #include "progress/pref_cipher.h"
 #include "progress/prefs.h"
 #include "progress/save_record.h"
@@ -41,24 +47,35 @@ int Fail(const std::string& line, int code = 1) {
 bool IsClearKey(const std::string& key) { return key == PrefConstants::GAME_CONFIG; }
 bool IsPlainIntKey(const std::string& key) { return key == PrefConstants::LOCALE; }
 
+/// Kept copies of unreadable records hold what "game_data" held, sealed with its cipher.
+bool IsKeptRecord(const std::string& key) {
+  return key.rfind(std::string(GameData::kUnreadableKey) + "-", 0) == 0;
+}
+
 int Get(PrefStore& store, const std::string& key, bool raw) {
-  auto kind = store.KindOf(key);
-  if (!kind) return Fail(fmt::format("{}: no such key", key));
-  if (*kind == PrefStore::Kind::Int) {
-    fmt::print("{}\n", store.GetInt(key));
+  auto value = store.Raw(key);
+  if (!value) return Fail(fmt::format("{}: no such key", key));
+  if (raw) {
+    fmt::print("{}\n", value->bytes);
     return 0;
   }
-  if (*kind == PrefStore::Kind::Float) {
-    fmt::print("{}\n", store.GetFloat(key));
-    return 0;
+  switch (value->kind) {
+    case static_cast<int>(PrefStore::Kind::Int): fmt::print("{}\n", store.GetInt(key)); return 0;
+    case static_cast<int>(PrefStore::Kind::Float): fmt::print("{}\n", store.GetFloat(key)); return 0;
+    case static_cast<int>(PrefStore::Kind::String): break;
+    default:
+      return Fail(fmt::format("{}: the stored value is of kind {}, which the game does not write "
+                              "(see it with: raw {})",
+                              key, value->kind, key));
   }
   std::string stored = store.GetString(key);
-  if (raw || IsClearKey(key)) {
+  if (IsClearKey(key)) {
     fmt::print("{}\n", stored);
     return 0;
   }
   UnsealError why = UnsealError::None;
-  auto text = PrefCipher::Unseal(key, stored, PrefSalts::Current(), &why);
+  auto text = PrefCipher::Unseal(IsKeptRecord(key) ? PrefConstants::GAME_DATA : key, stored,
+                                 PrefSalts::Current(), &why);
   if (!text) {
     const char* what = why == UnsealError::NotBase64        ? "is not valid Base64"
                        : why == UnsealError::DoesNotDecrypt ? "does not decrypt"
@@ -133,10 +150,24 @@ int main(int argc, char** argv) {
   if (!set->parsed() && !fs::is_regular_file(storePath, ec))
     return Fail(fmt::format("no preference store in {} ({} not found)", dataDir, storePath.string()));
 
+  // Reads may run beside a game and never change the store; writes wait for no one: a running
+  // game would save its own record over them.
+  const bool writes = set->parsed() || del->parsed();
+  std::unique_ptr<DataLock> lock;
   std::string storeError;
-  auto store = PrefStore::Open(storePath.string(), &storeError);
+  if (writes) {
+    DataLock::Failure why;
+    lock = DataLock::Acquire(dataDir, &storeError, &why);
+    if (!lock)
+      return Fail(storeError + (why == DataLock::Failure::Held
+                                    ? "; close the game before changing its store"
+                                    : ""));
+  }
+  PrefStoreOptions po;
+  po.readOnly = !writes;
+  po.setAsideUnreadable = false;  // the game keeps an unreadable store aside itself
+  auto store = PrefStore::Open(storePath.string(), &storeError, po);
   if (!store) return Fail(storeError);
-  if (!storeError.empty()) return Fail(storeError);
 
   // The engine is what the cipher reads its salts through; it goes before the store does.
   if (contentDir.empty()) contentDir = DefaultContentDir(argv[0]);

@@ -1,15 +1,65 @@
-// The plain preference store keeps what was set, across reopening and after damage.
+// The plain preference store keeps what was set, across reopening and after damage; only a file
+// that is not a store is ever moved aside, and a store it cannot use for any other reason is left
+// exactly as it was.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "disk_faults.h"
 #include "platform/storage/pref_store.h"
 #include "support/headless.h"
 
 namespace vellaby::test {
 namespace {
 namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// The files of a folder by name, with their bytes: what "nothing was changed" means.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file()) out[e.path().filename().string()] = ReadBytes(e.path().string());
+  return out;
+}
+
+/// Runs SQL on a database file beside the store, the way another program would.
+void Sql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  std::string message = err ? err : "";
+  sqlite3_free(err);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+/// A closed store on disk holding one value, in WAL mode as the game leaves it.
+std::string MakeStore(const std::string& dir) {
+  std::string path = dir + "/prefs.db";
+  auto store = PrefStore::Open(path);
+  store->SetString("game_data", "the player's progress");
+  return path;
+}
+
+int CountAside(const std::string& dir) {
+  int kept = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    bool journal = name.ends_with("-wal") || name.ends_with("-shm");
+    kept += name.rfind("prefs.db.broken-", 0) == 0 && !journal;
+  }
+  return kept;
+}
 
 using PrefStoreTest = HeadlessTest;
 
@@ -41,18 +91,173 @@ TEST_F(PrefStoreTest, ValuesSurviveReopeningWithTheirKinds) {
   EXPECT_TRUE(store->Keys().empty());
 }
 
-TEST_F(PrefStoreTest, ADamagedFileIsKeptAsideNotLost) {
-  std::string path = TempDir() + "/prefs.db";
-  std::ofstream(path) << "this is not a database, but somebody's progress might be in it";
+TEST_F(PrefStoreTest, AFileThatIsNotAStoreIsKeptAsideUnderANameOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"not a database",
+       [](const std::string& p) { std::ofstream(p) << "somebody's progress might be in this"; }},
+      {"a database of another program",
+       [](const std::string& p) { Sql(p, "CREATE TABLE scores (name TEXT, points INTEGER)"); }},
+      {"a store with a damaged page",
+       [](const std::string& p) {
+         Sql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                "INSERT INTO prefs SELECT 'k' || i, 3, printf('%.200c', 'x') FROM n;");
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096 * 3 + 10);
+         f << std::string(600, '\xA5');
+       }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = TempDir() + "/" + std::to_string(++n);
+    fs::create_directories(dir);
+    std::string path = dir + "/prefs.db";
+    // Two bad files in one second: the second must not replace the first one kept.
+    std::vector<std::string> originals;
+    for (int round = 0; round < 2; ++round) {
+      fs::remove(path);
+      c.make(path);
+      originals.push_back(ReadBytes(path));
+      std::string error;
+      auto store = PrefStore::Open(path, &error);
+      ASSERT_TRUE(store) << error;
+      EXPECT_TRUE(store->Keys().empty());
+      EXPECT_TRUE(store->SetInt("fresh", 1));
+      auto named = error.find(dir + "/prefs.db.broken-");
+      ASSERT_NE(named, std::string::npos) << error;
+      std::string aside = error.substr(named, error.find(' ', named) - named);
+      EXPECT_TRUE(ReadBytes(aside) == originals.back()) << error;
+    }
+    EXPECT_EQ(CountAside(dir), 2);
+  }
+}
+
+TEST_F(PrefStoreTest, AStoreThatCannotBeOpenedForAnotherReasonIsLeftAsItWas) {
+  // The disk faults come through a VFS, so every case runs anywhere; below, a real full disk.
+  struct Case {
+    FaultyDisk::Fault fault;
+    const char* says;
+  } cases[] = {{FaultyDisk::Fault::Full, "the disk is full"},
+               {FaultyDisk::Fault::NoPermission, "permission denied"},
+               {FaultyDisk::Fault::ReadError, "disk I/O error"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    std::string dir = TempDir() + "/" + c.says;
+    fs::create_directories(dir);
+    std::string path = MakeStore(dir);
+    auto before = Snapshot(dir);
+    std::string error;
+    {
+      FaultyDisk disk(c.fault);
+      EXPECT_FALSE(PrefStore::Open(path, &error));
+    }
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(Snapshot(dir), before) << error;
+    auto store = PrefStore::Open(path);  // the fault gone, the progress is all there
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetString("game_data"), "the player's progress");
+  }
+}
+
+TEST_F(PrefStoreTest, AFullDiskStopsTheOpenAndTheStoreReadsOnceThereIsRoom) {
+  std::string dir = TempDir() + "/small";
+  TmpfsMount disk(dir, 256);
+  if (!disk.mounted()) GTEST_SKIP() << "needs the right to mount a tmpfs";
+  std::string path = MakeStore(dir);
+  disk.Fill();
   std::string error;
+  EXPECT_FALSE(PrefStore::Open(path, &error));
+  EXPECT_NE(error.find("cannot open the preference store " + path + ": the disk is full"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(CountAside(dir), 0);
+  fs::remove(dir + "/filler");
   auto store = PrefStore::Open(path, &error);
+  ASSERT_TRUE(store) << error;
+  EXPECT_EQ(store->GetString("game_data"), "the player's progress");
+}
+
+TEST_F(PrefStoreTest, AReadOnlyFolderSaysSoAndItsStoreStillReads) {
+  std::string dir = TempDir() + "/locked";
+  TmpfsMount disk(dir, 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "needs the right to mount a tmpfs";
+  std::string path = MakeStore(dir);
+  ASSERT_TRUE(disk.SetReadOnly(true));
+  std::string error;
+  EXPECT_FALSE(PrefStore::Open(path, &error));
+  EXPECT_NE(error.find("the data folder " + dir + " is read-only"), std::string::npos) << error;
+  EXPECT_NE(error.find(path + " can be read but not written"), std::string::npos) << error;
+  EXPECT_EQ(error.find("cannot create"), std::string::npos) << error;
+
+  PrefStoreOptions reading;
+  reading.readOnly = true;
+  auto store = PrefStore::Open(path, &error, reading);
+  ASSERT_TRUE(store) << error;
+  EXPECT_EQ(store->GetString("game_data"), "the player's progress");
+}
+
+TEST_F(PrefStoreTest, AReaderChangesNothingEvenOnAFileThatIsNotAStore) {
+  std::string dir = TempDir();
+  std::string path = dir + "/prefs.db";
+  std::ofstream(path) << "not a database";
+  PrefStoreOptions reading;
+  reading.readOnly = true;
+  PrefStoreOptions keeping;
+  keeping.setAsideUnreadable = false;
+  for (const auto& options : {reading, keeping}) {
+    std::string error;
+    EXPECT_FALSE(PrefStore::Open(path, &error, options));
+    EXPECT_NE(error.find("it was left as it is"), std::string::npos) << error;
+    EXPECT_EQ(Snapshot(dir), (std::map<std::string, std::string>{{"prefs.db", "not a database"}}));
+  }
+
+  fs::remove(path);
+  MakeStore(dir);
+  auto store = PrefStore::Open(path, nullptr, reading);
   ASSERT_TRUE(store);
-  EXPECT_NE(error.find("could not be read"), std::string::npos);
-  int kept = 0;
-  for (auto& e : fs::directory_iterator(TempDir()))
-    kept += e.path().filename().string().find("prefs.db.broken-") == 0;
-  EXPECT_EQ(kept, 1);
-  EXPECT_TRUE(store->SetInt("fresh", 1));
+  EXPECT_TRUE(store->readOnly());
+  {
+    LogCapture quiet;
+    EXPECT_FALSE(store->SetString("game_data", "overwritten"));
+  }
+  EXPECT_EQ(store->GetString("game_data"), "the player's progress");
+}
+
+TEST_F(PrefStoreTest, AKeptCopyHoldsTheExactValueAndNeverReplacesAnEarlierOne) {
+  std::string path = TempDir() + "/prefs.db";
+  auto store = PrefStore::Open(path);
+  struct Case {
+    const char* what;
+    const char* value;  // as SQL: kind, value
+  } cases[] = {{"a text", "3, 'sealed text'"},
+               {"an int", "1, 42"},
+               {"a float", "2, 0.1"},
+               {"a kind no game writes", "7, 'made elsewhere'"},
+               {"a blob with a zero byte", "3, x'00ff41'"},
+               {"nothing at all", "3, NULL"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sql(path, std::string("INSERT OR REPLACE INTO prefs VALUES ('game_data', ") + c.value + ")");
+    auto original = store->Raw("game_data");
+    ASSERT_TRUE(original);
+    auto first = store->KeepCopy("game_data", "game_data_unreadable");
+    auto second = store->KeepCopy("game_data", "game_data_unreadable");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(first->rfind("game_data_unreadable-", 0), 0u) << *first;
+    EXPECT_EQ(store->Raw(*first), original);
+    EXPECT_EQ(store->Raw(*second), original);
+    for (const auto& k : {*first, *second}) store->DeleteKey(k);
+  }
+  EXPECT_FALSE(store->KeepCopy("missing", "game_data_unreadable"));
+  auto text = store->KeepString("game_data_unreadable", "a text given, not stored");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(store->GetString(*text), "a text given, not stored");
 }
 
 TEST_F(PrefStoreTest, GameCodeReadsTheEnginesStore) {
