@@ -160,6 +160,7 @@ TEST_F(HttpClientTest, AServerWhoseCertificateDoesNotVerifyIsNotTalkedTo) {
   tls.Get(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
   int port = tls.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { tls.listen_after_bind(); });
+  while (!tls.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   HttpClient http(queue);
   RequestOwner owner;
   std::optional<HttpResponse> reply;

@@ -70,6 +70,8 @@ class LocalServer {
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0) << "no free loopback port";
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop before the listening loop is running would be missed, and the join would hang.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void Stop() {
     ReleaseWaits();
