@@ -121,6 +121,7 @@ OnlineSettings OnlineSettings::FromJson(const Json& json, const std::string& fil
 }
 
 OnlineSettings OnlineSettings::Load(Resources& resources) {
+  if (!resources.Exists(kFile)) return {};  // a content folder without online settings: all off
   try {
     return FromJson(resources.LoadJson(kFile), resources.FullPath(kFile));
   } catch (const ContentError& e) {
