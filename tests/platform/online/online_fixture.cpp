@@ -86,6 +86,20 @@ std::optional<std::string> ChildProcess::ReadLine(double seconds) {
   }
 }
 
+bool ChildProcess::Write(const std::string& text, bool close) {
+  size_t sent = 0;
+  while (in_ >= 0 && sent < text.size()) {
+    ssize_t n = ::write(in_, text.data() + sent, text.size() - sent);
+    if (n <= 0) break;
+    sent += static_cast<size_t>(n);
+  }
+  if (close && in_ >= 0) {
+    ::close(in_);
+    in_ = -1;
+  }
+  return sent == text.size();
+}
+
 void ChildProcess::Stop() {
   if (in_ >= 0) ::close(in_);
   in_ = -1;

@@ -115,6 +115,8 @@ class ChildProcess {
   /// The next line of its output, without the newline; nothing when none comes within `seconds`
   /// or the output ends.
   std::optional<std::string> ReadLine(double seconds);
+  /// Writes `text` to its standard input, then closes it when `close`.
+  bool Write(const std::string& text, bool close);
   void Stop();
 
  private:

@@ -13,10 +13,11 @@
 namespace vellaby::test {
 namespace {
 
+/// Where scripts/setup installs the npm packages the tests run.
 std::string NodeModules() {
-  if (const char* dir = std::getenv("VELLABY_TEST_NODE_MODULES")) return dir;
+  if (const char* dir = std::getenv("VELLABY_TEST_NODE_DIR")) return std::string(dir) + "/node_modules";
   const char* home = std::getenv("HOME");
-  return std::string(home ? home : "") + "/.cache/vellaby-test-node/node_modules";
+  return std::string(home ? home : "/tmp") + "/.cache/vellaby-test-node/node_modules";
 }
 
 /// firebase-server, an independent implementation of the database's REST interface, on a free
