@@ -71,7 +71,9 @@ std::string RealtimeDatabase::UrlFor(const std::string& key, const std::string& 
 
 bool RealtimeDatabase::Refuse(const std::string& key, const char* what) {
   if (!enabled()) {
-    Log::Warning("Realtime Database: no usable database is configured; the {} is not sent", what);
+    // Said once: a game signed in without a database would otherwise say it at every save.
+    if (!toldOff_) Log::Warning("Realtime Database: no usable database is configured; nothing is sent");
+    toldOff_ = true;
     return true;
   }
   std::string why;

@@ -90,6 +90,7 @@ class RealtimeDatabase {
   std::string base_;       // scheme://host[:port][/path], no trailing slash
   std::string namespace_;  // the emulator's ?ns=, or empty
   std::string problem_;
+  bool toldOff_ = false;
   RequestOwner owner_;
   std::map<std::string, Slot> writes_;
 };

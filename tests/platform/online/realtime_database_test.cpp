@@ -254,6 +254,22 @@ TEST(RealtimeDatabaseWrites, CarryTheFreshIdTokenAndKeepTheirOrderAcrossARefresh
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
+TEST(RealtimeDatabaseWrites, WithoutADatabaseNothingIsSentAndItIsSaidOnce) {
+  LogCapture log;
+  MainThreadQueue queue;
+  HttpClient http(queue);
+  RealtimeDatabase db(http, {""}, nullptr);
+  std::vector<WriteOutcome> outcomes;
+  std::optional<DatabaseRead> read;
+  for (int i = 0; i < 3; ++i) db.SetRawJsonValue("game_datag123", "{}", [&](WriteOutcome o) { outcomes.push_back(o); });
+  db.GetValue("game_datag123", [&](const DatabaseRead& r) { read = r; });
+  ASSERT_TRUE(PumpUntil(queue, [&] { return outcomes.size() == 3 && read; }));
+  EXPECT_EQ(outcomes, std::vector<WriteOutcome>(3, WriteOutcome::Refused));
+  EXPECT_FALSE(read->ok);
+  EXPECT_EQ(http.InFlight(), 0u);
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
 TEST(RealtimeDatabaseUrls, TheEmulatorFormNamesTheDatabaseAndTheHostedFormDoesNot) {
   MainThreadQueue queue;
   HttpClient http(queue);
