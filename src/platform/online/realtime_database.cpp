@@ -1,0 +1,180 @@
+#include "platform/online/realtime_database.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/log.h"
+#include "platform/online/firebase_auth.h"
+#include "platform/online/reply_json.h"
+
+namespace vellaby {
+namespace {
+
+constexpr size_t kMaxKeyBytes = 768;
+
+std::string QueryParam(const std::string& query, const std::string& name) {
+  size_t at = 0;
+  while (at <= query.size()) {
+    size_t end = query.find('&', at);
+    if (end == std::string::npos) end = query.size();
+    std::string_view pair(query.data() + at, end - at);
+    if (pair.substr(0, name.size() + 1) == name + "=") return std::string(pair.substr(name.size() + 1));
+    at = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+RealtimeDatabase::RealtimeDatabase(HttpClient& http, OnlineSettings::Database settings, FirebaseAuth* auth)
+    : http_(http), settings_(std::move(settings)), auth_(auth) {
+  if (!settings_.enabled()) return;
+  const std::string& url = settings_.url;
+  size_t q = url.find('?');
+  base_ = url.substr(0, q);
+  std::string query = q == std::string::npos ? "" : url.substr(q + 1);
+  while (!base_.empty() && base_.back() == '/') base_.pop_back();
+  bool https = base_.rfind("https://", 0) == 0;
+  bool plain = base_.rfind("http://", 0) == 0;
+  bool loopback = HttpClient::IsLoopbackUrl(base_);
+  if (!https && !plain) problem_ = "the database URL is not an http or https URL";
+  else if (plain && !loopback) problem_ = "the database URL is plain http to a remote host";
+  if (loopback) namespace_ = QueryParam(query, "ns");
+}
+
+bool RealtimeDatabase::IsValidKey(std::string_view key, std::string* why) {
+  auto no = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  if (key.empty()) return no("it is empty");
+  if (key.size() > kMaxKeyBytes) return no(fmt::format("it is longer than {} bytes", kMaxKeyBytes));
+  for (unsigned char c : key) {
+    if (c < 0x20 || c == 0x7f) return no("it contains a control character");
+    switch (c) {
+      case '.': case '$': case '#': case '[': case ']': case '/':
+        return no(fmt::format("it contains \"{}\"", static_cast<char>(c)));
+      default: break;
+    }
+  }
+  return true;
+}
+
+std::string RealtimeDatabase::UrlFor(const std::string& key, const std::string& idToken, bool silent) const {
+  std::string url = base_ + "/" + HttpClient::Escape(key) + ".json";
+  std::vector<std::pair<std::string, std::string>> query;
+  if (!namespace_.empty()) query.emplace_back("ns", namespace_);
+  if (!idToken.empty()) query.emplace_back("auth", idToken);
+  if (silent) query.emplace_back("print", "silent");
+  if (!query.empty()) url += "?" + HttpClient::FormEncode(query);
+  return url;
+}
+
+bool RealtimeDatabase::Refuse(const std::string& key, const char* what) {
+  if (!enabled()) {
+    // Said once: a game signed in without a database would otherwise say it at every save.
+    if (!toldOff_) Log::Warning("Realtime Database: no usable database is configured; nothing is sent");
+    toldOff_ = true;
+    return true;
+  }
+  std::string why;
+  if (!IsValidKey(key, &why)) {
+    Log::Warning("Realtime Database: the key is not a valid database key ({}); the {} is not sent", why, what);
+    return true;
+  }
+  return false;
+}
+
+void RealtimeDatabase::WithToken(std::function<void(const std::string&)> use) {
+  if (!auth_) {
+    use({});
+    return;
+  }
+  auth_->WithIdToken([watch = owner_.Watch(), use = std::move(use)](const std::string& token) {
+    if (!watch.expired()) use(token);
+  });
+}
+
+void RealtimeDatabase::GetValue(const std::string& key, ReadDone done) {
+  if (Refuse(key, "read")) {
+    owner_.Later(http_.frameQueue(), [done] { done(DatabaseRead{false, "refused", {}}); });
+    return;
+  }
+  WithToken([this, key, done = std::move(done)](const std::string& token) {
+    HttpRequest req;
+    req.url = UrlFor(key, token, false);
+    http_.Send(std::move(req), owner_, [done](const HttpResponse& r) {
+      DatabaseRead read;
+      if (!r.ok()) {
+        read.error = r.Problem();
+        done(read);
+        return;
+      }
+      std::string why;
+      auto value = ParseReplyJson(r.body, &why);
+      if (!value) {
+        read.error = "the reply is " + why;
+        Log::Warning("Realtime Database: the reply to a read is {}", why);
+        done(read);
+        return;
+      }
+      read.ok = true;
+      read.snapshot.exists = !value->is_null();
+      if (read.snapshot.exists) read.snapshot.rawJson = r.body;
+      done(read);
+    });
+  });
+}
+
+void RealtimeDatabase::SetRawJsonValue(const std::string& key, std::string json, WriteDone done) {
+  auto refuse = [&] {
+    if (done) owner_.Later(http_.frameQueue(), [done] { done(WriteOutcome::Refused); });
+  };
+  if (Refuse(key, "write")) return refuse();
+  std::string why;
+  if (!ParseReplyJson(json, &why)) {
+    Log::Warning("Realtime Database: the value to write is {}; the write is not sent", why);
+    return refuse();
+  }
+  Slot& slot = writes_[key];
+  if (slot.onTheWire) {
+    if (slot.next && slot.next->done) {
+      auto superseded = std::move(slot.next->done);
+      owner_.Later(http_.frameQueue(), [superseded] { superseded(WriteOutcome::Superseded); });
+    }
+    slot.next = PendingWrite{std::move(json), std::move(done)};
+    return;
+  }
+  StartWrite(key, PendingWrite{std::move(json), std::move(done)});
+}
+
+void RealtimeDatabase::StartWrite(const std::string& key, PendingWrite write) {
+  writes_[key].onTheWire = true;
+  WithToken([this, key, write = std::move(write)](const std::string& token) mutable {
+    HttpRequest req;
+    req.method = "PUT";
+    req.url = UrlFor(key, token, true);
+    req.headers = {{"Content-Type", "application/json"}};
+    req.body = std::move(write.json);
+    http_.Send(std::move(req), owner_, [this, key, done = std::move(write.done)](const HttpResponse& r) {
+      if (done) done(r.ok() ? WriteOutcome::Written : WriteOutcome::Failed);
+      auto it = writes_.find(key);
+      if (it == writes_.end()) return;
+      it->second.onTheWire = false;
+      if (it->second.next) {
+        PendingWrite next = std::move(*it->second.next);
+        it->second.next.reset();
+        StartWrite(key, std::move(next));
+      } else {
+        writes_.erase(it);
+      }
+    });
+  });
+}
+
+size_t RealtimeDatabase::PendingWrites() const {
+  size_t n = 0;
+  for (auto& [key, slot] : writes_) n += (slot.onTheWire ? 1 : 0) + (slot.next ? 1 : 0);
+  return n;
+}
+
+}  // namespace vellaby
