@@ -13,7 +13,7 @@ std::optional<Json> ParseReplyJson(std::string_view text, std::string* why) {
     // The reader's own reason may quote the text it stopped at; a reply can hold a token, so the
     // log gets the kind of fault and its place only.
     if (error.reason.rfind("nested", 0) == 0) *why = fmt::format("nested more than {} deep", kMaxReplyDepth);
-    else *why = fmt::format("not valid JSON (at {}:{})", error.line, error.column);
+    else *why = "not valid JSON";
   }
   return parsed;
 }
