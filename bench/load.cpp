@@ -1,16 +1,23 @@
-// Load costs as a player meets them: the game's own start-up (RunApp, the same code as the
-// vellaby command) from its first line to the first frame of the main menu, or of a level booted
-// with --scene, presented; headless and in a window. And in a window, the frame in which each
-// dialog template shows for the first time, against an ordinary frame of the level.
+// Load costs as a player meets them: the game's own start-up (RunApp, the code of the vellaby
+// command) from the start of the process to the first frame of the main menu, or of a level
+// booted with --scene, presented; headless and in a window. And in a window, in the busiest
+// level, the frame in which each dialog template shows for the first time: from the show, made
+// at the start of a frame where a click makes it, to the start of the next frame, once the
+// frame has been presented; its work part ends with the render phase (what is left is the GL
+// driver finishing the picture). Vsync is off for the dialogs, or every frame would measure the
+// display's period.
 //
 // Every sample is a fresh process with a fresh data folder, as a launch is: nothing cached by an
 // earlier run in the same process (fonts, pictures) flatters the figure. The window samples need
 // a display (scripts/bench runs this under xvfb-run); without one they are left out.
 //
 // Prints ms_to_menu_headless, ms_to_level_headless, ms_to_menu_window, ms_to_level_window
-// (medians), first_show_ms_<Dialog> per template, worst_first_show_ms and worst_first_show_dialog,
-// worst_show_anim_frame_ms (the slowest frame of the in-animations that follow) and
-// level_frame_ms_window (the median ordinary frame, for scale).
+// (medians of --runs samples, 5 by default, half as many in a window); with valgrind,
+// instructions_to_menu_headless; against the figures recorded before sprites stopped being
+// rasterised at load, *_before and *_vs_before; first_show_ms_<Dialog> per template, worst_first_show_ms,
+// worst_first_show_dialog and worst_first_show_work_ms; worst_show_anim_frame_ms (the slowest
+// frame of the in-animations that follow) and level_frame_ms_window (the median ordinary frame
+// of the level, for scale).
 
 #include <fmt/format.h>
 #include <SDL.h>
@@ -25,7 +32,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,6 +52,11 @@ constexpr int kMenuScene = 2;
 constexpr int kShowFrames = 40;
 constexpr int kCloseFrames = 40;
 constexpr int kSettleFrames = 60;
+// The headless start-up to the menu of the game that rasterised every SVG at load to learn its
+// size (commit 548e568, a Release build, this benchmark): the median time on the 15-core machine
+// the work was done on, under the load of a working day, and the instructions callgrind counts.
+constexpr double kMsToMenuHeadlessBefore = 91.8;
+constexpr double kInstructionsToMenuHeadlessBefore = 937869415;
 
 double Ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -60,9 +71,8 @@ class Probe : public EngineSystem {
   Engine* engine = nullptr;
   int framesSinceLoad = 0;
 
-  SteadyClock::time_point renderAt{}, endAt{};
-  void Render() override { renderAt = SteadyClock::now(); }
-  void EndOfFrame() override { endAt = SteadyClock::now(); }
+  SteadyClock::time_point drawnAt{};  // the render phase has drawn (its commands are queued)
+  void Render() override { drawnAt = SteadyClock::now(); }
   void AfterInput() override {
     ++framesSinceLoad;
     if (framesSinceLoad == 2 && onShown) onShown(*this);
@@ -96,11 +106,10 @@ int RunGame(bool window, int target, Probe& probe) {
   o.contentDir = VELLABY_SOURCE_CONTENT;
   if (target != kMenuScene) o.scene = target;
   o.frames = 20000;  // a bound, should the awaited scene never come
-  const std::regex loaded(R"(scene loaded: .* \(build index (-?\d+)\))");
+  // "scene loaded: MainMenu (build index 2)"
+  const std::string awaited = "(build index " + std::to_string(target) + ")";
   int sink = Log::AddSink([&](LogLevel, std::string_view line) {
-    std::match_results<std::string_view::const_iterator> m;
-    if (probe.engine || !std::regex_search(line.begin(), line.end(), m, loaded)) return;
-    if (std::stoi(m[1].str()) != target) return;
+    if (probe.engine || !line.starts_with("scene loaded: ") || !line.ends_with(awaited)) return;
     probe.engine = Engine::TryCurrent();
     if (probe.engine) probe.engine->AddSystem(&probe);
   });
@@ -128,13 +137,13 @@ int ChildDialogs() {
   struct Step {
     int type = -1;
     std::string name;
-    double firstShow = 0, worstAnim = 0;
+    double firstShow = 0, work = 0, worstAnim = 0;
   };
   std::vector<Step> steps;
   std::vector<double> ordinary;
   size_t next = 0;
   int phase = 0, framesInPhase = 0;  // 0 settle, 1 showing, 2 closing
-  SteadyClock::time_point last{}, showAt{}, shownAt{};
+  SteadyClock::time_point last{}, showAt{};
   bool failed = false;
 
   Probe probe;
@@ -145,7 +154,7 @@ int ChildDialogs() {
     DialogDB* db = DialogDB::Ins();
     for (size_t i = 0; i < db->baseDialogs.size(); ++i)
       if (db->baseDialogs[i])
-        steps.push_back({static_cast<int>(i), DialogTypeName(static_cast<DialogType>(i)), 0, 0});
+        steps.push_back({static_cast<int>(i), DialogTypeName(static_cast<DialogType>(i))});
     last = SteadyClock::now();
   };
   probe.onFrameStart = [&](Probe& p) {
@@ -158,9 +167,12 @@ int ChildDialogs() {
       if (framesInPhase < kSettleFrames) return;
     } else if (phase == 1) {
       Step& s = steps[next];
-      if (framesInPhase == 1) s.firstShow = Ms(now - showAt);
-      if (framesInPhase == 1 && std::getenv("VDEBUG")) fmt::print(stderr, "{}: show+update+draw {:.2f} end {:.2f} present {:.2f} (show alone {:.2f})\n", s.name, Ms(p.renderAt - showAt), Ms(p.endAt - p.renderAt), Ms(now - p.endAt), Ms(shownAt - showAt));
-      else s.worstAnim = std::max(s.worstAnim, frame);
+      if (framesInPhase == 1) {
+        s.firstShow = Ms(now - showAt);
+        s.work = Ms(p.drawnAt - showAt);
+      } else {
+        s.worstAnim = std::max(s.worstAnim, frame);
+      }
       if (framesInPhase < kShowFrames) return;
       DialogDB::Ins()->CloseCurrent();
       ++next;
@@ -179,7 +191,6 @@ int ChildDialogs() {
     try {
       DialogDB* db = DialogDB::Ins();
       db->Show(db->GetDialog(static_cast<DialogType>(steps[next].type)), ShowType::REPLACE_CURRENT);
-      shownAt = SteadyClock::now();
     } catch (const std::exception& e) {
       fmt::print(stderr, "load bench: {} did not show: {}\n", steps[next].name, e.what());
       failed = true;
@@ -192,7 +203,8 @@ int ChildDialogs() {
   RunGame(true, kLevelScene, probe);
   if (steps.empty() || next < steps.size() || failed) return 1;
   for (const Step& s : steps)
-    fmt::print("first_show_ms {}={:.3f}\nanim_ms {}={:.3f}\n", s.name, s.firstShow, s.name, s.worstAnim);
+    fmt::print("first_show_ms {}={:.3f}\nwork_ms {}={:.3f}\nanim_ms {}={:.3f}\n", s.name, s.firstShow,
+               s.name, s.work, s.name, s.worstAnim);
   std::sort(ordinary.begin(), ordinary.end());
   if (!ordinary.empty()) fmt::print("frame_ms={:.3f}\n", ordinary[ordinary.size() / 2]);
   return 0;
@@ -200,9 +212,9 @@ int ChildDialogs() {
 
 // --- the parent: samples in fresh processes, medians ---
 
-/// Runs this program with `args` and returns its standard output; nothing when it failed.
-std::optional<std::string> Sample(const std::string& self, const std::vector<std::string>& args) {
-  std::string cmd = self;
+/// Runs a program with `args` and returns what it printed; nothing when it failed.
+std::optional<std::string> Sample(const std::string& program, const std::vector<std::string>& args) {
+  std::string cmd = program;
   for (const auto& a : args) cmd += " " + a;
   cmd += " 2>&1";  // shown only when the sample fails (the sound library talks a lot without a device)
   FILE* p = popen(cmd.c_str(), "r");
@@ -218,19 +230,38 @@ std::optional<std::string> Sample(const std::string& self, const std::vector<std
   return out;
 }
 
+/// The name=number lines of a sample's output (the rest is the libraries talking).
 std::map<std::string, double> Figures(const std::string& out) {
   std::map<std::string, double> f;
-  std::regex line(R"(^(.+)=([-0-9.eE+]+)$)");
   size_t at = 0;
   while (at < out.size()) {
     size_t end = out.find('\n', at);
     if (end == std::string::npos) end = out.size();
-    std::string l = out.substr(at, end - at);
-    std::smatch m;
-    if (std::regex_match(l, m, line)) f[m[1].str()] = std::stod(m[2].str());
+    std::string line = out.substr(at, end - at);
     at = end + 1;
+    size_t eq = line.rfind('=');
+    if (eq == std::string::npos || eq == 0) continue;
+    char* stop = nullptr;
+    double v = std::strtod(line.c_str() + eq + 1, &stop);
+    if (stop != line.c_str() + eq + 1 && *stop == '\0') f[line.substr(0, eq)] = v;
   }
   return f;
+}
+
+/// Instructions a headless start-up to `target` runs, counted by callgrind (a figure that does not
+/// move with the machine's load); nothing without valgrind.
+std::optional<double> BootInstructions(const std::string& self, int target) {
+  if (std::system("valgrind --version >/dev/null 2>&1") != 0) return std::nullopt;
+  std::string file = (fs::temp_directory_path() / ("vellaby-load-" + std::to_string(getpid()) + ".callgrind")).string();
+  auto out = Sample("valgrind", {"--tool=callgrind", "--callgrind-out-file=" + file, self, "--child",
+                                 "boot", "--headless", "--target", std::to_string(target)});
+  std::error_code ec;
+  fs::remove(file, ec);
+  if (!out) return std::nullopt;
+  // "==123== Collected : 123456789"
+  size_t at = out->find("Collected : ");
+  if (at == std::string::npos) return std::nullopt;
+  return std::strtod(out->c_str() + at + 12, nullptr);
 }
 
 double Median(std::vector<double> v) {
@@ -238,6 +269,7 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+/// The median of `runs` start-ups, in milliseconds.
 std::optional<double> BootMedian(const std::string& self, bool window, int target, int runs) {
   std::vector<double> ms;
   for (int i = 0; i < runs; ++i) {
@@ -255,23 +287,33 @@ int Parent(const std::string& self, int runs) {
   const bool display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
   int code = 0;
   auto report = [&](const char* name, std::optional<double> v) {
-    if (v) fmt::print("{}={:.1f}\n", name, *v);
-    else {
+    if (v) {
+      fmt::print("{}={:.1f}\n", name, *v);
+    } else {
       fmt::print(stderr, "load bench: {} could not be measured\n", name);
       code = 1;
     }
   };
-  report("ms_to_menu_headless", BootMedian(self, false, kMenuScene, runs));
+  std::optional<double> menu = BootMedian(self, false, kMenuScene, runs);
+  report("ms_to_menu_headless", menu);
+  fmt::print("ms_to_menu_headless_before={:.1f}\n", kMsToMenuHeadlessBefore);
+  if (menu) fmt::print("ms_to_menu_headless_vs_before={:.2f}\n", *menu / kMsToMenuHeadlessBefore);
+  if (std::optional<double> n = BootInstructions(self, kMenuScene)) {
+    fmt::print("instructions_to_menu_headless={:.0f}\ninstructions_to_menu_headless_before={:.0f}\n", *n,
+               kInstructionsToMenuHeadlessBefore);
+    fmt::print("instructions_to_menu_headless_vs_before={:.2f}\n", *n / kInstructionsToMenuHeadlessBefore);
+  }
   report("ms_to_level_headless", BootMedian(self, false, kLevelScene, runs));
   if (!display) {
     fmt::print(stderr, "load bench: no display, so no window figures (run it under xvfb-run)\n");
     return code;
   }
+  // A window's start-up also waits for the loading bar, which fills in real time.
   report("ms_to_menu_window", BootMedian(self, true, kMenuScene, std::max(1, runs / 2)));
   report("ms_to_level_window", BootMedian(self, true, kLevelScene, std::max(1, runs / 2)));
 
   // The dialogs: the worst of each template's median over a few runs.
-  std::map<std::string, std::vector<double>> first, anim;
+  std::map<std::string, std::vector<double>> first, work, anim;
   std::vector<double> frames;
   for (int i = 0; i < std::max(1, runs / 2); ++i) {
     auto out = Sample(self, {"--child", "dialogs"});
@@ -281,11 +323,12 @@ int Parent(const std::string& self, int runs) {
     }
     for (auto& [k, v] : Figures(*out)) {
       if (k.starts_with("first_show_ms ")) first[k.substr(14)].push_back(v);
+      else if (k.starts_with("work_ms ")) work[k.substr(8)].push_back(v);
       else if (k.starts_with("anim_ms ")) anim[k.substr(8)].push_back(v);
       else if (k == "frame_ms") frames.push_back(v);
     }
   }
-  double worst = 0, worstAnim = 0;
+  double worst = 0, worstWork = 0, worstAnim = 0;
   std::string worstName;
   for (auto& [name, v] : first) {
     double m = Median(v);
@@ -295,8 +338,10 @@ int Parent(const std::string& self, int runs) {
       worstName = name;
     }
   }
+  for (auto& [name, v] : work) worstWork = std::max(worstWork, Median(v));
   for (auto& [name, v] : anim) worstAnim = std::max(worstAnim, Median(v));
   fmt::print("worst_first_show_ms={:.2f}\nworst_first_show_dialog={}\n", worst, worstName);
+  fmt::print("worst_first_show_work_ms={:.2f}\n", worstWork);
   fmt::print("worst_show_anim_frame_ms={:.2f}\n", worstAnim);
   fmt::print("level_frame_ms_window={:.2f}\n", Median(frames));
   return code;

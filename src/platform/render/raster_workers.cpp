@@ -39,6 +39,14 @@ uint64_t RasterWorkers::Submit(Job job, bool urgent) {
   return ticket;
 }
 
+void RasterWorkers::Promote(uint64_t ticket) {
+  std::lock_guard lock(mutex_);
+  auto it = std::find(queue_.begin(), queue_.end(), ticket);
+  if (it == queue_.end()) return;
+  queue_.erase(it);
+  queue_.push_front(ticket);
+}
+
 RasterWorkers::Result RasterWorkers::Run(const Job& job) {
   Result r;
   r.sprite = job.sprite;

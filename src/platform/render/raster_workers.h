@@ -45,6 +45,8 @@ class RasterWorkers {
 
   /// Queues a job and returns its ticket.
   uint64_t Submit(Job job, bool urgent);
+  /// Moves a queued job to the front.
+  void Promote(uint64_t ticket);
   /// A finished job not yet taken, if there is one.
   std::optional<Result> TakeFinished();
   /// The job's result, now: run here if no worker has started it, else waited for.

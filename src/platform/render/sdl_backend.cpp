@@ -21,6 +21,8 @@ constexpr int kMinStep = -8, kMaxStep = 6;
 constexpr int kPictureStep = kMaxStep + 1;  // a PNG's one raster serves every step
 constexpr int kMaxRasterSide = 4096;
 constexpr int kMaxWorkers = 4;
+// How much larger than its raster a sprite may be drawn before it needs a sharper one.
+constexpr float kMagnifyTolerance = 1.2f;
 // Textures made from finished rasters per frame: a frame of the loading bar stays smooth.
 constexpr double kTextureBudgetMs = 3.0;
 // Text textures not drawn for this many frames are let go.
@@ -165,6 +167,12 @@ bool SdlBackend::Serves(const SpriteData& sprite, const Raster& r, int step) con
   return r.texture && (!sprite.vector || (r.step >= step && r.density == density_));
 }
 
+bool SdlBackend::ServesDrawn(const SpriteData& sprite, const Raster& r, float pixelScale) const {
+  // A raster drawn a little larger than it is still looks sharp: a dialog overshooting its size
+  // as it springs in, or a sprite just past a step, does not ask for a sharper one.
+  return Serves(sprite, r, StepFor(sprite, pixelScale / kMagnifyTolerance));
+}
+
 bool SdlBackend::PendingServes(const SpriteData& sprite, const Raster& r, int step) const {
   if (!r.ticket) return false;
   auto it = pending_.find(r.ticket);
@@ -186,7 +194,14 @@ RasterWorkers::Job SdlBackend::JobFor(const SpriteData& sprite, int step) const 
 }
 
 void SdlBackend::Request(const SpriteData& sprite, Raster& r, int step, bool soon) {
-  if (PendingServes(sprite, r, step)) return;
+  if (PendingServes(sprite, r, step)) {
+    // Asked for in the background earlier (by a loading screen), needed sooner now.
+    if (Pending& p = pending_[r.ticket]; soon && !p.soon) {
+      p.soon = true;
+      workers_->Promote(r.ticket);
+    }
+    return;
+  }
   if (sprite.weak_from_this().expired()) {
     // Rasterised here and now: no worker may hold a sprite whose owner it cannot keep alive.
     RasterWorkers::Result res = RasterWorkers::Run(JobFor(sprite, step));
@@ -275,9 +290,9 @@ void SdlBackend::FinishPreloads(bool soonOnly) {
 }
 
 SdlBackend::Raster* SdlBackend::RasterFor(const SpriteData& sprite, float pixelScale) {
-  const int step = StepFor(sprite, pixelScale);
   Raster& r = rasters_[sprite.id];
-  if (Serves(sprite, r, step)) return &r;
+  if (ServesDrawn(sprite, r, pixelScale)) return &r;
+  const int step = StepFor(sprite, pixelScale);
   if (r.failed) return r.texture ? &r : nullptr;  // said once; what there is serves
   if (r.texture && backgroundUpgrades_) {
     // Drawn from the raster it has while a sharper one is made: no frame waits for it.

@@ -5,7 +5,7 @@
 // Pictures become textures in the renderer's own pixel format and stay for the backend's life,
 // across scene loads. SVG sprites are rasterised at the density they are drawn at, in
 // half-octave steps; a raster as fine as needed serves, and only a sharper need (or a new pixel
-// density) makes another. Rasterising runs on worker threads where it can: preloads while a
+// density) makes another; a sprite drawn up to a fifth larger than its raster keeps it. Rasterising runs on worker threads where it can: preloads while a
 // scene loads, and in a window the sharper raster a sprite grows into, which it draws from the
 // raster it has until the new one is ready. Textures are made on the frame thread.
 
@@ -96,6 +96,7 @@ class SdlBackend final : public RenderBackend {
   Raster* RasterFor(const SpriteData& sprite, float pixelScale);
   int StepFor(const SpriteData& sprite, float pixelScale) const;
   bool Serves(const SpriteData& sprite, const Raster& r, int step) const;
+  bool ServesDrawn(const SpriteData& sprite, const Raster& r, float pixelScale) const;
   bool PendingServes(const SpriteData& sprite, const Raster& r, int step) const;
   RasterWorkers::Job JobFor(const SpriteData& sprite, int step) const;
   void Request(const SpriteData& sprite, Raster& r, int step, bool soon);
