@@ -14,13 +14,13 @@
 // Prints ms_to_menu_headless, ms_to_level_headless, ms_to_menu_window, ms_to_level_window
 // (medians of --runs samples, 5 by default, half as many in a window); with valgrind,
 // instructions_to_menu_headless; against the figures recorded before sprites stopped being
-// rasterised at load, *_before and *_vs_before; first_show_ms_<Dialog> per template, worst_first_show_ms,
-// worst_first_show_dialog and worst_first_show_work_ms; worst_show_anim_frame_ms (the slowest
-// frame of the in-animations that follow) and level_frame_ms_window (the median ordinary frame
-// of the level, for scale).
+// rasterised at load, *_before and *_vs_before; first_show_ms_<Dialog> per template,
+// worst_first_show_ms, worst_first_show_dialog and worst_first_show_work_ms;
+// worst_show_anim_frame_ms (the slowest frame of the in-animations that follow) and
+// level_frame_ms_window (the median ordinary frame of the level, for scale).
 
-#include <fmt/format.h>
 #include <SDL.h>
+#include <fmt/format.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,8 +203,8 @@ int ChildDialogs() {
   RunGame(true, kLevelScene, probe);
   if (steps.empty() || next < steps.size() || failed) return 1;
   for (const Step& s : steps)
-    fmt::print("first_show_ms {}={:.3f}\nwork_ms {}={:.3f}\nanim_ms {}={:.3f}\n", s.name, s.firstShow,
-               s.name, s.work, s.name, s.worstAnim);
+    fmt::print("first_show_ms {}={:.3f}\nwork_ms {}={:.3f}\nanim_ms {}={:.3f}\n", s.name,
+               s.firstShow, s.name, s.work, s.name, s.worstAnim);
   std::sort(ordinary.begin(), ordinary.end());
   if (!ordinary.empty()) fmt::print("frame_ms={:.3f}\n", ordinary[ordinary.size() / 2]);
   return 0;
@@ -213,10 +213,12 @@ int ChildDialogs() {
 // --- the parent: samples in fresh processes, medians ---
 
 /// Runs a program with `args` and returns what it printed; nothing when it failed.
-std::optional<std::string> Sample(const std::string& program, const std::vector<std::string>& args) {
+std::optional<std::string> Sample(const std::string& program,
+                                  const std::vector<std::string>& args) {
   std::string cmd = program;
   for (const auto& a : args) cmd += " " + a;
-  cmd += " 2>&1";  // shown only when the sample fails (the sound library talks a lot without a device)
+  cmd +=
+      " 2>&1";  // shown only when the sample fails (the sound library talks a lot without a device)
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return std::nullopt;
   std::string out;
@@ -252,9 +254,12 @@ std::map<std::string, double> Figures(const std::string& out) {
 /// move with the machine's load); nothing without valgrind.
 std::optional<double> BootInstructions(const std::string& self, int target) {
   if (std::system("valgrind --version >/dev/null 2>&1") != 0) return std::nullopt;
-  std::string file = (fs::temp_directory_path() / ("vellaby-load-" + std::to_string(getpid()) + ".callgrind")).string();
-  auto out = Sample("valgrind", {"--tool=callgrind", "--callgrind-out-file=" + file, self, "--child",
-                                 "boot", "--headless", "--target", std::to_string(target)});
+  std::string file =
+      (fs::temp_directory_path() / ("vellaby-load-" + std::to_string(getpid()) + ".callgrind"))
+          .string();
+  auto out =
+      Sample("valgrind", {"--tool=callgrind", "--callgrind-out-file=" + file, self, "--child",
+                          "boot", "--headless", "--target", std::to_string(target)});
   std::error_code ec;
   fs::remove(file, ec);
   if (!out) return std::nullopt;
@@ -299,9 +304,11 @@ int Parent(const std::string& self, int runs) {
   fmt::print("ms_to_menu_headless_before={:.1f}\n", kMsToMenuHeadlessBefore);
   if (menu) fmt::print("ms_to_menu_headless_vs_before={:.2f}\n", *menu / kMsToMenuHeadlessBefore);
   if (std::optional<double> n = BootInstructions(self, kMenuScene)) {
-    fmt::print("instructions_to_menu_headless={:.0f}\ninstructions_to_menu_headless_before={:.0f}\n", *n,
-               kInstructionsToMenuHeadlessBefore);
-    fmt::print("instructions_to_menu_headless_vs_before={:.2f}\n", *n / kInstructionsToMenuHeadlessBefore);
+    fmt::print(
+        "instructions_to_menu_headless={:.0f}\ninstructions_to_menu_headless_before={:.0f}\n", *n,
+        kInstructionsToMenuHeadlessBefore);
+    fmt::print("instructions_to_menu_headless_vs_before={:.2f}\n",
+               *n / kInstructionsToMenuHeadlessBefore);
   }
   report("ms_to_level_headless", BootMedian(self, false, kLevelScene, runs));
   if (!display) {
@@ -322,10 +329,14 @@ int Parent(const std::string& self, int runs) {
       return 1;
     }
     for (auto& [k, v] : Figures(*out)) {
-      if (k.starts_with("first_show_ms ")) first[k.substr(14)].push_back(v);
-      else if (k.starts_with("work_ms ")) work[k.substr(8)].push_back(v);
-      else if (k.starts_with("anim_ms ")) anim[k.substr(8)].push_back(v);
-      else if (k == "frame_ms") frames.push_back(v);
+      if (k.starts_with("first_show_ms "))
+        first[k.substr(14)].push_back(v);
+      else if (k.starts_with("work_ms "))
+        work[k.substr(8)].push_back(v);
+      else if (k.starts_with("anim_ms "))
+        anim[k.substr(8)].push_back(v);
+      else if (k == "frame_ms")
+        frames.push_back(v);
     }
   }
   double worst = 0, worstWork = 0, worstAnim = 0;
@@ -361,7 +372,8 @@ int main(int argc, char** argv) {
   if (has("--child")) {
     vellaby::Log::SetStderrEnabled(false);
     std::string kind = value("--child");
-    if (kind == "boot") return vellaby::ChildBoot(has("--window"), std::stoi(value("--target")), start);
+    if (kind == "boot")
+      return vellaby::ChildBoot(has("--window"), std::stoi(value("--target")), start);
     if (kind == "dialogs") return vellaby::ChildDialogs();
     return 2;
   }

@@ -12,8 +12,8 @@
 // Prints render_vs_raw_sdl_<renderer>=, render_ms_<renderer>= and raw_sdl_ms_<renderer>=
 // (milliseconds per frame) and draws_<renderer>= (SDL draw calls a frame).
 
-#include <fmt/format.h>
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,8 +76,12 @@ void Replay(SDL_Renderer* r, const std::vector<SdlCall>& calls) {
         SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderClear(r);
         break;
-      case SdlCall::Kind::Clip: SDL_RenderSetClipRect(r, &c.rect); break;
-      case SdlCall::Kind::NoClip: SDL_RenderSetClipRect(r, nullptr); break;
+      case SdlCall::Kind::Clip:
+        SDL_RenderSetClipRect(r, &c.rect);
+        break;
+      case SdlCall::Kind::NoClip:
+        SDL_RenderSetClipRect(r, nullptr);
+        break;
       case SdlCall::Kind::Fill:
         SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(r, &c.dst);
@@ -113,7 +117,8 @@ void Measure(Engine& engine, SdlBackend& backend, const std::string& name) {
   backend.RecordCalls(nullptr);
   SDL_RenderPresent(sdl);
   int draws = 0;
-  for (const SdlCall& c : calls) draws += c.kind == SdlCall::Kind::Copy || c.kind == SdlCall::Kind::Fill;
+  for (const SdlCall& c : calls)
+    draws += c.kind == SdlCall::Kind::Copy || c.kind == SdlCall::Kind::Fill;
 
   auto time = [&](auto&& frame) {
     auto start = SteadyClock::now();
@@ -121,7 +126,8 @@ void Measure(Engine& engine, SdlBackend& backend, const std::string& name) {
       frame();
       SDL_RenderPresent(sdl);
     }
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count() / kFramesPerRound;
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count() /
+           kFramesPerRound;
   };
   std::vector<double> ratios, ours, raw;
   for (int round = 0; round < kRounds; ++round) {
@@ -172,7 +178,8 @@ int main() {
     Measure(*engine, b, info.name);
     engine->Service<Renderer>().SetBackend(nullptr);
   } else {
-    fmt::print(stderr, "render bench: no display, so no window renderer figures (run it under xvfb-run)\n");
+    fmt::print(stderr,
+               "render bench: no display, so no window renderer figures (run it under xvfb-run)\n");
   }
 
   engine->SetScreenSize(kWidth, kHeight);

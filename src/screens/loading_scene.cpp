@@ -1,9 +1,9 @@
 #include "screens/loading_scene.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "platform/render/renderer.h"
 #include "progress/game_constants.h"
@@ -19,7 +19,8 @@ void LoadingScene::Awake() {
   auto& scenes = Engine::Current().scenes();
   auto& renderer = Engine::Current().Service<Renderer>();
   for (int index : {GameConstants::DATA_TRANSFER_SCENE, targetScene})
-    if (index >= 0 && index < scenes.sceneCountInBuildSettings()) renderer.Preload(scenes.ScenePath(index));
+    if (index >= 0 && index < scenes.sceneCountInBuildSettings())
+      renderer.Preload(scenes.ScenePath(index));
 }
 
 void LoadingScene::ShowProgress() {

@@ -24,7 +24,8 @@ std::optional<double> TakeNumber(std::string_view& s) {
   bool pointFirst = i + 1 < s.size() && s[i] == '.' && IsDigit(s[i + 1]);
   if (!digitFirst && !pointFirst) return std::nullopt;
   double v = 0;
-  auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
+  auto [end, ec] =
+      std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
   if (ec != std::errc()) return std::nullopt;
   s.remove_prefix(static_cast<size_t>(end - s.data()));
   return negative ? -v : v;
@@ -55,7 +56,8 @@ struct ViewBox {
 ViewBox ParseViewBox(std::string_view value) {
   float v[4] = {};
   for (float& f : v) {
-    while (!value.empty() && (IsSpace(value.front()) || value.front() == ',')) value.remove_prefix(1);
+    while (!value.empty() && (IsSpace(value.front()) || value.front() == ','))
+      value.remove_prefix(1);
     std::optional<double> n = TakeNumber(value);
     if (!n) return {};
     f = static_cast<float>(*n);
@@ -95,9 +97,12 @@ std::optional<SvgElement> FindSvgElement(std::string_view s, std::string* error)
       // A doctype, whose internal subset in brackets may hold '>'.
       int depth = 0;
       for (++i; i < s.size(); ++i) {
-        if (s[i] == '[') ++depth;
-        else if (s[i] == ']') --depth;
-        else if (s[i] == '>' && depth <= 0) break;
+        if (s[i] == '[')
+          ++depth;
+        else if (s[i] == ']')
+          --depth;
+        else if (s[i] == '>' && depth <= 0)
+          break;
       }
       ++i;
     } else {
@@ -109,7 +114,8 @@ std::optional<SvgElement> FindSvgElement(std::string_view s, std::string* error)
   while (nameEnd < s.size() && !IsSpace(s[nameEnd]) && s[nameEnd] != '>' && s[nameEnd] != '/')
     ++nameEnd;
   std::string_view name = s.substr(i, nameEnd - i);
-  if (name != "svg") return fail("not an SVG file: its first element is <" + std::string(name) + ">");
+  if (name != "svg")
+    return fail("not an SVG file: its first element is <" + std::string(name) + ">");
   i = nameEnd;
 
   SvgElement e;
@@ -122,7 +128,8 @@ std::optional<SvgElement> FindSvgElement(std::string_view s, std::string* error)
     std::string_view attr = s.substr(start, i - start);
     skipSpace();
     if (i >= s.size() || s[i] != '=')
-      return fail("its <svg> element is not well formed at the attribute \"" + std::string(attr) + "\"");
+      return fail("its <svg> element is not well formed at the attribute \"" + std::string(attr) +
+                  "\"");
     ++i;
     skipSpace();
     if (i >= s.size() || (s[i] != '"' && s[i] != '\''))
@@ -135,9 +142,12 @@ std::optional<SvgElement> FindSvgElement(std::string_view s, std::string* error)
                   "\" is not closed");
     std::string_view value = s.substr(i, close - i);
     i = close + 1;
-    if (attr == "width") e.width = value;
-    else if (attr == "height") e.height = value;
-    else if (attr == "viewBox") e.viewBox = value;
+    if (attr == "width")
+      e.width = value;
+    else if (attr == "height")
+      e.height = value;
+    else if (attr == "viewBox")
+      e.viewBox = value;
   }
 }
 

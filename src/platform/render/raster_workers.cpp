@@ -33,8 +33,10 @@ uint64_t RasterWorkers::Submit(Job job, bool urgent) {
   Start();
   uint64_t ticket = nextTicket_++;
   entries_[ticket].job = std::move(job);
-  if (urgent) queue_.push_front(ticket);
-  else queue_.push_back(ticket);
+  if (urgent)
+    queue_.push_front(ticket);
+  else
+    queue_.push_back(ticket);
   wake_.notify_one();
   return ticket;
 }

@@ -54,9 +54,8 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::Offscreen(int width, int height, std::string* error) {
-  SDL_Surface* target =
-      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                     SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height),
+                                                       32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
   if (!r) {
     if (error) *error = std::string("cannot make an offscreen picture: ") + SDL_GetError();
@@ -185,10 +184,13 @@ RasterWorkers::Job SdlBackend::JobFor(const SpriteData& sprite, int step) const 
   // A sprite not owned by a cache (a test's) cannot go to a worker; it is rasterised here, while
   // the caller holds it.
   job.sprite = sprite.weak_from_this().lock();
-  if (!job.sprite) job.sprite = std::shared_ptr<const SpriteData>(std::shared_ptr<const SpriteData>(), &sprite);
+  if (!job.sprite)
+    job.sprite = std::shared_ptr<const SpriteData>(std::shared_ptr<const SpriteData>(), &sprite);
   float scale = sprite.vector ? std::exp2(static_cast<float>(step) * 0.5f) : 1.0f;
-  job.width = std::clamp(static_cast<int>(std::ceil(static_cast<float>(sprite.width) * scale)), 1, kMaxRasterSide);
-  job.height = std::clamp(static_cast<int>(std::ceil(static_cast<float>(sprite.height) * scale)), 1, kMaxRasterSide);
+  job.width = std::clamp(static_cast<int>(std::ceil(static_cast<float>(sprite.width) * scale)), 1,
+                         kMaxRasterSide);
+  job.height = std::clamp(static_cast<int>(std::ceil(static_cast<float>(sprite.height) * scale)), 1,
+                          kMaxRasterSide);
   job.format = textureFormat_;
   return job;
 }
@@ -216,7 +218,8 @@ void SdlBackend::Request(const SpriteData& sprite, Raster& r, int step, bool soo
 void SdlBackend::Install(const SpriteData& sprite, Raster& r, RasterWorkers::Result& result,
                          int step, uint64_t density) {
   if (!result.surface) {
-    if (!r.failed) Log::Error("{}", result.error.empty() ? sprite.path + ": cannot rasterise" : result.error);
+    if (!r.failed)
+      Log::Error("{}", result.error.empty() ? sprite.path + ": cannot rasterise" : result.error);
     r.failed = true;
     return;
   }
@@ -250,7 +253,8 @@ void SdlBackend::Accept(RasterWorkers::Result result) {
   const SpriteData& sprite = *result.sprite;
   // An older job may finish after a newer, sharper one was asked: it is kept only if it is
   // better than what is there.
-  bool better = !r.texture || (job.density == density_ && (r.density != density_ || job.step > r.step));
+  bool better =
+      !r.texture || (job.density == density_ && (r.density != density_ || job.step > r.step));
   if (better) Install(sprite, r, result, job.step, job.density);
   if (result.surface) SDL_FreeSurface(result.surface);
 }
@@ -390,8 +394,9 @@ SdlBackend::TextTexture* SdlBackend::TextFor(const TextRun& run) {
   TTF_SetFontWrappedAlign(font, run.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
                                 : run.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_LEFT);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, run.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                  static_cast<Uint32>(std::max(0, run.wrapWidth)));
+  SDL_Surface* s =
+      TTF_RenderUTF8_Blended_Wrapped(font, run.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                     static_cast<Uint32>(std::max(0, run.wrapWidth)));
   if (!s) return nullptr;
   TextTexture t;
   t.texture = MakeTexture(s);

@@ -5,9 +5,10 @@
 // Pictures become textures in the renderer's own pixel format and stay for the backend's life,
 // across scene loads. SVG sprites are rasterised at the density they are drawn at, in
 // half-octave steps; a raster as fine as needed serves, and only a sharper need (or a new pixel
-// density) makes another; a sprite drawn up to a fifth larger than its raster keeps it. Rasterising runs on worker threads where it can: preloads while a
-// scene loads, and in a window the sharper raster a sprite grows into, which it draws from the
-// raster it has until the new one is ready. Textures are made on the frame thread.
+// density) makes another; a sprite drawn up to a fifth larger than its raster keeps it. Rasterising
+// runs on worker threads where it can: preloads while a scene loads, and in a window the sharper
+// raster a sprite grows into, which it draws from the raster it has until the new one is ready.
+// Textures are made on the frame thread.
 
 #include <SDL.h>
 
@@ -27,9 +28,9 @@ namespace vellaby {
 struct SdlCall {
   enum class Kind { Clear, Clip, NoClip, Fill, Copy };
   Kind kind = Kind::Copy;
-  SDL_Color color{};           // Clear, Fill: the draw colour; Copy: the texture's tint
-  SDL_Rect rect{};             // Clip: the clip; Copy: the source rect
-  SDL_FRect dst{};             // Fill, Copy
+  SDL_Color color{};  // Clear, Fill: the draw colour; Copy: the texture's tint
+  SDL_Rect rect{};    // Clip: the clip; Copy: the source rect
+  SDL_FRect dst{};    // Fill, Copy
   SDL_Texture* texture = nullptr;
   double angle = 0;
   SDL_RendererFlip flip = SDL_FLIP_NONE;

@@ -27,12 +27,13 @@ bool EndsWith(const std::string& s, std::string_view suffix) {
 SDL_Surface* SpriteData::Rasterise(int w, int h, std::string* error) const {
   rasterisations_.fetch_add(1, std::memory_order_relaxed);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* s = vector ? IMG_LoadSizedSVG_RW(rw, std::max(1, w), std::max(1, h))
-                          : IMG_LoadPNG_RW(rw);
+  SDL_Surface* s =
+      vector ? IMG_LoadSizedSVG_RW(rw, std::max(1, w), std::max(1, h)) : IMG_LoadPNG_RW(rw);
   SDL_RWclose(rw);
   if (!s || s->w <= 0 || s->h <= 0) {
     if (error)
-      *error = path + ": not a readable " + (vector ? "SVG" : "PNG") + " picture (" + IMG_GetError() + ")";
+      *error = path + ": not a readable " + (vector ? "SVG" : "PNG") + " picture (" +
+               IMG_GetError() + ")";
     if (s) SDL_FreeSurface(s);
     return nullptr;
   }
@@ -52,9 +53,7 @@ Vec2 Sprite::pixelSize() const {
   return data_ ? Vec2{static_cast<float>(data_->width), static_cast<float>(data_->height)} : Vec2{};
 }
 
-Vec2 Sprite::worldSize() const {
-  return data_ ? pixelSize() / data_->pixelsPerUnit : Vec2{};
-}
+Vec2 Sprite::worldSize() const { return data_ ? pixelSize() / data_->pixelsPerUnit : Vec2{}; }
 
 Sprite Sprite::Load(const std::string& path) {
   Engine* e = Engine::TryCurrent();
@@ -92,7 +91,8 @@ void FieldCodec<Sprite>::Read(const Json& j, Sprite& v, Fields&) {
     v = {};
     return;
   }
-  if (!j.is_string()) throw Fields::FieldError("expected a sprite path, found " + Fields::TypeOf(j));
+  if (!j.is_string())
+    throw Fields::FieldError("expected a sprite path, found " + Fields::TypeOf(j));
   try {
     v = Sprite::Load(j.get<std::string>());
   } catch (const ContentError& e) {

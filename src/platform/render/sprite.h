@@ -23,14 +23,14 @@ namespace vellaby {
 /// One loaded picture. Immutable once loaded (but for its count of rasterisations), so workers
 /// may rasterise it while the frame goes on.
 struct SpriteData : std::enable_shared_from_this<SpriteData> {
-  std::string path;       // as content names it
-  std::string bytes;      // the file, kept to rasterise SVG at the size it is drawn at
-  bool vector = false;    // SVG
-  int width = 0;          // natural size in pixels, from the file's header
+  std::string path;     // as content names it
+  std::string bytes;    // the file, kept to rasterise SVG at the size it is drawn at
+  bool vector = false;  // SVG
+  int width = 0;        // natural size in pixels, from the file's header
   int height = 0;
   float pixelsPerUnit = 100;  // world units: a 100-pixel picture is one unit wide
   Vec2 pivot{0.5f, 0.5f};
-  uint64_t id = 0;            // unique per load, for the renderer's texture cache
+  uint64_t id = 0;  // unique per load, for the renderer's texture cache
 
   /// The picture's pixels (RGBA), an SVG scaled to fit `w` x `h` pixels keeping its shape, a PNG
   /// at its own size. The caller frees the surface. Null with `error` set when the file does not

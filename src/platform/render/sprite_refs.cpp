@@ -63,8 +63,10 @@ class Walk {
   void Value(const Json& v, std::vector<std::string>& to) {
     if (v.is_string()) {
       const std::string& s = v.get_ref<const std::string&>();
-      if (EndsWith(s, ".svg") || EndsWith(s, ".png")) Add(to, s);
-      else if (EndsWith(s, ".json")) named_.push_back(s);
+      if (EndsWith(s, ".svg") || EndsWith(s, ".png"))
+        Add(to, s);
+      else if (EndsWith(s, ".json"))
+        named_.push_back(s);
     } else if (v.is_array() || v.is_object()) {
       for (const Json& item : v) Value(item, to);
     }

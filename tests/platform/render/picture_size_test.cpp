@@ -1,9 +1,8 @@
 #include "platform/render/picture_size.h"
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -112,8 +111,8 @@ TEST(SvgSize, EveryShippedSpriteMeasuresAsItDraws) {
   // Sprite sizes decide layouts and bodies: a header read otherwise than the rasteriser reads
   // it would move the game.
   int checked = 0;
-  for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(std::string(VELLABY_SOURCE_CONTENT) + "/sprites")) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           std::string(VELLABY_SOURCE_CONTENT) + "/sprites")) {
     if (entry.path().extension() != ".svg") continue;
     SCOPED_TRACE(entry.path().string());
     std::ifstream in(entry.path(), std::ios::binary);

@@ -1,14 +1,15 @@
 // When pixels are made: never in a headless run, once per picture and density however many
 // scenes use it, and for a scene's pictures while it loads rather than when they first show.
+#include "platform/render/sprite.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "platform/core/game_object.h"
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_backend.h"
-#include "platform/render/sprite.h"
 #include "platform/render/sprite_refs.h"
 #include "support/headless.h"
 
@@ -62,13 +63,16 @@ class SpriteLoadingTest : public HeadlessTest {
     return WriteTemp(name, Square(side, colour));
   }
   static std::string SpriteObject(const std::string& sprite) {
-    return R"({"name": "S", "components": [{"type": "SpriteRenderer", "sprite": ")" + sprite + R"("}]})";
+    return R"({"name": "S", "components": [{"type": "SpriteRenderer", "sprite": ")" + sprite +
+           R"("}]})";
   }
   static std::string SceneWith(const std::string& objects) {
     return R"({"objects": [{"name": "Camera", "components": [{"type": "Camera", "orthographicSize": 5.4}]}, )" +
            objects + "]}";
   }
-  static int Rasterisations(const std::string& path) { return Sprite::Load(path).data()->rasterisations(); }
+  static int Rasterisations(const std::string& path) {
+    return Sprite::Load(path).data()->rasterisations();
+  }
 
   SdlBackend* backend = nullptr;
 };
@@ -88,11 +92,14 @@ TEST_F(SpriteLoadingTest, TexturesOutliveTheSceneThatLoadedThem) {
 
 TEST_F(SpriteLoadingTest, AScenesPicturesAreRasterisedWhileItLoadsNotWhenTheyShow) {
   std::string shown = Picture("shown.svg"), inTemplate = Picture("in_template.svg");
-  std::string prefab = WriteTemp("template.json", R"({"name": "T", "components": [{"type": "Canvas"}],
+  std::string prefab =
+      WriteTemp("template.json", R"({"name": "T", "components": [{"type": "Canvas"}],
       "children": [{"name": "I", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]},
-                                                 {"type": "Image", "sprite": ")" + inTemplate + R"("}]}]})");
+                                                 {"type": "Image", "sprite": ")" +
+                                     inTemplate + R"("}]}]})");
   LoadSceneJson(SceneWith(SpriteObject(shown) + R"(, {"name": "DialogDB", "components": [
-      {"type": "DialogDB", "baseDialogs": [")" + prefab + R"("]}]})"));
+      {"type": "DialogDB", "baseDialogs": [")" +
+                          prefab + R"("]}]})"));
   // No frame has run: what the scene shows is a texture before its first one.
   EXPECT_EQ(backend->rasterCount(), 1);
   EXPECT_EQ(Rasterisations(shown), 1);
@@ -128,18 +135,24 @@ TEST_F(SpriteLoadingTest, ASpriteGrowingInAWindowDrawsFromItsRasterUntilTheSharp
 }
 
 TEST_F(SpriteLoadingTest, AScenesPicturesAreFoundThroughThePrefabsItPlacesAndTheFilesItNames) {
-  std::string a = Picture("a.svg"), b = Picture("b.svg"), c = Picture("c.svg"), d = Picture("d.svg"),
-              e = Picture("e.svg");
+  std::string a = Picture("a.svg"), b = Picture("b.svg"), c = Picture("c.svg"),
+              d = Picture("d.svg"), e = Picture("e.svg");
   // A clip that names a picture, and a template that names the clip and itself.
-  std::string clip = WriteTemp("clip.json", R"({"sprites": [{"keys": [{"sprite": ")" + d + R"("}]}]})");
+  std::string clip =
+      WriteTemp("clip.json", R"({"sprites": [{"keys": [{"sprite": ")" + d + R"("}]}]})");
   std::string tmpl = WriteTemp("template.json", R"({"name": "T", "components": [
-      {"type": "X", "sprite": ")" + e + R"(", "clip": ")" + clip + R"(", "self": ")" +
-                                        TempDir() + R"(/template.json"}]})");
-  std::string inner = WriteTemp("inner.json", R"({"name": "In", "components": [{"type": "X", "sprite": ")" + b + R"("}]})");
-  std::string outer = WriteTemp("outer.json", R"({"name": "Out", "children": [{"prefab": ")" + inner + R"("}]})");
+      {"type": "X", "sprite": ")" + e + R"(", "clip": ")" +
+                                                    clip + R"(", "self": ")" + TempDir() +
+                                                    R"(/template.json"}]})");
+  std::string inner = WriteTemp(
+      "inner.json", R"({"name": "In", "components": [{"type": "X", "sprite": ")" + b + R"("}]})");
+  std::string outer =
+      WriteTemp("outer.json", R"({"name": "Out", "children": [{"prefab": ")" + inner + R"("}]})");
   std::string scene = WriteTemp("scene.json", R"({"objects": [
-      {"name": "A", "components": [{"type": "X", "sprite": ")" + a + R"(", "dialog": ")" + tmpl + R"("}]},
-      {"prefab": ")" + outer + R"(", "overrides": {"In:X": {"sprite": ")" + c + R"("}}},
+      {"name": "A", "components": [{"type": "X", "sprite": ")" +
+                                                  a + R"(", "dialog": ")" + tmpl + R"("}]},
+      {"prefab": ")" + outer + R"(", "overrides": {"In:X": {"sprite": ")" +
+                                                  c + R"("}}},
       {"name": "Missing", "components": [{"type": "X", "sprite": "sprites/none.svg", "data": "none.json"}]}]})");
 
   SpriteRefs refs = FindSpriteRefs(engine.resources(), scene);
