@@ -83,6 +83,7 @@ void Replay(SDL_Renderer* r, const std::vector<SdlCall>& calls) {
         SDL_RenderSetClipRect(r, nullptr);
         break;
       case SdlCall::Kind::Fill:
+        SDL_SetRenderDrawBlendMode(r, c.blend);
         SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(r, &c.dst);
         break;

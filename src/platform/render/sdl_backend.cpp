@@ -132,9 +132,15 @@ void SdlBackend::SetClip(const PixelRect* clip) {
 void SdlBackend::FillRect(const PixelRect& rect, Color c) {
   SDL_FRect r{rect.x, static_cast<float>(height_) - rect.y - rect.h, rect.w, rect.h};
   SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+  // An opaque fill (a camera's background) needs no blending, which costs a full-screen read of
+  // what is under it in a software rasteriser.
+  const SDL_BlendMode blend = col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (blend != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, blend);
   SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
   SDL_RenderFillRectF(renderer_, &r);
-  if (record_) record_->push_back({SdlCall::Kind::Fill, col, {}, r});
+  if (blend != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (record_)
+    record_->push_back({SdlCall::Kind::Fill, col, {}, r, nullptr, 0, SDL_FLIP_NONE, blend});
 }
 
 SDL_Texture* SdlBackend::MakeTexture(SDL_Surface* surface) {

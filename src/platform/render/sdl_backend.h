@@ -34,6 +34,7 @@ struct SdlCall {
   SDL_Texture* texture = nullptr;
   double angle = 0;
   SDL_RendererFlip flip = SDL_FLIP_NONE;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;  // Fill
 };
 
 class SdlBackend final : public RenderBackend {
