@@ -12,7 +12,7 @@
 // a display (scripts/bench runs this under xvfb-run); without one they are left out.
 //
 // Prints ms_to_menu_headless, ms_to_level_headless, ms_to_menu_window, ms_to_level_window
-// (medians of --runs samples, 5 by default, half as many in a window); with valgrind,
+// (medians of --runs samples, 5 by default, at most 3 in a window); with valgrind,
 // instructions_to_menu_headless; against the figures recorded before sprites stopped being
 // rasterised at load, *_before and *_vs_before; first_show_ms_<Dialog> per template,
 // worst_first_show_ms, worst_first_show_dialog and worst_first_show_work_ms;
@@ -271,7 +271,9 @@ std::optional<double> BootInstructions(const std::string& self, int target) {
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  if (v.empty()) return 0;
+  size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 /// The median of `runs` start-ups, in milliseconds.
@@ -316,13 +318,14 @@ int Parent(const std::string& self, int runs) {
     return code;
   }
   // A window's start-up also waits for the loading bar, which fills in real time.
-  report("ms_to_menu_window", BootMedian(self, true, kMenuScene, std::max(1, runs / 2)));
-  report("ms_to_level_window", BootMedian(self, true, kLevelScene, std::max(1, runs / 2)));
+  const int windowRuns = std::min(runs, 3);  // each waits for the bar
+  report("ms_to_menu_window", BootMedian(self, true, kMenuScene, windowRuns));
+  report("ms_to_level_window", BootMedian(self, true, kLevelScene, windowRuns));
 
   // The dialogs: the worst of each template's median over a few runs.
   std::map<std::string, std::vector<double>> first, work, anim;
   std::vector<double> frames;
-  for (int i = 0; i < std::max(1, runs / 2); ++i) {
+  for (int i = 0; i < windowRuns; ++i) {
     auto out = Sample(self, {"--child", "dialogs"});
     if (!out) {
       fmt::print(stderr, "load bench: the dialog run failed\n");
