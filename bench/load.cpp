@@ -16,8 +16,9 @@
 // instructions_to_menu_headless; against the figures recorded before sprites stopped being
 // rasterised at load, *_before and *_vs_before; first_show_ms_<Dialog> per template,
 // worst_first_show_ms, worst_first_show_dialog and worst_first_show_work_ms;
-// worst_show_anim_frame_ms (the slowest frame of the in-animations that follow) and
-// level_frame_ms_window (the median ordinary frame of the level, for scale).
+// worst_show_anim_frame_ms (the slowest frame of the in-animations that follow);
+// level_frame_ms_window and level_worst_frame_ms_window (the median and the slowest of a second
+// of the level's ordinary frames), for scale.
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -206,7 +207,9 @@ int ChildDialogs() {
     fmt::print("first_show_ms {}={:.3f}\nwork_ms {}={:.3f}\nanim_ms {}={:.3f}\n", s.name,
                s.firstShow, s.name, s.work, s.name, s.worstAnim);
   std::sort(ordinary.begin(), ordinary.end());
-  if (!ordinary.empty()) fmt::print("frame_ms={:.3f}\n", ordinary[ordinary.size() / 2]);
+  if (!ordinary.empty())
+    fmt::print("frame_ms={:.3f}\nworst_frame_ms={:.3f}\n", ordinary[ordinary.size() / 2],
+               ordinary.back());
   return 0;
 }
 
@@ -324,7 +327,7 @@ int Parent(const std::string& self, int runs) {
 
   // The dialogs: the worst of each template's median over a few runs.
   std::map<std::string, std::vector<double>> first, work, anim;
-  std::vector<double> frames;
+  std::vector<double> frames, worstFrames;
   for (int i = 0; i < windowRuns; ++i) {
     auto out = Sample(self, {"--child", "dialogs"});
     if (!out) {
@@ -340,6 +343,8 @@ int Parent(const std::string& self, int runs) {
         anim[k.substr(8)].push_back(v);
       else if (k == "frame_ms")
         frames.push_back(v);
+      else if (k == "worst_frame_ms")
+        worstFrames.push_back(v);
     }
   }
   double worst = 0, worstWork = 0, worstAnim = 0;
@@ -358,6 +363,7 @@ int Parent(const std::string& self, int runs) {
   fmt::print("worst_first_show_work_ms={:.2f}\n", worstWork);
   fmt::print("worst_show_anim_frame_ms={:.2f}\n", worstAnim);
   fmt::print("level_frame_ms_window={:.2f}\n", Median(frames));
+  fmt::print("level_worst_frame_ms_window={:.2f}\n", Median(worstFrames));
   return code;
 }
 
