@@ -1,9 +1,9 @@
 #include "screens/loading_scene.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <fmt/format.h>
 
 #include "platform/render/renderer.h"
 #include "progress/game_constants.h"
