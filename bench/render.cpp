@@ -1,150 +1,198 @@
-// Drawing cost of a level-sized frame offscreen in software at 1280x720: about 150 world sprites,
-// turned and blended, under a HUD, against an empty frame (clear and present).
+// Drawing cost of a real level against its physical floor: the busiest shipped level, a second
+// into play, drawn by the game's renderer (its render phase: layout, world sprites by sorting
+// order, the HUD's images and texts) and by a plain loop of the SDL calls that make the same
+// picture (the same textures, rectangles, turns, flips and tints, recorded from the renderer
+// once). Both present every frame. Rounds alternate between the two so a busy machine slows
+// both alike; the figure is the median of the rounds' ratios.
 //
-// Prints render_ratio= (a frame / an empty frame) and frame_ms_software=.
+// Measured in the renderer the game's window really uses (SDL's OpenGL renderer, which is
+// Mesa's software rasteriser under Xvfb; needs a display, scripts/bench gives it one) and in
+// SDL's software renderer on an offscreen picture, both at 1280x720.
+//
+// Prints render_vs_raw_sdl_<renderer>=, render_ms_<renderer>= and raw_sdl_ms_<renderer>=
+// (milliseconds per frame) and draws_<renderer>= (SDL draw calls a frame).
 
-#include <benchmark/benchmark.h>
+#include <SDL.h>
 #include <fmt/format.h>
 
-#include <map>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/components.h"
-#include "platform/core/component_registry.h"
+#include "level/level_state.h"
+#include "platform/app/window.h"
 #include "platform/core/engine.h"
-#include "platform/core/game_object.h"
-#include "platform/render/camera.h"
+#include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_backend.h"
-#include "platform/render/sprite_renderer.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
+#include "screens/loading_scene.h"
 
 namespace vellaby {
 namespace {
 
-struct Scene {
-  std::unique_ptr<Engine> engine;
-  SdlBackend* backend = nullptr;
-};
+using SteadyClock = std::chrono::steady_clock;
 
-GameObject* Rect(GameObject* parent, const char* name, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size) {
-  GameObject* o = CreateObject(name, parent);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchors(amin, amax);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(pos);
-  return o;
-}
+constexpr int kLevelScene = 5;  // the busiest shipped level
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kRounds = 15;
+constexpr int kFramesPerRound = 20;
 
-Scene Make(bool withContent) {
+/// The level a second into play, headless; drawing is switched on afterwards.
+std::unique_ptr<Engine> BootLevel() {
   EngineOptions o;
   o.contentDir = VELLABY_SOURCE_CONTENT;
-  o.screenWidth = 1280;
-  o.screenHeight = 720;
-  Scene s;
-  s.engine = std::make_unique<Engine>(o);
-  RegisterComponents(s.engine->registry());
-  std::string error;
-  auto b = SdlBackend::Offscreen(1280, 720, &error);
-  if (!b) {
-    fmt::print(stderr, "render bench: {}\n", error);
+  o.screenWidth = kWidth;
+  o.screenHeight = kHeight;
+  auto engine = std::make_unique<Engine>(o);
+  RegisterComponents(engine->registry());
+  engine->scenes().LoadBuildList("build.json");
+  LoadingScene::targetScene = kLevelScene;
+  engine->scenes().AddSceneLoaded([](const Scene& s, LoadSceneMode) {
+    if (s.buildIndex == kLevelScene) LevelState::PlayLevelScene(kLevelScene);
+  });
+  engine->scenes().LoadSceneNow(0);
+  for (int i = 0; i < 600; ++i) {
+    engine->Frame(1.0 / 60);
+    const Scene* s = engine->scenes().GetActiveScene();
+    if (s && s->buildIndex == kLevelScene) break;
+  }
+  for (int i = 0; i < 60; ++i) engine->Frame(1.0 / 60);
+  const Scene* s = engine->scenes().GetActiveScene();
+  if (!s || s->buildIndex != kLevelScene) {
+    fmt::print(stderr, "render bench: the boot did not reach the level\n");
     std::exit(1);
   }
-  s.backend = b.get();
-  s.engine->Service<Renderer>().SetBackend(std::move(b));
-  if (!withContent) return s;
-
-  CreateObject("Camera")->AddComponent<Camera>()->orthographicSize = 5.4f;
-  const char* sprites[] = {"sprites/gallery/hero.svg", "sprites/gallery/rope.svg",
-                           "sprites/gallery/arrow.svg", "sprites/gallery/bird.svg",
-                           "sprites/gallery/cloud.svg", "sprites/ui/star.svg"};
-  Random& rnd = s.engine->random();
-  for (int i = 0; i < 150; ++i) {
-    GameObject* g = CreateObject("Sprite");
-    g->transform().SetLocalPosition({rnd.Range(-9.0f, 9.0f), rnd.Range(-5.0f, 5.0f), 0});
-    g->transform().SetLocalEulerAngles({0, 0, rnd.Range(0.0f, 360.0f)});
-    float k = rnd.Range(0.4f, 1.0f);
-    g->transform().SetLocalScale({i % 7 == 0 ? -k : k, k, 1});
-    auto* r = g->AddComponent<SpriteRenderer>();
-    r->sprite = Sprite::Load(sprites[i % 6]);
-    r->sortingOrder = i % 5;
-    r->color = {1, 1, 1, rnd.Range(0.6f, 1.0f)};
-  }
-  // The HUD: coins, arrows, the time bar.
-  GameObject* canvas = CreateObject("HUD");
-  canvas->AddComponent<Canvas>();
-  GameObject* bar = Rect(canvas, "Bar", {0.5f, 1}, {0.5f, 1}, {0, -60}, {600, 44});
-  bar->AddComponent<Image>()->sprite = Sprite::Load("sprites/ui/bar_back.svg");
-  GameObject* fill = Rect(bar, "Fill", {0, 0}, {1, 1}, {}, {});
-  auto* fi = fill->AddComponent<Image>();
-  fi->sprite = Sprite::Load("sprites/ui/bar_fill.svg");
-  fi->type = Image::Type::Filled;
-  fi->SetFillAmount(0.6f);
-  for (int i = 0; i < 2; ++i) {
-    GameObject* icon = Rect(canvas, "Icon", {0, 1}, {0, 1}, {80.0f + 260 * i, -60}, {64, 64});
-    icon->AddComponent<Image>()->sprite = Sprite::Load("sprites/ui/star.svg");
-    GameObject* label = Rect(canvas, "Count", {0, 1}, {0, 1}, {200.0f + 260 * i, -60}, {160, 60});
-    auto* t = label->AddComponent<Text>();
-    t->SetText(i == 0 ? "1250" : "x 7");
-    t->fontSize = 44;
-    t->alignment = TextAnchor::MiddleLeft;
-  }
-  GameObject* pause = Rect(canvas, "Pause", {1, 1}, {1, 1}, {-80, -60}, {90, 90});
-  pause->AddComponent<Image>()->sprite = Sprite::Load("sprites/ui/round_box.svg");
-  s.engine->Frame(1.0 / 60);  // rasterise and lay out once
-  return s;
+  return engine;
 }
 
-void EmptyFrame(benchmark::State& state) {
-  Scene s = Make(false);
-  for (auto _ : state) {
-    s.backend->BeginFrame(1280, 720, {0, 0, 0, 1});
-    SDL_RenderPresent(s.backend->sdlRenderer());
+void Replay(SDL_Renderer* r, const std::vector<SdlCall>& calls) {
+  for (const SdlCall& c : calls) {
+    switch (c.kind) {
+      case SdlCall::Kind::Clear:
+        SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderClear(r);
+        break;
+      case SdlCall::Kind::Clip:
+        SDL_RenderSetClipRect(r, &c.rect);
+        break;
+      case SdlCall::Kind::NoClip:
+        SDL_RenderSetClipRect(r, nullptr);
+        break;
+      case SdlCall::Kind::Fill:
+        SDL_SetRenderDrawBlendMode(r, c.blend);
+        SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectF(r, &c.dst);
+        break;
+      case SdlCall::Kind::Copy:
+        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        SDL_RenderCopyExF(r, c.texture, &c.rect, &c.dst, c.angle, nullptr, c.flip);
+        break;
+    }
   }
 }
 
-void LevelFrame(benchmark::State& state) {
-  Scene s = Make(true);
-  Renderer& r = s.engine->Service<Renderer>();
-  for (auto _ : state) {
-    r.LayoutLayers();
-    r.DrawFrame();
-    SDL_RenderPresent(s.backend->sdlRenderer());
-  }
-  state.counters["sprites"] = r.spritesDrawn();
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
-BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(LevelFrame)->Unit(benchmark::kMillisecond);
-
-/// Keeps each benchmark's time per iteration for the figures printed at the end.
-class Keep : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.iterations > 0)
-        ms[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations) * 1e3;
+/// Measures one renderer; `backend` is already the engine's.
+void Measure(Engine& engine, SdlBackend& backend, const std::string& name) {
+  Renderer& renderer = engine.Service<Renderer>();
+  SDL_Renderer* sdl = backend.sdlRenderer();
+  // Everything the frame draws is rasterised and every text set, as a running level has them.
+  renderer.Preload(engine.scenes().GetActiveScene()->path);
+  for (int i = 0; i < 3; ++i) {
+    renderer.FinishPreloads();
+    renderer.Render();
+    SDL_RenderPresent(sdl);
   }
-  std::map<std::string, double> ms;
-};
+  std::vector<SdlCall> calls;
+  backend.RecordCalls(&calls);
+  renderer.Render();
+  backend.RecordCalls(nullptr);
+  SDL_RenderPresent(sdl);
+  int draws = 0;
+  for (const SdlCall& c : calls)
+    draws += c.kind == SdlCall::Kind::Copy || c.kind == SdlCall::Kind::Fill;
+
+  auto time = [&](auto&& frame) {
+    auto start = SteadyClock::now();
+    for (int i = 0; i < kFramesPerRound; ++i) {
+      frame();
+      SDL_RenderPresent(sdl);
+    }
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count() /
+           kFramesPerRound;
+  };
+  std::vector<double> ratios, ours, raw;
+  for (int round = 0; round < kRounds; ++round) {
+    // Which goes first alternates, so neither always follows the other's flush.
+    double a, b;
+    if (round % 2 == 0) {
+      a = time([&] { renderer.Render(); });
+      b = time([&] { Replay(sdl, calls); });
+    } else {
+      b = time([&] { Replay(sdl, calls); });
+      a = time([&] { renderer.Render(); });
+    }
+    ours.push_back(a);
+    raw.push_back(b);
+    ratios.push_back(a / b);
+  }
+  fmt::print("render_vs_raw_sdl_{}={:.3f}\n", name, Median(ratios));
+  fmt::print("render_ms_{}={:.3f}\nraw_sdl_ms_{}={:.3f}\ndraws_{}={}\n", name, Median(ours), name,
+             Median(raw), name, draws);
+}
 
 }  // namespace
 }  // namespace vellaby
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  vellaby::Keep keep;
-  benchmark::RunSpecifiedBenchmarks(&keep);
-  double empty = keep.ms["EmptyFrame"], frame = keep.ms["LevelFrame"];
-  if (empty > 0 && frame > 0) {
-    fmt::print("render_ratio={:.2f}\n", frame / empty);
-    fmt::print("frame_ms_software={:.3f}\n", frame);
+int main() {
+  using namespace vellaby;
+  Log::SetStderrLevel(LogLevel::Warning);
+  std::unique_ptr<Engine> engine = BootLevel();
+
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) {
+    // The game's own window, unpaced: vsync would round both loops up to the display's period.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open("Vellaby render bench", kWidth, kHeight, &error);
+    if (!window) {
+      fmt::print(stderr, "render bench: {}\n", error);
+      return 1;
+    }
+    int w = kWidth, h = kHeight;
+    window->DrawableSize(w, h);
+    engine->SetScreenSize(w, h);
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(window->sdlRenderer(), &info);
+    auto backend = std::make_unique<SdlBackend>(window->sdlRenderer());
+    SdlBackend& b = *backend;
+    engine->Service<Renderer>().SetBackend(std::move(backend));
+    Measure(*engine, b, info.name);
+    engine->Service<Renderer>().SetBackend(nullptr);
+  } else {
+    fmt::print(stderr,
+               "render bench: no display, so no window renderer figures (run it under xvfb-run)\n");
   }
-  benchmark::Shutdown();
+
+  engine->SetScreenSize(kWidth, kHeight);
+  std::string error;
+  auto offscreen = SdlBackend::Offscreen(kWidth, kHeight, &error);
+  if (!offscreen) {
+    fmt::print(stderr, "render bench: {}\n", error);
+    return 1;
+  }
+  SdlBackend& b = *offscreen;
+  engine->Service<Renderer>().SetBackend(std::move(offscreen));
+  Measure(*engine, b, "software");
+  engine->Service<Renderer>().SetBackend(nullptr);
   return 0;
 }

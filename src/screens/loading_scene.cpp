@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/render/renderer.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
 
@@ -13,6 +14,13 @@ namespace vellaby {
 void LoadingScene::Awake() {
   m_curTime = 0;
   ShowProgress();
+  // The pictures of the scenes the bar leads to are rasterised while it fills, so none of them
+  // (nor a dialog they open) stalls a frame when it first shows.
+  auto& scenes = Engine::Current().scenes();
+  auto& renderer = Engine::Current().Service<Renderer>();
+  for (int index : {GameConstants::DATA_TRANSFER_SCENE, targetScene})
+    if (index >= 0 && index < scenes.sceneCountInBuildSettings())
+      renderer.Preload(scenes.ScenePath(index));
 }
 
 void LoadingScene::ShowProgress() {

@@ -42,8 +42,16 @@ class RenderBackend {
   /// The size in pixels of a text as DrawText would draw it; zero when it cannot be drawn.
   virtual Vec2 TextSize(const TextRun& run) = 0;
   virtual void DrawText(const TextRun& run, const Vec2 quad[4], Color tint) = 0;
-  /// Drops rasterised pictures (the pixel density changed).
-  virtual void DropRasters() {}
+  /// Starts rasterising a sprite at the density it will be drawn at, off the frame thread where
+  /// it can. `soon`: it is drawn in the next frame, so it goes before the others.
+  virtual void Preload(const SpriteData& /*sprite*/, float /*pixelScale*/, bool /*soon*/) {}
+  /// Waits for the preloads (only the `soon` ones, or all) and makes their textures.
+  virtual void FinishPreloads(bool /*soonOnly*/) {}
+  /// True while preloads are rasterising or wait to become textures.
+  virtual bool preloading() const { return false; }
+  /// The pixel density changed: a sprite is rasterised afresh, at the new density, when next
+  /// drawn.
+  virtual void DensityChanged() {}
   /// Writes what was drawn as a PNG; false with `error` set when this backend has no pixels.
   virtual bool SavePng(const std::string& path, std::string* error) = 0;
   /// Draw calls that reached the device since BeginFrame (for the frame-time overlay).

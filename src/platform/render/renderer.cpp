@@ -3,17 +3,59 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/content_error.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_refs.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace vellaby {
 
 Renderer::Renderer(Engine& engine) : engine_(engine), backend_(std::make_unique<NullBackend>()) {
   engine.AddSystem(this);
+  engine.scenes().AddSceneLoaded(
+      [this](const Scene& scene, LoadSceneMode) { PreloadLoadedScene(scene.path); });
 }
 
+// The scene manager, and the handler with it, goes before the engine's services.
 Renderer::~Renderer() { engine_.RemoveSystem(this); }
+
+float Renderer::PreloadDensity() const {
+  // Content is drawn for the 1920x1080 reference: canvases scale it to the game area, and the
+  // cameras' 5.4 units to the top edge make a 100-pixel sprite one hundredth of the height.
+  return Letterbox(engine_.screenWidth(), engine_.screenHeight()).h / kDesignHeight;
+}
+
+void Renderer::Preload(const std::string& scenePath) {
+  if (!backend_->drawsPixels()) return;
+  SpriteRefs refs = FindSpriteRefs(engine_.resources(), scenePath);
+  PreloadPaths(refs.shown, false);
+  PreloadPaths(refs.later, false);
+}
+
+void Renderer::PreloadLoadedScene(const std::string& scenePath) {
+  if (!backend_->drawsPixels()) return;
+  SpriteRefs refs = FindSpriteRefs(engine_.resources(), scenePath);
+  // What the first frame shows is ready for it; the rest follows while the scene runs.
+  PreloadPaths(refs.shown, true);
+  backend_->FinishPreloads(true);
+  PreloadPaths(refs.later, false);
+}
+
+void Renderer::PreloadPaths(const std::vector<std::string>& paths, bool soon) {
+  auto& cache = engine_.Service<SpriteCache>();
+  const float density = PreloadDensity();
+  for (const std::string& path : paths) {
+    try {
+      Sprite s = cache.Get(path);
+      backend_->Preload(*s.data(), density, soon);
+    } catch (const ContentError& e) {
+      Log::Warning("not preloaded: {}", e.what());
+    }
+  }
+}
 
 void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<NullBackend>();
@@ -49,8 +91,9 @@ void Renderer::Render() {
 void Renderer::DrawFrame() {
   PixelRect view = Letterbox(engine_.screenWidth(), engine_.screenHeight());
   if (!(view == lastViewport_)) {
-    // The pixel density changed: vector sprites are rasterised afresh at the new size.
-    backend_->DropRasters();
+    // The pixel density changed: vector sprites are rasterised afresh at the new size. (The
+    // first frame's is the one the preloads were made for.)
+    if (lastViewport_.h > 0) backend_->DensityChanged();
     lastViewport_ = view;
   }
   backend_->BeginFrame(engine_.screenWidth(), engine_.screenHeight(), barColor);

@@ -3,6 +3,11 @@
 // and, when its backend draws pixels, draws the main camera's world sprites by sorting order and
 // then the layers by their order, into the letterboxed game area. Headless runs keep the null
 // backend, which still gets the layout done so widgets can be hit and measured.
+//
+// Sprites are rasterised while scenes load, not when they first show: when a scene has loaded,
+// the pictures its objects show are rasterised before its first frame (on worker threads, side
+// by side) and those it only names (dialog templates, clips) in the background. A loading screen
+// may start on the next scene's pictures early with Preload. None of this runs headless.
 
 #include <memory>
 #include <string>
@@ -51,6 +56,16 @@ class Renderer : public EngineSystem {
   /// Draws the current state and writes it as a PNG.
   bool SaveScreenshot(const std::string& path, std::string* error);
 
+  /// Starts rasterising, off the frame thread, every picture a scene file names (directly or
+  /// through the files it names) at the game area's density. Returns at once; does nothing
+  /// with a backend that draws no pixels.
+  void Preload(const std::string& scenePath);
+  /// Waits for every preload and makes its texture.
+  void FinishPreloads() { backend_->FinishPreloads(false); }
+  bool preloading() const { return backend_->preloading(); }
+  /// Pixels one natural pixel of a sprite covers when content draws it at its natural size.
+  float PreloadDensity() const;
+
   /// The colour of the bars around the game area.
   Color barColor{0.02f, 0.03f, 0.05f, 1};
   /// Sprites drawn by the last frame (those outside the view are skipped).
@@ -58,6 +73,8 @@ class Renderer : public EngineSystem {
 
  private:
   void DrawWorld();
+  void PreloadLoadedScene(const std::string& scenePath);
+  void PreloadPaths(const std::vector<std::string>& paths, bool soon);
 
   Engine& engine_;
   std::unique_ptr<RenderBackend> backend_;

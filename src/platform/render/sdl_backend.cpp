@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <thread>
 #include <tuple>
 
 #include "platform/core/log.h"
@@ -16,7 +18,13 @@ namespace {
 
 // Raster steps are half octaves: step s draws at 2^(s/2) of the natural size.
 constexpr int kMinStep = -8, kMaxStep = 6;
+constexpr int kPictureStep = kMaxStep + 1;  // a PNG's one raster serves every step
 constexpr int kMaxRasterSide = 4096;
+constexpr int kMaxWorkers = 4;
+// How much larger than its raster a sprite may be drawn before it needs a sharper one.
+constexpr float kMagnifyTolerance = 1.2f;
+// Textures made from finished rasters per frame: a frame of the loading bar stays smooth.
+constexpr double kTextureBudgetMs = 3.0;
 // Text textures not drawn for this many frames are let go.
 constexpr uint64_t kTextKeepFrames = 240;
 
@@ -40,12 +48,14 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {
       }
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // Leave the frame thread and a core for everyone else.
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  workers_ = std::make_unique<RasterWorkers>(std::clamp(cores - 2, 1, kMaxWorkers));
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::Offscreen(int width, int height, std::string* error) {
-  SDL_Surface* target =
-      SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                     SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height),
+                                                       32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
   if (!r) {
     if (error) *error = std::string("cannot make an offscreen picture: ") + SDL_GetError();
@@ -55,11 +65,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Offscreen(int width, int height, std::st
   auto b = std::make_unique<SdlBackend>(r);
   b->target_ = target;
   b->ownsRenderer_ = true;
+  b->backgroundUpgrades_ = false;
   return b;
 }
 
 SdlBackend::~SdlBackend() {
-  DropRasters();
+  workers_.reset();  // no job runs past this point
+  for (auto& [id, r] : rasters_) FreeRaster(r);
   for (auto& [run, t] : texts_) SDL_DestroyTexture(t.texture);
   if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
   if (target_) SDL_FreeSurface(target_);
@@ -69,23 +81,25 @@ void SdlBackend::FreeRaster(Raster& r) {
   if (r.texture) SDL_DestroyTexture(r.texture);
   if (r.white) SDL_DestroyTexture(r.white);
   if (r.surface) SDL_FreeSurface(r.surface);
-  r = {};
+  r.texture = r.white = nullptr;
+  r.surface = nullptr;
 }
 
-void SdlBackend::DropRasters() {
-  for (auto& [id, r] : rasters_) FreeRaster(r);
-  rasters_.clear();
-}
+void SdlBackend::DensityChanged() { ++density_; }
 
 void SdlBackend::BeginFrame(int width, int height, Color clear) {
   ++frame_;
   drawCalls_ = 0;
+  MakeFinishedTextures(kTextureBudgetMs);
   int w = width, h = height;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) h = height;
   height_ = h;
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a));
+  clipOn_ = false;
+  SDL_Color c{Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a)};
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
+  if (record_) record_->push_back({SdlCall::Kind::Clear, c});
   if (frame_ % 60 == 0)
     for (auto it = texts_.begin(); it != texts_.end();) {
       if (frame_ - it->second.lastUsed > kTextKeepFrames) {
@@ -99,25 +113,42 @@ void SdlBackend::BeginFrame(int width, int height, Color clear) {
 
 void SdlBackend::SetClip(const PixelRect* clip) {
   if (!clip) {
+    if (!clipOn_) return;
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipOn_ = false;
+    if (record_) record_->push_back({SdlCall::Kind::NoClip});
     return;
   }
   SDL_Rect r{static_cast<int>(std::floor(clip->x)),
              static_cast<int>(std::floor(static_cast<float>(height_) - clip->y - clip->h)),
              static_cast<int>(std::ceil(clip->w)), static_cast<int>(std::ceil(clip->h))};
   if (r.w <= 0 || r.h <= 0) r = {0, 0, 0, 0};
+  if (clipOn_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
   SDL_RenderSetClipRect(renderer_, &r);
+  clipOn_ = true;
+  clip_ = r;
+  if (record_) record_->push_back({SdlCall::Kind::Clip, {}, r});
 }
 
 void SdlBackend::FillRect(const PixelRect& rect, Color c) {
   SDL_FRect r{rect.x, static_cast<float>(height_) - rect.y - rect.h, rect.w, rect.h};
-  SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+  SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+  // An opaque fill (a camera's background) needs no blending, which costs a full-screen read of
+  // what is under it in a software rasteriser.
+  const SDL_BlendMode blend = col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (blend != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, blend);
+  SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
   SDL_RenderFillRectF(renderer_, &r);
+  if (blend != SDL_BLENDMODE_BLEND) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (record_)
+    record_->push_back({SdlCall::Kind::Fill, col, {}, r, nullptr, 0, SDL_FLIP_NONE, blend});
   ++drawCalls_;
 }
 
 SDL_Texture* SdlBackend::MakeTexture(SDL_Surface* surface) {
-  SDL_Surface* native = SDL_ConvertSurfaceFormat(surface, textureFormat_, 0);
+  SDL_Surface* native = surface->format->format == textureFormat_
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, textureFormat_, 0);
   if (!native) return nullptr;
   SDL_Texture* t =
       SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, native->w, native->h);
@@ -128,43 +159,170 @@ SDL_Texture* SdlBackend::MakeTexture(SDL_Surface* surface) {
   } else {
     Log::Error("cannot make a texture: {}", SDL_GetError());
   }
-  SDL_FreeSurface(native);
+  if (native != surface) SDL_FreeSurface(native);
   return t;
 }
 
-SdlBackend::Raster* SdlBackend::RasterFor(const SpriteData& sprite, float pixelScale) {
-  auto it = rasters_.find(sprite.id);
-  if (!sprite.vector) {
-    if (it != rasters_.end()) return &it->second;
-    if (!sprite.pixels) return nullptr;
-    Raster r;
-    r.texture = MakeTexture(sprite.pixels);
-    ++rasterCount_;
-    return &(rasters_[sprite.id] = r);
-  }
+int SdlBackend::StepFor(const SpriteData& sprite, float pixelScale) const {
+  if (!sprite.vector) return kPictureStep;
   int step = static_cast<int>(std::ceil(std::log2(std::max(pixelScale, 1e-4f)) * 2.0f - 1e-3f));
-  step = std::clamp(step, kMinStep, kMaxStep);
-  // A raster as fine as needed serves; only a sharper need makes a new one, so a sprite that
-  // shrinks and grows again in a tween is not rasterised every frame.
-  if (it != rasters_.end() && it->second.texture && it->second.step >= step) return &it->second;
-  float scale = std::exp2(static_cast<float>(step) * 0.5f);
-  int w = std::clamp(static_cast<int>(std::ceil(sprite.width * scale)), 1, kMaxRasterSide);
-  int h = std::clamp(static_cast<int>(std::ceil(sprite.height * scale)), 1, kMaxRasterSide);
-  SDL_RWops* rw = SDL_RWFromConstMem(sprite.bytes.data(), static_cast<int>(sprite.bytes.size()));
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-  SDL_RWclose(rw);
-  if (!s) return it != rasters_.end() ? &it->second : nullptr;
-  Raster r;
-  r.step = step;
-  r.texture = MakeTexture(s);
-  r.surface = s;
-  ++rasterCount_;
-  if (it != rasters_.end()) FreeRaster(it->second);
-  return &(rasters_[sprite.id] = r);
+  return std::clamp(step, kMinStep, kMaxStep);
 }
 
-void SdlBackend::Geometry(SDL_Texture* texture, const Vec2 q[4], Vec2 uvMin, Vec2 uvMax,
-                          Color tint) {
+bool SdlBackend::Serves(const SpriteData& sprite, const Raster& r, int step) const {
+  // A PNG has one raster, good at any density.
+  return r.texture && (!sprite.vector || (r.step >= step && r.density == density_));
+}
+
+bool SdlBackend::ServesDrawn(const SpriteData& sprite, const Raster& r, float pixelScale) const {
+  // A raster drawn a little larger than it is still looks sharp: a dialog overshooting its size
+  // as it springs in, or a sprite just past a step, does not ask for a sharper one.
+  return Serves(sprite, r, StepFor(sprite, pixelScale / kMagnifyTolerance));
+}
+
+bool SdlBackend::PendingServes(const SpriteData& sprite, const Raster& r, int step) const {
+  if (!r.ticket) return false;
+  auto it = pending_.find(r.ticket);
+  return it != pending_.end() &&
+         (!sprite.vector || (it->second.step >= step && it->second.density == density_));
+}
+
+RasterWorkers::Job SdlBackend::JobFor(const SpriteData& sprite, int step) const {
+  RasterWorkers::Job job;
+  // A sprite not owned by a cache (a test's) cannot go to a worker; it is rasterised here, while
+  // the caller holds it.
+  job.sprite = sprite.weak_from_this().lock();
+  if (!job.sprite)
+    job.sprite = std::shared_ptr<const SpriteData>(std::shared_ptr<const SpriteData>(), &sprite);
+  float scale = sprite.vector ? std::exp2(static_cast<float>(step) * 0.5f) : 1.0f;
+  job.width = std::clamp(static_cast<int>(std::ceil(static_cast<float>(sprite.width) * scale)), 1,
+                         kMaxRasterSide);
+  job.height = std::clamp(static_cast<int>(std::ceil(static_cast<float>(sprite.height) * scale)), 1,
+                          kMaxRasterSide);
+  job.format = textureFormat_;
+  return job;
+}
+
+void SdlBackend::Request(const SpriteData& sprite, Raster& r, int step, bool soon) {
+  if (PendingServes(sprite, r, step)) {
+    // Asked for in the background earlier (by a loading screen), needed sooner now.
+    if (Pending& p = pending_[r.ticket]; soon && !p.soon) {
+      p.soon = true;
+      workers_->Promote(r.ticket);
+    }
+    return;
+  }
+  if (sprite.weak_from_this().expired()) {
+    // Rasterised here and now: no worker may hold a sprite whose owner it cannot keep alive.
+    RasterWorkers::Result res = RasterWorkers::Run(JobFor(sprite, step));
+    Install(sprite, r, res, step, density_);
+    return;
+  }
+  uint64_t ticket = workers_->Submit(JobFor(sprite, step), soon);
+  pending_[ticket] = {sprite.id, step, density_, soon};
+  r.ticket = ticket;
+}
+
+void SdlBackend::Install(const SpriteData& sprite, Raster& r, RasterWorkers::Result& result,
+                         int step, uint64_t density) {
+  if (!result.surface) {
+    if (!r.failed)
+      Log::Error("{}", result.error.empty() ? sprite.path + ": cannot rasterise" : result.error);
+    r.failed = true;
+    return;
+  }
+  SDL_Texture* t = MakeTexture(result.surface);
+  if (!t) {
+    SDL_FreeSurface(result.surface);
+    result.surface = nullptr;
+    return;
+  }
+  FreeRaster(r);
+  r.texture = t;
+  r.surface = result.surface;
+  result.surface = nullptr;
+  r.width = r.surface->w;
+  r.height = r.surface->h;
+  r.step = step;
+  r.density = density;
+  ++rasterCount_;
+}
+
+void SdlBackend::Accept(RasterWorkers::Result result) {
+  auto p = pending_.find(result.ticket);
+  if (p == pending_.end() || !result.sprite) {
+    if (result.surface) SDL_FreeSurface(result.surface);
+    return;
+  }
+  const Pending job = p->second;
+  pending_.erase(p);
+  Raster& r = rasters_[job.spriteId];
+  if (r.ticket == result.ticket) r.ticket = 0;
+  const SpriteData& sprite = *result.sprite;
+  // An older job may finish after a newer, sharper one was asked: it is kept only if it is
+  // better than what is there.
+  bool better =
+      !r.texture || (job.density == density_ && (r.density != density_ || job.step > r.step));
+  if (better) Install(sprite, r, result, job.step, job.density);
+  if (result.surface) SDL_FreeSurface(result.surface);
+}
+
+void SdlBackend::TakeNow(Raster& r) {
+  if (!r.ticket) return;
+  Accept(workers_->Take(r.ticket));
+  r.ticket = 0;
+}
+
+void SdlBackend::MakeFinishedTextures(double budgetMs) {
+  if (pending_.empty()) return;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+  do {
+    std::optional<RasterWorkers::Result> res = workers_->TakeFinished();
+    if (!res) return;
+    Accept(std::move(*res));
+  } while (static_cast<double>(SDL_GetPerformanceCounter() - start) < budgetMs * perMs);
+}
+
+void SdlBackend::Preload(const SpriteData& sprite, float pixelScale, bool soon) {
+  const int step = StepFor(sprite, pixelScale);
+  Raster& r = rasters_[sprite.id];
+  if (Serves(sprite, r, step) || r.failed) return;
+  Request(sprite, r, step, soon);
+}
+
+void SdlBackend::FinishPreloads(bool soonOnly) {
+  std::vector<uint64_t> tickets;
+  for (auto& [ticket, p] : pending_)
+    if (p.soon || !soonOnly) tickets.push_back(ticket);
+  // Oldest first: the frame thread helps with what the workers have not started.
+  std::sort(tickets.begin(), tickets.end());
+  for (uint64_t t : tickets)
+    if (pending_.count(t)) Accept(workers_->Take(t));
+}
+
+SdlBackend::Raster* SdlBackend::RasterFor(const SpriteData& sprite, float pixelScale) {
+  Raster& r = rasters_[sprite.id];
+  if (ServesDrawn(sprite, r, pixelScale)) return &r;
+  const int step = StepFor(sprite, pixelScale);
+  if (r.failed) return r.texture ? &r : nullptr;  // said once; what there is serves
+  if (r.texture && backgroundUpgrades_) {
+    // Drawn from the raster it has while a sharper one is made: no frame waits for it.
+    Request(sprite, r, step, true);
+    return &r;
+  }
+  // Nothing to draw with yet, or an exact picture is wanted: an outstanding job that serves is
+  // finished here (or waited for), else the raster is made now.
+  if (PendingServes(sprite, r, step)) TakeNow(r);
+  if (!Serves(sprite, r, step) && !r.failed) {
+    RasterWorkers::Result res = RasterWorkers::Run(JobFor(sprite, step));
+    Install(sprite, r, res, step, density_);
+  }
+  return r.texture ? &r : nullptr;
+}
+
+void SdlBackend::Geometry(SDL_Texture* texture, int tw, int th, const Vec2 q[4], Vec2 uvMin,
+                          Vec2 uvMax, Color tint) {
   // Quads from transforms without shear are turned rectangles, which SDL copies directly. (Its
   // software triangle path reads past textures drawn smaller than they are, so it is avoided.)
   SDL_Color c{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
@@ -186,8 +344,6 @@ void SdlBackend::Geometry(SDL_Texture* texture, const Vec2 q[4], Vec2 uvMin, Vec
     std::swap(uvMin.y, uvMax.y);
     flip ^= SDL_FLIP_VERTICAL;
   }
-  int tw = 0, th = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
   SDL_Rect src{static_cast<int>(std::lround(uvMin.x * static_cast<float>(tw))),
                static_cast<int>(std::lround(uvMin.y * static_cast<float>(th))), 0, 0};
   src.w = std::max(1, static_cast<int>(std::lround(uvMax.x * static_cast<float>(tw))) - src.x);
@@ -195,13 +351,14 @@ void SdlBackend::Geometry(SDL_Texture* texture, const Vec2 q[4], Vec2 uvMin, Vec
   Vec2 centre = (q[0] + q[2]) * 0.5f;
   SDL_FRect dst{centre.x - w * 0.5f, static_cast<float>(height_) - centre.y - h * 0.5f, w, h};
   // Counter-clockwise with y up is clockwise with SDL's y down.
-  double angle = -std::atan2(a.y, a.x) * kRad2Deg;
+  double angle = a.y == 0 && a.x > 0 ? 0.0 : -std::atan2(a.y, a.x) * kRad2Deg;
   if (std::fabs(angle) < 1e-3) angle = 0;
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
-  SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr,
-                    static_cast<SDL_RendererFlip>(flip));
+  const auto f = static_cast<SDL_RendererFlip>(flip);
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, f);
   ++drawCalls_;
+  if (record_) record_->push_back({SdlCall::Kind::Copy, c, src, dst, texture, angle, f});
 }
 
 void SdlBackend::DrawSprite(const SpriteData& sprite, const Vec2 quad[4], Vec2 uvMin, Vec2 uvMax,
@@ -209,12 +366,11 @@ void SdlBackend::DrawSprite(const SpriteData& sprite, const Vec2 quad[4], Vec2 u
   Raster* r = RasterFor(sprite, pixelScale);
   if (!r || !r->texture) return;
   flash = mathf::Clamp01(flash);
-  if (flash < 1.0f) Geometry(r->texture, quad, uvMin, uvMax, tint);
+  if (flash < 1.0f) Geometry(r->texture, r->width, r->height, quad, uvMin, uvMax, tint);
   if (flash <= 0.0f) return;
   if (!r->white) {
-    SDL_Surface* src = r->surface ? r->surface : sprite.pixels;
-    if (!src) return;
-    SDL_Surface* w = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!r->surface) return;
+    SDL_Surface* w = SDL_ConvertSurfaceFormat(r->surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!w) return;
     SDL_LockSurface(w);
     auto* px = static_cast<Uint8*>(w->pixels);
@@ -226,14 +382,13 @@ void SdlBackend::DrawSprite(const SpriteData& sprite, const Vec2 quad[4], Vec2 u
     SDL_UnlockSurface(w);
     r->white = MakeTexture(w);
     SDL_FreeSurface(w);
-    if (r->surface) {
-      SDL_FreeSurface(r->surface);
-      r->surface = nullptr;
-    }
+    SDL_FreeSurface(r->surface);
+    r->surface = nullptr;
     if (!r->white) return;
   }
   // White over the sprite at the flash amount: lerp(colour, white, flash) where it is opaque.
-  Geometry(r->white, quad, uvMin, uvMax, {1, 1, 1, tint.a * (flash < 1.0f ? flash : 1.0f)});
+  Geometry(r->white, r->width, r->height, quad, uvMin, uvMax,
+           {1, 1, 1, tint.a * (flash < 1.0f ? flash : 1.0f)});
 }
 
 SdlBackend::TextTexture* SdlBackend::TextFor(const TextRun& run) {
@@ -248,8 +403,9 @@ SdlBackend::TextTexture* SdlBackend::TextFor(const TextRun& run) {
   TTF_SetFontWrappedAlign(font, run.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
                                 : run.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_LEFT);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, run.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                  static_cast<Uint32>(std::max(0, run.wrapWidth)));
+  SDL_Surface* s =
+      TTF_RenderUTF8_Blended_Wrapped(font, run.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                     static_cast<Uint32>(std::max(0, run.wrapWidth)));
   if (!s) return nullptr;
   TextTexture t;
   t.texture = MakeTexture(s);
@@ -267,7 +423,7 @@ Vec2 SdlBackend::TextSize(const TextRun& run) {
 }
 
 void SdlBackend::DrawText(const TextRun& run, const Vec2 quad[4], Color tint) {
-  if (TextTexture* t = TextFor(run)) Geometry(t->texture, quad, {0, 0}, {1, 1}, tint);
+  if (TextTexture* t = TextFor(run)) Geometry(t->texture, t->w, t->h, quad, {0, 0}, {1, 1}, tint);
 }
 
 bool SdlBackend::SavePng(const std::string& path, std::string* error) {

@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/core/content_error.h"
+#include "platform/render/picture_size.h"
 
 namespace vellaby {
 namespace {
@@ -22,8 +24,24 @@ bool EndsWith(const std::string& s, std::string_view suffix) {
 
 }  // namespace
 
-SpriteData::~SpriteData() {
-  if (pixels) SDL_FreeSurface(pixels);
+SDL_Surface* SpriteData::Rasterise(int w, int h, std::string* error) const {
+  rasterisations_.fetch_add(1, std::memory_order_relaxed);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* s =
+      vector ? IMG_LoadSizedSVG_RW(rw, std::max(1, w), std::max(1, h)) : IMG_LoadPNG_RW(rw);
+  SDL_RWclose(rw);
+  if (!s || s->w <= 0 || s->h <= 0) {
+    if (error)
+      *error = path + ": not a readable " + (vector ? "SVG" : "PNG") + " picture (" +
+               IMG_GetError() + ")";
+    if (s) SDL_FreeSurface(s);
+    return nullptr;
+  }
+  if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!rgba && error) *error = path + ": " + SDL_GetError();
+  return rgba;
 }
 
 const std::string& Sprite::path() const {
@@ -35,9 +53,7 @@ Vec2 Sprite::pixelSize() const {
   return data_ ? Vec2{static_cast<float>(data_->width), static_cast<float>(data_->height)} : Vec2{};
 }
 
-Vec2 Sprite::worldSize() const {
-  return data_ ? pixelSize() / data_->pixelsPerUnit : Vec2{};
-}
+Vec2 Sprite::worldSize() const { return data_ ? pixelSize() / data_->pixelsPerUnit : Vec2{}; }
 
 Sprite Sprite::Load(const std::string& path) {
   Engine* e = Engine::TryCurrent();
@@ -53,25 +69,21 @@ Sprite SpriteCache::Get(const std::string& path) {
   d->vector = EndsWith(path, ".svg");
   if (!d->vector && !EndsWith(path, ".png"))
     throw ContentError(path + ": a sprite must be an .svg or a .png file");
-  SDL_RWops* rw = SDL_RWFromConstMem(d->bytes.data(), static_cast<int>(d->bytes.size()));
-  SDL_Surface* s = d->vector ? IMG_LoadSVG_RW(rw) : IMG_LoadPNG_RW(rw);
-  SDL_RWclose(rw);
-  if (!s || s->w <= 0 || s->h <= 0) {
-    if (s) SDL_FreeSurface(s);
-    throw ContentError(path + ": not a readable " + (d->vector ? "SVG" : "PNG") + " picture (" +
-                       IMG_GetError() + ")");
-  }
-  d->width = s->w;
-  d->height = s->h;
-  if (d->vector) {
-    SDL_FreeSurface(s);
-  } else {
-    d->pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-  }
+  std::string error;
+  std::optional<PictureSize> size =
+      d->vector ? ReadSvgSize(d->bytes, &error) : ReadPngSize(d->bytes, &error);
+  if (!size) throw ContentError(path + ": " + error);
+  d->width = size->width;
+  d->height = size->height;
   d->id = g_nextSpriteId++;
   sprites_.emplace(path, d);
   return Sprite(std::move(d));
+}
+
+int SpriteCache::rasterisations() const {
+  int n = 0;
+  for (const auto& [path, d] : sprites_) n += d->rasterisations();
+  return n;
 }
 
 void FieldCodec<Sprite>::Read(const Json& j, Sprite& v, Fields&) {
@@ -79,7 +91,8 @@ void FieldCodec<Sprite>::Read(const Json& j, Sprite& v, Fields&) {
     v = {};
     return;
   }
-  if (!j.is_string()) throw Fields::FieldError("expected a sprite path, found " + Fields::TypeOf(j));
+  if (!j.is_string())
+    throw Fields::FieldError("expected a sprite path, found " + Fields::TypeOf(j));
   try {
     v = Sprite::Load(j.get<std::string>());
   } catch (const ContentError& e) {

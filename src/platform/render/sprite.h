@@ -2,7 +2,11 @@
 // Sprites: pictures from the content folder by path, SVG (vector, rasterised by the renderer at
 // the pixel density it draws them at) or PNG. Loaded once per engine and shared; a Sprite is a
 // cheap value that content sets as a path:  f("sprite", sprite)  reads "sprites/bow.svg".
+//
+// Loading reads only the file and its header's size: pixels are made when a renderer that draws
+// them asks (SpriteData::Rasterise), so a headless run never makes any.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,18 +20,27 @@ struct SDL_Surface;
 
 namespace vellaby {
 
-/// One loaded picture. Immutable once loaded.
-struct SpriteData {
-  ~SpriteData();
-  std::string path;       // as content names it
-  std::string bytes;      // the file, kept to rasterise SVG again at another size
-  bool vector = false;    // SVG
-  int width = 0;          // natural size in pixels
+/// One loaded picture. Immutable once loaded (but for its count of rasterisations), so workers
+/// may rasterise it while the frame goes on.
+struct SpriteData : std::enable_shared_from_this<SpriteData> {
+  std::string path;     // as content names it
+  std::string bytes;    // the file, kept to rasterise SVG at the size it is drawn at
+  bool vector = false;  // SVG
+  int width = 0;        // natural size in pixels, from the file's header
   int height = 0;
   float pixelsPerUnit = 100;  // world units: a 100-pixel picture is one unit wide
   Vec2 pivot{0.5f, 0.5f};
-  SDL_Surface* pixels = nullptr;  // PNG: the decoded picture, RGBA
-  uint64_t id = 0;                // unique per load, for the renderer's texture cache
+  uint64_t id = 0;  // unique per load, for the renderer's texture cache
+
+  /// The picture's pixels (RGBA), an SVG scaled to fit `w` x `h` pixels keeping its shape, a PNG
+  /// at its own size. The caller frees the surface. Null with `error` set when the file does not
+  /// draw. Any thread.
+  SDL_Surface* Rasterise(int w, int h, std::string* error) const;
+  /// How many times Rasterise has run for this picture.
+  int rasterisations() const { return rasterisations_.load(std::memory_order_relaxed); }
+
+ private:
+  mutable std::atomic<int> rasterisations_{0};
 };
 
 class Sprite {
@@ -58,6 +71,8 @@ class SpriteCache : public EngineSystem {
   /// Throws ContentError naming the file.
   Sprite Get(const std::string& path);
   size_t size() const { return sprites_.size(); }
+  /// Rasterisations of every sprite loaded here (none in a headless run).
+  int rasterisations() const;
 
  private:
   Engine& engine_;
