@@ -169,7 +169,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     int waits = 0;
     while (static_cast<int>(plan.size()) < arrows && best.shots < opt.budget) {
       // Candidates: each rope still up, each of its pieces but the one at the hands, the arcs
-      // through it at two pulls, then small turns of each aim.
+      // through it at three pulls, then small turns of each aim.
       std::vector<Shot> cands[3];
       std::vector<size_t> order;
       for (size_t i = 0; i < level.ropes.size(); ++i) order.push_back(i);
@@ -188,7 +188,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
           return std::abs(a - n / 2) < std::abs(b - n / 2);
         });
         for (int k : pieces)
-          for (float pull : {0.5f, 0.4f}) {
+          for (float pull : {0.5f, 0.4f, 0.3f}) {
             std::vector<float> aims = AimsThrough(model, level.archer, g.segmentCentres[k], pull);
             if (v.lobFirst) std::reverse(aims.begin(), aims.end());
             for (float aim : aims) {
