@@ -10,7 +10,12 @@
 namespace vellaby {
 namespace fs = std::filesystem;
 
-std::string LevelProblem::Line() const { return file + ": " + object + ": " + what; }
+std::string LevelProblem::Line() const {
+  std::string s;
+  for (const std::string* part : {&file, &object, &what})
+    if (!part->empty()) s += (s.empty() ? "" : ": ") + *part;
+  return s;
+}
 
 bool RopeReachable(const ShotModel& m, const LevelDesc& level, size_t rope) {
   // Every aim the archer can take facing the ropes, at a few pulls from the weakest that shoots
@@ -133,7 +138,7 @@ std::vector<LevelProblem> CheckLevelFile(const std::string& levelPath, const std
     ThemeDesc theme = ReadThemeDesc(ThemeFileFor(levelPath));
     return CheckLevel(level, theme, contentDir, model);
   } catch (const ContentError& e) {
-    return {{levelPath, "the level", e.what()}};
+    return {{"", "", e.what()}};  // the message names the file and the entry
   }
 }
 

@@ -15,7 +15,7 @@ struct LevelProblem {
   std::string file;
   std::string object;  // "ropes[1] (farmer)", "goals", "arrowLimits", ...
   std::string what;
-  /// "file: object: what"
+  /// "file: object: what"; a level file that does not read has only `what`, naming both.
   std::string Line() const;
 };
 

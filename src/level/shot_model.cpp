@@ -55,7 +55,7 @@ FlightEnd TraceShot(const ShotModel& m, const LevelDesc& level, float aim, float
         end.time = t;
         return end;
       }
-    if (p.y < m.groundY || std::fabs(p.x) > 14 || p.y > 14) {
+    if (p.y < m.groundY || std::fabs(p.x) > 14) {
       end.blocked = true;
       end.time = t;
       return end;

@@ -67,9 +67,16 @@ void CheckWinScript(const LevelDesc& level, const std::string& content, const fs
   const Json& l = dump["level"];
   const std::string state = l.value("state", "");
   if (state == "Success") return;
-  if (state == "Fail" && l.value("curTime", 1.0) <= 0.0)
-    out.push_back({level.file, "timeLimit",
-                   "is too short for the committed win script " + object + ": the time ran out"});
+  if (state == "Fail" && l.value("curTime", 1.0) <= 0.0) {
+    std::string setting = "the theme's settings";
+    try {
+      setting = ReadThemeDesc(ThemeFileFor(level.file)).setting;
+    } catch (const ContentError&) {
+    }
+    out.push_back({setting, "timeLimit",
+                   "is too short for " + object + ", the committed win script of " + level.file +
+                       ": the time ran out"});
+  }
   else
     out.push_back({level.file, object, "does not win the level (it ends in " + state + ")"});
 }
@@ -105,7 +112,7 @@ int main(int argc, char** argv) {
   int problems = 0;
   for (const std::string& file : files) {
     std::vector<LevelProblem> found = CheckLevelFile(file, content);
-    if (found.empty() || found.front().object != "the level") {
+    if (found.empty() || !found.front().file.empty()) {
       try {
         LevelDesc level = ReadLevelDesc(file, false);
         CheckBuildList(level, content, found);
