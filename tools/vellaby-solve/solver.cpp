@@ -161,7 +161,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   const Variant variants[] = {{false, false, false}, {true, false, false}, {false, true, true},
                               {true, true, true}, {false, false, true}};
   for (const Variant& v : variants) {
-    if (best.shots >= opt.budget || best.stars >= 3) break;
+    if (best.shots >= opt.budget || (best.stars >= 3 && !opt.exhaustive)) break;
     std::vector<Shot> plan;
     uint32_t mask = 0;
     int rescued = 0, lifeLost = 0;
@@ -233,7 +233,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
           lastReport = best.shots;
           progress("");
         }
-        if (pick >= 0 && pickOutcome.lifeLost == lifeLost) break;
+        if (pick >= 0 && pickOutcome.lifeLost == lifeLost && !opt.exhaustive) break;
       }
       if (pick < 0) {
         if (++waits > kMaxWaits) break;

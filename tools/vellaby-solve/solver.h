@@ -14,6 +14,9 @@ struct SolveOptions {
   int budget = 600;        // shots simulated, at most
   int workers = 4;         // simulations at once
   int progressEvery = 25;  // a line on stderr per this many shots; 0 for none
+  /// Plays every candidate of every round and every ordering, even after a three-star win
+  /// (for measuring the search, not for solving).
+  bool exhaustive = false;
 };
 
 struct SolveResult {
