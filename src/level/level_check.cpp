@@ -5,6 +5,7 @@
 #include "level/game_setting.h"
 #include "platform/core/content_error.h"
 #include "platform/core/fields.h"
+#include "platform/core/log.h"
 #include "platform/storage/resources.h"
 
 namespace vellaby {
@@ -140,6 +141,20 @@ std::vector<LevelProblem> CheckLevelFile(const std::string& levelPath, const std
   } catch (const ContentError& e) {
     return {{"", "", e.what()}};  // the message names the file and the entry
   }
+}
+
+int LogLevelProblems(int buildIndex, const std::string& contentDir) {
+  for (const std::string& file : FindLevelFiles(contentDir)) {
+    try {
+      if (ReadLevelDesc(file, false).BuildIndex() != buildIndex) continue;
+    } catch (const ContentError& e) {
+      continue;  // another level's fault; its own load reports it
+    }
+    const std::vector<LevelProblem> found = CheckLevelFile(file, contentDir);
+    for (const LevelProblem& p : found) Log::Warning("level check: {}", p.Line());
+    return static_cast<int>(found.size());
+  }
+  return 0;
 }
 
 }  // namespace vellaby

@@ -28,6 +28,11 @@ std::vector<LevelProblem> CheckLevelFile(const std::string& levelPath, const std
 std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& theme,
                                      const std::string& contentDir, const ShotModel& model = {});
 
+/// Checks the description of the level at `buildIndex` (found under `contentDir`/levels) and
+/// logs a warning per problem; a scene without a description is left alone. Returns the count.
+/// Debug builds call it when a level starts.
+int LogLevelProblems(int buildIndex, const std::string& contentDir);
+
 /// Whether some shot the bow can make cuts rope `rope` (walls and platforms in the way count).
 bool RopeReachable(const ShotModel& m, const LevelDesc& level, size_t rope);
 

@@ -13,6 +13,7 @@
 #include "level/level_description.h"
 #include "platform/core/content_error.h"
 #include "platform/core/json.h"
+#include "platform/core/log.h"
 
 namespace vellaby::test {
 namespace {
@@ -127,6 +128,18 @@ TEST(LevelCheckTest, ATimeLimitTheWinScriptCannotMakeIsReported) {
                        "the committed win script of " + level),
             std::string::npos)
       << r.out;
+}
+
+TEST(LevelCheckTest, TheLoadTimeCheckLogsALinePerProblemOfThatLevelOnly) {
+  PatchedContent content;
+  Json setting = ReadJson(fs::path(kContent) / "config/game_setting_0.json");
+  setting["arrowLimits"] = Json::array({3});
+  content.Put("config/game_setting_0.json", setting);
+  LogCapture log;
+  EXPECT_EQ(LogLevelProblems(3, content.dir.string()), 0) << "level 0 still has its arrows";
+  EXPECT_EQ(LogLevelProblems(4, content.dir.string()), 1);
+  EXPECT_TRUE(log.Contains("level check: config/game_setting_0.json: arrowLimits: has no arrow limit for level 1"));
+  EXPECT_EQ(LogLevelProblems(2, content.dir.string()), 0) << "the menu has no description";
 }
 
 TEST(LevelDescriptionTest, AnUnknownTemplateNamesTheLevelFileAndTheEntry) {
