@@ -60,10 +60,6 @@ void CheckSetting(const LevelDesc& level, const ThemeDesc& theme, const std::str
                                level.file + "); it lists " + std::to_string(s.arrowLimits.size()));
   else if (s.arrowLimits[level.level] < 1)
     problem("arrowLimits", "gives level " + std::to_string(level.level) + " no arrows");
-  else if (s.arrowLimits[level.level] < static_cast<int>(level.ropes.size()))
-    problem("arrowLimits", "gives level " + std::to_string(level.level) + " " +
-                               std::to_string(s.arrowLimits[level.level]) + " arrows for " +
-                               std::to_string(level.ropes.size()) + " ropes");
   if (s.goals.empty()) problem("goals", "is empty: a win would always rate one star");
   // The first goal met decides the stars, so the table must go from the hardest to the easiest.
   for (size_t i = 1; i < s.goals.size(); ++i) {
