@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/components.h"
+#include "level/arrow.h"
 #include "level/hanging_character.h"
 #include "level/level_controller.h"
 #include "level/level_state.h"
@@ -90,10 +91,33 @@ void LevelSim::RunTo(int frame) {
   }
 }
 
-void LevelSim::RunUntilOutcome(int lastFrame) {
+void LevelSim::TrackMiss() {
+  if (!GameManager::HasInstance()) return;
+  std::vector<Vec2> arrows;
+  for (Arrow* a : FindObjectsOfType<Arrow>())
+    if (a->isFiring) {
+      Vec3 p = a->transform().position();
+      arrows.push_back({p.x, p.y});
+    }
+  if (arrows.empty()) return;
+  for (const Ref<HangingCharacter>& ref : GameManager::Ins()->m_vics) {
+    const HangingCharacter* c = ref.Get();
+    if (!c || c->isRescued || c->isDead) continue;
+    for (const GameObject* part : c->gameObject()->children()) {
+      if (part->name != "rope") continue;
+      for (const GameObject* seg : part->children()) {
+        Vec3 q = seg->transform().position();
+        for (Vec2 a : arrows) miss_ = std::min(miss_, (a - Vec2{q.x, q.y}).Length());
+      }
+    }
+  }
+}
+
+void LevelSim::RunUntilOutcome(int lastFrame, int trackFrom) {
   while (frame_ < lastFrame && !engine_->quitRequested()) {
     engine_->Frame(1.0 / 60.0);
     ++frame_;
+    if (trackFrom >= 0 && frame_ >= trackFrom) TrackMiss();
     if (GameManager::HasInstance()) {
       auto s = GameManager::Ins()->state;
       if (s == GameManager::GameState::Success || s == GameManager::GameState::Fail) return;
@@ -104,6 +128,7 @@ void LevelSim::RunUntilOutcome(int lastFrame) {
 LevelOutcome LevelSim::Outcome() const {
   LevelOutcome o;
   o.frames = frame_;
+  o.miss = miss_;
   if (!GameManager::HasInstance()) return o;
   GameManager* gm = GameManager::Ins();
   o.state = static_cast<int>(gm->state);

@@ -40,6 +40,8 @@ struct LevelOutcome {
   uint32_t rescuedMask = 0;
   int lifeLost = 0;    // hits on characters
   int frames = 0;      // frames run
+  /// The closest a flying arrow came to a piece of a rope still up, from the tracked frame on.
+  float miss = 1e9f;
 };
 
 class LevelSim {
@@ -55,7 +57,8 @@ class LevelSim {
   void SetScript(const Json& events);
   void RunTo(int frame);
   /// Runs until the level is won or lost (the win is known before its dialog), or `lastFrame`.
-  void RunUntilOutcome(int lastFrame);
+  /// From `trackFrom` on (when not negative) it keeps the arrows' closest pass to a rope.
+  void RunUntilOutcome(int lastFrame, int trackFrom = -1);
   int frame() const { return frame_; }
   LevelOutcome Outcome() const;
   Engine& engine() { return *engine_; }
@@ -65,6 +68,8 @@ class LevelSim {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ScriptedInput> script_;
   int frame_ = 0;
+  float miss_ = 1e9f;
+  void TrackMiss();
 };
 
 }  // namespace vellaby

@@ -26,6 +26,8 @@ namespace {
 constexpr int kSettleFrames = 110;
 // The bow takes a new press once the firing animation is over (0.3 s) and the next arrow is up.
 constexpr int kReloadFrames = 22;
+// Rounds of aiming closer around the nearest miss when no candidate cut anything.
+constexpr int kRefineRounds = 4;
 // When nothing can be cut now, wait this long for the ropes to swing and aim again.
 constexpr int kWaitFrames = 40;
 constexpr int kMaxWaits = 3;
@@ -33,6 +35,7 @@ constexpr int kMaxWaits = 3;
 struct Job {
   std::vector<Shot> plan;
   int lastFrame = 0;
+  int trackFrom = -1;  // the new shot's release
 };
 
 /// Plays each job in a forked copy of the paused run, `workers` at a time.
@@ -53,7 +56,7 @@ std::vector<LevelOutcome> Evaluate(LevelSim& sim, const std::vector<Job>& jobs, 
         LevelOutcome o;
         try {
           sim.SetScript(ScriptJson(jobs[next].plan));
-          sim.RunUntilOutcome(jobs[next].lastFrame);
+          sim.RunUntilOutcome(jobs[next].lastFrame, jobs[next].trackFrom);
           o = sim.Outcome();
         } catch (...) {
           o.state = -1;
@@ -211,11 +214,15 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       const size_t batch = static_cast<size_t>(opt.workers) * 2;
       int pick = -1;
       LevelOutcome pickOutcome;
-      for (size_t from = 0; from < all.size() && best.shots < opt.budget; from += batch) {
+      Shot pickShot;
+      Shot nearest;
+      float nearestMiss = 1e9f;
+      auto play = [&](const std::vector<Shot>& shots) {
         std::vector<Job> jobs;
-        for (size_t j = from; j < std::min(all.size(), from + batch) && best.shots + static_cast<int>(jobs.size()) < opt.budget; ++j) {
-          Job job{plan, all[j].ReleaseFrame() + kSettleFrames};
-          job.plan.push_back(all[j]);
+        for (const Shot& shot : shots) {
+          if (best.shots + static_cast<int>(jobs.size()) >= opt.budget) break;
+          Job job{plan, shot.ReleaseFrame() + kSettleFrames, shot.ReleaseFrame()};
+          job.plan.push_back(shot);
           jobs.push_back(std::move(job));
         }
         std::vector<LevelOutcome> got = Evaluate(*sim, jobs, opt.workers);
@@ -223,17 +230,39 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
         for (size_t j = 0; j < got.size(); ++j) {
           best.frames += got[j].frames - kFirstShotFrame;
           if (got[j].state < 0) continue;
+          if (got[j].miss < nearestMiss) {
+            nearestMiss = got[j].miss;
+            nearest = shots[j];
+          }
           if (got[j].rescued <= rescued && !Won(got[j])) continue;
           if (pick < 0 || Better(got[j], pickOutcome)) {
-            pick = static_cast<int>(from + j);
+            pick = 1;
             pickOutcome = got[j];
+            pickShot = shots[j];
           }
         }
         if (best.shots - lastReport >= opt.progressEvery && opt.progressEvery > 0) {
           lastReport = best.shots;
           progress("");
         }
+      };
+      for (size_t from = 0; from < all.size() && best.shots < opt.budget; from += batch) {
+        play(std::vector<Shot>(all.begin() + static_cast<long>(from),
+                               all.begin() + static_cast<long>(std::min(all.size(), from + batch))));
         if (pick >= 0 && pickOutcome.lifeLost == lifeLost && !opt.exhaustive) break;
+      }
+      // Nothing cut: the geometry was close but not close enough (a swinging rope, a prop in
+      // the way). Aim again around the nearest pass, finer each round.
+      float step = 0.8f;
+      for (int round = 0; pick < 0 && nearestMiss < 3.0f && round < kRefineRounds && best.shots < opt.budget; ++round) {
+        const Shot seed = nearest;
+        const float before = nearestMiss;
+        std::vector<Shot> around;
+        for (float d : {-step, step, -2 * step, 2 * step}) around.push_back({press, seed.aim + d, seed.pull});
+        for (float dp : {-0.04f, 0.04f})
+          around.push_back({press, seed.aim, std::clamp(seed.pull + dp, 0.12f, 0.5f)});
+        play(around);
+        if (nearestMiss >= before) step *= 0.4f;
       }
       if (pick < 0) {
         if (++waits > kMaxWaits) break;
@@ -241,7 +270,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
         continue;
       }
       waits = 0;
-      plan.push_back(all[static_cast<size_t>(pick)]);
+      plan.push_back(pickShot);
       mask = pickOutcome.rescuedMask;
       rescued = pickOutcome.rescued;
       lifeLost = pickOutcome.lifeLost;
