@@ -1,6 +1,7 @@
 #include "level/level_check.h"
 
 #include <filesystem>
+#include <regex>
 
 #include "level/game_setting.h"
 #include "platform/core/content_error.h"
@@ -82,6 +83,14 @@ std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& th
     out.push_back({level.file, object, what});
   };
   std::error_code ec;
+  // The tools find a level by its file name, the game by the numbers inside it.
+  std::smatch m;
+  const std::string path = fs::path(level.file).generic_string();
+  static const std::regex place(".*theme_([0-9]+)/level_([0-9]+)\\.json");
+  if (std::regex_match(path, m, place) &&
+      (std::stoi(m[1]) != level.theme || std::stoi(m[2]) != level.level))
+    problem("theme, level", "say " + std::to_string(level.theme) + ", " + std::to_string(level.level) +
+                                " but the file is level " + std::string(m[2]) + " of theme " + std::string(m[1]));
   if (level.ropes.empty()) problem("ropes", "the level has no rope to cut");
   std::vector<Box> solid;
   std::vector<std::string> solidNames;

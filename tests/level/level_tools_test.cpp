@@ -88,6 +88,7 @@ TEST(LevelCheckTest, EachBrokenFixtureGetsItsLine) {
       {"check/missing_template.json",
        "props[0] (ghost): template \"prefabs/level/no_such_prop.json\" is missing"},
       {"check/unknown_key.json", "ropes[0] (girl) has no \"length\""},
+      {"theme_3/level_5.json", "theme, level: say 0, 1 but the file is level 5 of theme 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -38,7 +38,8 @@ struct Job {
   int trackFrom = -1;  // the new shot's release
 };
 
-/// Plays each job in a forked copy of the paused run, `workers` at a time.
+/// Plays each job in a forked copy of the paused run, `workers` at a time. Processes rather
+/// than threads: Engine::Current and the game's singletons are one per process.
 std::vector<LevelOutcome> Evaluate(LevelSim& sim, const std::vector<Job>& jobs, int workers) {
   std::vector<LevelOutcome> results(jobs.size());
   std::map<pid_t, std::pair<size_t, int>> running;
