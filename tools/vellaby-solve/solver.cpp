@@ -205,11 +205,23 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
             }
           }
       }
+      // Props come after the ropes: a bomb, a teleport or a helper may bring a rope down
+      // that no arrow of the archer's can reach.
+      std::vector<Shot> atProps;
+      for (const PropDesc& p : level.props) {
+        if (!p.position.is_array() || p.position.size() < 2 || !p.position[0].is_number()) continue;
+        const Vec2 at{p.position[0].get<float>(), p.position[1].get<float>()};
+        for (float pull : {0.5f, 0.35f})
+          for (float aim : AimsThrough(model, level.archer, at, pull))
+            if (aim >= -80 && aim <= 89) atProps.push_back({press, aim, pull});
+      }
       std::vector<Shot> all;
       for (auto& c : cands) all.insert(all.end(), c.begin(), c.end());
-      if (all.empty() && level.ropes.size() > static_cast<size_t>(rescued)) {
-        // The model sees no way; sweep the aims at full pull so the simulation can tell.
-        for (float aim = -30; aim <= 80; aim += 2.5f) all.push_back({press, aim, 0.5f});
+      all.insert(all.end(), atProps.begin(), atProps.end());
+      if ((all.empty() || waits == kMaxWaits) && level.ropes.size() > static_cast<size_t>(rescued)) {
+        // The model sees no way, or its ways have failed: sweep the aims so the simulation can tell.
+        for (float aim = -30; aim <= 80; aim += 2.5f)
+          for (float pull : {0.5f, 0.3f}) all.push_back({press, aim, pull});
       }
       // Try them a batch at a time; a clean cut ends the round.
       const size_t batch = static_cast<size_t>(opt.workers) * 2;
