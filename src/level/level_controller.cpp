@@ -4,6 +4,7 @@
 
 #include "level/bow.h"
 #include "level/hanging_character.h"
+#include "level/level_check.h"
 #include "level/level_dialogs.h"
 #include "level/level_hud.h"
 #include "platform/core/log.h"
@@ -33,6 +34,11 @@ int GameManager::ArrowLimit(int level) const {
 
 void GameManager::Start() {
   Singleton::Start();
+#ifndef NDEBUG
+  // Tells a level's author what is wrong with it, as vellaby-check-level would.
+  if (const Scene* scene = Engine::Current().scenes().GetActiveScene())
+    LogLevelProblems(scene->buildIndex, Engine::Current().resources().root());
+#endif
   const int L = ThemeShop::Ins()->CurLevel();
   m_curTime = data.timeLimit;
   const int arrows = ArrowLimit(L);

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <vector>
 
 #include "platform/core/json.h"
 
@@ -46,18 +48,49 @@ class ReplayTest : public ::testing::Test {
   fs::path dir;
 };
 
+/// Every level scene of the build list, in build order, with its committed win script.
+struct ShippedLevel {
+  int buildIndex = 0;
+  int theme = 0;
+  int level = 0;
+  std::string script;  // relative to content/
+};
+std::vector<ShippedLevel> ShippedLevels() {
+  std::ifstream in(std::string(VELLABY_SOURCE_CONTENT) + "/build.json");
+  const Json list = Json::parse(in);
+  std::vector<ShippedLevel> out;
+  const std::regex scene("scenes/levels/level_([0-9]+)_([0-9]+)\\.json");
+  for (size_t i = 0; i < list["scenes"].size(); ++i) {
+    std::smatch m;
+    const std::string path = list["scenes"][i].get<std::string>();
+    if (!std::regex_match(path, m, scene)) continue;
+    ShippedLevel l{static_cast<int>(i), std::stoi(m[1]), std::stoi(m[2]), {}};
+    l.script = "replays/level_" + std::to_string(l.theme) + "_" + std::to_string(l.level) + "_win.json";
+    out.push_back(l);
+  }
+  return out;
+}
+
 TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
+  const std::vector<ShippedLevel> levels = ShippedLevels();
+  ASSERT_GE(levels.size(), 3u);
   int coins = 0;  // the levels are played one after another by the same player
-  for (int level = 0; level < 3; ++level) {
-    SCOPED_TRACE("level " + std::to_string(level));
-    Json d = Play(3 + level, "replays/level_0_" + std::to_string(level) + "_win.json");
+  for (const ShippedLevel& l : levels) {
+    const std::string id = std::to_string(l.level) + "_" + std::to_string(l.theme);
+    SCOPED_TRACE("build index " + std::to_string(l.buildIndex) + ", " + l.script);
+    ASSERT_TRUE(fs::is_regular_file(std::string(VELLABY_SOURCE_CONTENT) + "/" + l.script))
+        << "every shipped level has a win script (vellaby-solve writes one)";
+    Json d = Play(l.buildIndex, l.script);
     EXPECT_EQ(d["level"]["state"], "Success");
     EXPECT_EQ(d["dialogs"]["current"], "Win");
     EXPECT_EQ(d["ads"]["winCounting"], 1);
     const int stars = d["level"]["stars"].get<int>();
     EXPECT_GE(stars, 1);
-    EXPECT_EQ((*LevelEntry(d, std::to_string(level) + "_0"))["stars"], stars);
-    EXPECT_EQ((*LevelEntry(d, std::to_string(level + 1) + "_0"))["unlocked"], 1);
+    ASSERT_NE(LevelEntry(d, id), nullptr);
+    EXPECT_EQ((*LevelEntry(d, id))["stars"], stars);
+    if (const Json* next = LevelEntry(d, std::to_string(l.level + 1) + "_" + std::to_string(l.theme))) {
+      EXPECT_EQ((*next)["unlocked"], 1);
+    }
     coins += stars * 10;
     EXPECT_EQ(d["save"]["token"], coins);
   }

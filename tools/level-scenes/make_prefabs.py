@@ -1,20 +1,19 @@
 #!/usr/bin/env python3
-"""Writes the level scenes of theme 0, the archer, arrow, HUD and effect prefabs and their
-animations into content/. Rope characters are laid out segment by segment, so a level's file is
-made here rather than by hand; run it again after changing a layout:
+"""Writes the prefabs the level scenes place (the archer of each skin, the arrow, the HUD, the
+hit burst, the end-of-level, pause and tutorial dialogs), their animations and theme 0's level
+settings into content/; run it again after changing one:
 
-    python3 tools/level-scenes/make_levels.py
+    python3 tools/level-scenes/make_prefabs.py
+
+The levels themselves are described in content/levels/ and compiled by tools/vellaby-level
+(docs/levels.md).
 """
 import json
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 ARCHER = "sprites/level/archer/"
-CHAR = "sprites/level/characters/"
-WORLD = "sprites/level/world/"
 HUD = "sprites/hud/"
-GROUND_Y = -4.2
-SEG = 0.25
 
 
 def write(rel, doc):
@@ -164,116 +163,6 @@ HUD_PREFAB = {
 }
 
 
-# --- world pieces --------------------------------------------------------------------------------
-
-def scenery(background="bg_meadow", ground="ground_meadow"):
-    objs = [
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0],
-         "components": [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": "#8fd3f2"},
-                        {"type": "CamController"}]},
-        sprite("Background", "sprites/level/backgrounds/%s.svg" % background, -100),
-        sprite("Cloud A", WORLD + "cloud_0.svg", -50, (-5.5, 3.7)),
-        sprite("Cloud B", WORLD + "cloud_1.svg", -50, (6.8, 4.2)),
-        sprite("Cloud C", WORLD + "cloud_2.svg", -50, (0.8, 2.9), scale=0.7),
-    ]
-    tiles = [sprite("tile%d" % i, WORLD + ground + ".svg", 0, (-8.96 + 2.56 * i, -0.64))
-             for i in range(8)]
-    objs.append({"name": "Ground", "static": True, "position": [0, GROUND_Y],
-                 "components": [{"type": "BoxCollider2D", "size": [24, 2], "offset": [0, -0.9],
-                                 "friction": 0.9}],
-                 "children": tiles})
-    return objs
-
-
-def wall(name, x, bottom, height):
-    bricks = [sprite("brick%d" % i, WORLD + "wall_stone.svg", 0, (0, 0.5 + i)) for i in range(height)]
-    return {"name": name, "static": True, "position": [x, bottom],
-            "components": [{"type": "BoxCollider2D", "size": [1, height],
-                            "offset": [0, height / 2]}],
-            "children": bricks}
-
-
-def ledge(name, x, y, tiles):
-    parts = [sprite("plank%d" % i, WORLD + "platform_grass.svg", 0,
-                    (-(tiles - 1) * 0.64 + 1.28 * i, 0)) for i in range(tiles)]
-    return {"name": name, "static": True, "position": [x, y],
-            "components": [{"type": "BoxCollider2D", "size": [1.28 * tiles, 0.36]}],
-            "children": parts}
-
-
-def character(cid, kind, anchor, segments):
-    """A character hanging from `segments` hinged rope pieces below a ring at `anchor`."""
-    ax, ay = anchor
-    segs = []
-    for k in range(segments):
-        seg = {"id": "%s_seg%d" % (cid, k), "name": "seg%d" % k, "tag": "Rope",
-               "position": [0, -SEG * k],
-               "components": [
-                   {"type": "Rigidbody2D", "mass": 0.15, "angularDrag": 0.6, "drag": 0.1},
-                   {"type": "BoxCollider2D", "isTrigger": True, "size": [0.14, SEG],
-                    "offset": [0, -SEG / 2]},
-                   {"type": "HingeJoint2D", "anchor": [0, 0]}],
-               "children": [sprite("sprite", CHAR + "rope_segment.svg", 20, (0, -SEG / 2))]}
-        if k > 0:
-            seg["components"][2]["connectedBody"] = "%s_seg%d" % (cid, k - 1)
-        segs.append(seg)
-    hands_y = -SEG * segments
-    hearts = [dict(sprite("heart%d" % i, CHAR + "heart_full.svg", 24, (-0.32 + 0.32 * i, 0)),
-                   id="%s_heart%d" % (cid, i)) for i in range(3)]
-    for i, h in enumerate(hearts):
-        h["components"].append({"type": "ToggleSprite", "on": CHAR + "heart_full.svg",
-                                "off": CHAR + "heart_empty.svg"})
-    torso = {
-        "id": "%s_torso" % cid, "name": "torso", "tag": "Body", "position": [0, hands_y],
-        "components": [
-            {"type": "Rigidbody2D", "mass": 1.6, "angularDrag": 0.8, "drag": 0.05},
-            {"type": "BoxCollider2D", "size": [0.38, 0.62], "offset": [0, -0.78], "friction": 0.7},
-            {"type": "CircleCollider2D", "radius": 0.22, "offset": [0, -0.36]},
-            {"type": "HingeJoint2D", "connectedBody": "%s_seg%d" % (cid, segments - 1),
-             "anchor": [0, 0]}],
-        "children": [
-            dict(sprite("sprite", CHAR + kind + "_body.svg", 21, centred((0.5, 0.966), (0.72, 1.16))),
-                 id="%s_bodysprite" % cid),
-            dict(sprite("face", CHAR + kind + "_face_normal.svg", 22, (0, -0.36)),
-                 id="%s_face" % cid),
-            dict(sprite("lifebar", CHAR + "lifebar_back.svg", 23, (0, 0.42), children=hearts),
-                 id="%s_hp" % cid),
-        ]}
-    return {
-        "id": cid, "name": kind.capitalize(), "position": [ax, ay], "scale": 1.25,
-        "components": [{
-            "type": "HangingCharacter", "firstRope": "%s_torso" % cid, "hpBar": "%s_hp" % cid,
-            "sp": "%s_face" % cid, "body": "%s_torso" % cid,
-            "damageSprites": [CHAR + kind + "_face_hurt.svg", CHAR + kind + "_face_hurt2.svg",
-                              CHAR + kind + "_face_dead.svg"],
-            "lifeUis": ["%s_heart%d" % (cid, i) for i in range(3)]},
-            # Blinks white from the first hit until the character has fallen.
-            {"type": "SpriteFlasher", "flashTime": 0.9, "flashRate": 0.12, "flashamount": 0.85,
-             "spriteRenderers": ["%s_bodysprite" % cid, "%s_face" % cid]}],
-        "children": [
-            sprite("anchor", CHAR + "rope_anchor.svg", 19, centred((0.5, 0.167), (0.64, 0.60))),
-            {"name": "rope", "children": segs},
-            {"name": "parts", "children": [torso]},
-        ]}
-
-
-def level(name, characters, extra=()):
-    objs = scenery()
-    objs.extend(extra)
-    objs.append({"name": "GameManager",
-                 "components": [{"type": "GameManager", "data": "config/game_setting_0.json"}]})
-    # One archer per skin; the equipped one is switched on when the level starts.
-    for skin in (0, 1):
-        objs.append({"prefab": "prefabs/level/archer_%d.json" % skin, "id": "archer%d" % skin,
-                     "position": [-7.2, GROUND_Y], "scale": 1.25})
-    objs.append({"name": "Characters", "components": [
-        {"type": "CharacterManager", "characters": ["archer0", "archer1"]}]})
-    objs.extend(characters)
-    objs.append({"prefab": "prefabs/level/hud.json", "id": "hud"})
-    objs.append(POOLERS)
-    return {"name": name, "objects": objs}
-
-
 def main():
     for skin in (0, 1):
         write("prefabs/level/archer_%d.json" % skin, archer(skin))
@@ -287,15 +176,6 @@ def main():
                   {"lifeRate": 0.5, "timeRequire": 0.8, "stars": 2},
                   {"lifeRate": 0.0, "timeRequire": 1.0, "stars": 1}],
         "tutorials": []})
-    write("scenes/levels/level_0_0.json",
-          level("Level_0_0", [character("girl", "girl", (3.6, 4.3), 8)]))
-    write("scenes/levels/level_0_1.json",
-          level("Level_0_1", [character("girl", "girl", (0.2, 3.2), 5),
-                              character("farmer", "farmer", (4.8, 4.3), 9)]))
-    write("scenes/levels/level_0_2.json",
-          level("Level_0_2", [character("farmer", "farmer", (3.4, 4.3), 7),
-                              character("girl", "girl", (7.2, 3.6), 6)],
-                extra=[wall("Wall", -2.5, GROUND_Y, 4), ledge("Ledge", 7.2, -1.6, 2)]))
     write_dialogs()
     write_effects()
 
@@ -305,15 +185,6 @@ def main():
 # --- effects --------------------------------------------------------------------------------
 
 FX = "sprites/level/fx/"
-
-# The run-long pool keeper; the first level played keeps it and later copies give way.
-POOLERS = {
-    "name": "PoolersManager",
-    "components": [{"type": "PoolersManager", "objectPoolers": [{
-        "id": "effects", "target": "VFX", "categories": [{"name": "Hits", "id": "hits"}],
-        "pools": [{"poolName": "Hit burst", "id": "hit_burst",
-                   "prefab": "prefabs/level/hit_burst.json", "category": "hits"}]}]}]}
-
 
 def write_effects():
     # Where an arrow strikes: a spark and a ring of chips that pop out and are gone in 0.3 s,

@@ -1,0 +1,469 @@
+#include "level/level_description.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "platform/core/content_error.h"
+#include "platform/storage/resources.h"
+
+namespace vellaby {
+namespace fs = std::filesystem;
+
+namespace {
+
+// --- reading -------------------------------------------------------------------------------
+
+class Reader {
+ public:
+  Reader(std::string file, const Json& obj, std::string where)
+      : file_(std::move(file)), obj_(obj), where_(std::move(where)) {
+    if (!obj_.is_object()) Fail("is not an object");
+  }
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw ContentError(file_ + ": " + where_ + " " + what);
+  }
+  const Json* Get(const char* key) {
+    seen_.push_back(key);
+    auto it = obj_.find(key);
+    return it == obj_.end() ? nullptr : &*it;
+  }
+  const Json& Need(const char* key) {
+    const Json* j = Get(key);
+    if (!j) Fail(std::string("has no \"") + key + "\"");
+    return *j;
+  }
+  double Number(const char* key, std::optional<double> fallback = std::nullopt) {
+    const Json* j = fallback ? Get(key) : &Need(key);
+    if (!j) return *fallback;
+    if (!j->is_number()) Fail(std::string("\"") + key + "\" is not a number");
+    return j->get<double>();
+  }
+  int Int(const char* key, std::optional<int> fallback = std::nullopt) {
+    const Json* j = fallback ? Get(key) : &Need(key);
+    if (!j) return *fallback;
+    if (!j->is_number_integer()) Fail(std::string("\"") + key + "\" is not a whole number");
+    return j->get<int>();
+  }
+  std::string String(const char* key, bool required = true) {
+    const Json* j = required ? &Need(key) : Get(key);
+    if (!j) return {};
+    if (!j->is_string()) Fail(std::string("\"") + key + "\" is not a text");
+    return j->get<std::string>();
+  }
+  Vec2 Point(const char* key, Json* rawOut, std::optional<Vec2> fallback = std::nullopt) {
+    const Json* j = fallback ? Get(key) : &Need(key);
+    if (!j) {
+      *rawOut = Json::array({fallback->x, fallback->y});
+      return *fallback;
+    }
+    if (!j->is_array() || j->size() != 2 || !(*j)[0].is_number() || !(*j)[1].is_number())
+      Fail(std::string("\"") + key + "\" is not a point [x, y]");
+    *rawOut = *j;
+    return {(*j)[0].get<float>(), (*j)[1].get<float>()};
+  }
+  /// An unknown key is most likely a misspelt one; say so rather than drop it.
+  void Done() const {
+    for (auto it = obj_.begin(); it != obj_.end(); ++it)
+      if (std::find(seen_.begin(), seen_.end(), it.key()) == seen_.end())
+        Fail("has an unknown key \"" + it.key() + "\"");
+  }
+
+ private:
+  std::string file_;
+  const Json& obj_;
+  std::string where_;
+  std::vector<std::string> seen_;
+};
+
+const Json& ListOf(Reader& r, const Json& doc, const char* key) {
+  static const Json empty = Json::array();
+  const Json* j = r.Get(key);
+  if (!j) return empty;
+  if (!j->is_array()) r.Fail(std::string("\"") + key + "\" is not a list");
+  (void)doc;
+  return *j;
+}
+
+std::string EntryName(const char* list, size_t i, const std::string& id) {
+  std::string s = std::string(list) + "[" + std::to_string(i) + "]";
+  if (!id.empty()) s += " (" + id + ")";
+  return s;
+}
+
+Json ReadDoc(const std::string& path) {
+  return ParseJson(Resources::ReadFile(path, path), path);
+}
+
+// --- writing: the scene pieces -------------------------------------------------------------
+
+Json P(Json x, Json y) { return Json::array({std::move(x), std::move(y)}); }
+
+Json Sprite(const std::string& name, const std::string& path, int order, Json pos = P(0, 0)) {
+  Json o;
+  o["name"] = name;
+  o["position"] = std::move(pos);
+  o["components"] = Json::array({Json{{"type", "SpriteRenderer"}, {"sprite", path}, {"sortingOrder", order}}});
+  return o;
+}
+
+Json Ground(const Json& g) {
+  const std::string sprite = g.at("sprite").get<std::string>();
+  const int tiles = g.at("tiles").get<int>();
+  const double first = g.at("firstTileX").get<double>(), step = g.at("tileStep").get<double>();
+  Json children = Json::array();
+  for (int i = 0; i < tiles; ++i)
+    children.push_back(Sprite("tile" + std::to_string(i), sprite, 0, P(first + step * i, g.at("tileY"))));
+  Json collider = {{"type", "BoxCollider2D"}};
+  for (auto it = g.at("collider").begin(); it != g.at("collider").end(); ++it) collider[it.key()] = it.value();
+  Json o;
+  o["name"] = g.value("name", "Ground");
+  o["static"] = true;
+  o["position"] = P(0, g.at("y"));
+  o["components"] = Json::array({collider});
+  o["children"] = std::move(children);
+  return o;
+}
+
+Json Wall(const WallDesc& w, const std::string& brick) {
+  Json bricks = Json::array();
+  for (int i = 0; i < w.height; ++i)
+    bricks.push_back(Sprite("brick" + std::to_string(i), brick, 0, P(0, 0.5 + i)));
+  Json o;
+  o["name"] = w.name;
+  o["static"] = true;
+  o["position"] = P(w.xJson, w.bottomJson);
+  o["components"] = Json::array({Json{{"type", "BoxCollider2D"},
+                                      {"size", P(1, w.height)},
+                                      {"offset", P(0, w.height / 2.0)}}});
+  o["children"] = std::move(bricks);
+  return o;
+}
+
+Json Platform(const PlatformDesc& p, const std::string& plank) {
+  Json parts = Json::array();
+  for (int i = 0; i < p.tiles; ++i)
+    parts.push_back(Sprite("plank" + std::to_string(i), plank, 0,
+                           P(-(p.tiles - 1) * 0.64 + 1.28 * i, 0)));
+  Json o;
+  o["name"] = p.name;
+  o["static"] = true;
+  o["position"] = p.positionJson;
+  o["components"] = Json::array({Json{{"type", "BoxCollider2D"}, {"size", P(1.28 * p.tiles, 0.36)}}});
+  o["children"] = std::move(parts);
+  return o;
+}
+
+std::string Capitalised(std::string s) {
+  if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+  for (size_t i = 1; i < s.size(); ++i)
+    s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+  return s;
+}
+
+/// A character hanging from `length` hinged rope pieces below a ring at its anchor.
+Json Character(const RopeDesc& r, const std::string& dir) {
+  const std::string& cid = r.id;
+  const std::string& kind = r.character;
+  const int n = r.length;
+  Json segs = Json::array();
+  for (int k = 0; k < n; ++k) {
+    Json hinge = {{"type", "HingeJoint2D"}, {"anchor", P(0, 0)}};
+    if (k > 0) hinge["connectedBody"] = cid + "_seg" + std::to_string(k - 1);
+    Json seg;
+    seg["id"] = cid + "_seg" + std::to_string(k);
+    seg["name"] = "seg" + std::to_string(k);
+    seg["tag"] = "Rope";
+    seg["position"] = P(0, -kRopeSegment * k);
+    seg["components"] = Json::array(
+        {Json{{"type", "Rigidbody2D"}, {"mass", 0.15}, {"angularDrag", 0.6}, {"drag", 0.1}},
+         Json{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", P(0.14, kRopeSegment)},
+              {"offset", P(0, -kRopeSegment / 2)}},
+         hinge});
+    seg["children"] = Json::array({Sprite("sprite", dir + "rope_segment.svg", 20, P(0, -kRopeSegment / 2))});
+    segs.push_back(std::move(seg));
+  }
+  const double handsY = -kRopeSegment * n;
+  Json hearts = Json::array();
+  for (int i = 0; i < 3; ++i) {
+    Json h = Sprite("heart" + std::to_string(i), dir + "heart_full.svg", 24, P(-0.32 + 0.32 * i, 0));
+    h["id"] = cid + "_heart" + std::to_string(i);
+    h["components"].push_back(
+        {{"type", "ToggleSprite"}, {"on", dir + "heart_full.svg"}, {"off", dir + "heart_empty.svg"}});
+    hearts.push_back(std::move(h));
+  }
+  Json body = Sprite("sprite", dir + kind + "_body.svg", 21, P(0.0, -0.5406));
+  body["id"] = cid + "_bodysprite";
+  Json face = Sprite("face", dir + kind + "_face_normal.svg", 22, P(0, -0.36));
+  face["id"] = cid + "_face";
+  Json life = Sprite("lifebar", dir + "lifebar_back.svg", 23, P(0, 0.42));
+  life["children"] = std::move(hearts);
+  life["id"] = cid + "_hp";
+  Json torso;
+  torso["id"] = cid + "_torso";
+  torso["name"] = "torso";
+  torso["tag"] = "Body";
+  torso["position"] = P(0, handsY);
+  torso["components"] = Json::array(
+      {Json{{"type", "Rigidbody2D"}, {"mass", 1.6}, {"angularDrag", 0.8}, {"drag", 0.05}},
+       Json{{"type", "BoxCollider2D"}, {"size", P(0.38, 0.62)}, {"offset", P(0, -0.78)}, {"friction", 0.7}},
+       Json{{"type", "CircleCollider2D"}, {"radius", 0.22}, {"offset", P(0, -0.36)}},
+       Json{{"type", "HingeJoint2D"}, {"connectedBody", cid + "_seg" + std::to_string(n - 1)}, {"anchor", P(0, 0)}}});
+  torso["children"] = Json::array({body, face, life});
+
+  Json hc = {{"type", "HangingCharacter"},
+             {"firstRope", cid + "_torso"},
+             {"hpBar", cid + "_hp"},
+             {"sp", cid + "_face"},
+             {"body", cid + "_torso"},
+             {"damageSprites", Json::array({dir + kind + "_face_hurt.svg", dir + kind + "_face_hurt2.svg",
+                                            dir + kind + "_face_dead.svg"})},
+             {"lifeUis", Json::array({cid + "_heart0", cid + "_heart1", cid + "_heart2"})}};
+  // Blinks white from the first hit until the character has fallen.
+  Json flasher = {{"type", "SpriteFlasher"},
+                  {"flashTime", 0.9},
+                  {"flashRate", 0.12},
+                  {"flashamount", 0.85},
+                  {"spriteRenderers", Json::array({cid + "_bodysprite", cid + "_face"})}};
+  Json rope;
+  rope["name"] = "rope";
+  rope["children"] = std::move(segs);
+  Json parts;
+  parts["name"] = "parts";
+  parts["children"] = Json::array({torso});
+  Json o;
+  o["id"] = cid;
+  o["name"] = Capitalised(kind);
+  o["position"] = r.anchorJson;
+  o["scale"] = kCharacterScale;
+  o["components"] = Json::array({hc, flasher});
+  o["children"] = Json::array({Sprite("anchor", dir + "rope_anchor.svg", 19, P(0.0, 0.1998)), rope, parts});
+  return o;
+}
+
+const Json& ThemeKey(const ThemeDesc& t, const char* key) {
+  auto it = t.doc.find(key);
+  if (it == t.doc.end()) throw ContentError(t.file + ": has no \"" + key + "\"");
+  return *it;
+}
+
+std::string ThemeString(const ThemeDesc& t, const char* key) {
+  const Json& j = ThemeKey(t, key);
+  if (!j.is_string()) throw ContentError(t.file + ": \"" + key + "\" is not a text");
+  return j.get<std::string>();
+}
+
+}  // namespace
+
+std::string LevelDesc::SceneName() const {
+  return name.empty() ? "Level_" + std::to_string(theme) + "_" + std::to_string(level) : name;
+}
+std::string LevelDesc::ScenePath() const {
+  return "scenes/levels/level_" + std::to_string(theme) + "_" + std::to_string(level) + ".json";
+}
+std::string LevelDesc::WinScriptPath() const {
+  return "replays/level_" + std::to_string(theme) + "_" + std::to_string(level) + "_win.json";
+}
+
+LevelDesc ReadLevelDesc(const std::string& path, bool strict) {
+  const Json doc = ReadDoc(path);
+  LevelDesc d;
+  d.file = path;
+  Reader r(path, doc, "the level");
+  d.theme = r.Int("theme");
+  d.level = r.Int("level");
+  if (d.theme < 0) r.Fail("\"theme\" is below 0");
+  if (d.level < 0 || d.level >= kLevelsPerTheme)
+    r.Fail("\"level\" " + std::to_string(d.level) + " is not 0 to " + std::to_string(kLevelsPerTheme - 1));
+  d.name = r.String("name", false);
+  d.archer = r.Point("archer", &d.archerJson, Vec2{-7.2f, -4.2f});
+  (void)r.Get("comment");  // free text for the author
+
+  const Json& ropes = ListOf(r, doc, "ropes");
+  for (size_t i = 0; i < ropes.size(); ++i) {
+    RopeDesc rd;
+    rd.id = ropes[i].is_object() ? ropes[i].value("id", "") : "";
+    Reader e(path, ropes[i], EntryName("ropes", i, rd.id));
+    rd.id = e.String("id");
+    rd.character = e.String("character", false);
+    if (strict && rd.character.empty()) e.Fail("has no character hanging from it");
+    rd.anchor = e.Point("anchor", &rd.anchorJson);
+    rd.length = e.Int("length");
+    if (rd.length < 1 || rd.length > 40) e.Fail("\"length\" is not 1 to 40 rope pieces");
+    e.Done();
+    for (const RopeDesc& o : d.ropes)
+      if (o.id == rd.id) e.Fail("uses the id of an earlier rope");
+    d.ropes.push_back(std::move(rd));
+  }
+  const Json& walls = ListOf(r, doc, "walls");
+  for (size_t i = 0; i < walls.size(); ++i) {
+    WallDesc w;
+    w.name = walls[i].is_object() ? walls[i].value("name", "Wall") : "";
+    Reader e(path, walls[i], EntryName("walls", i, w.name));
+    w.name = e.String("name", false);
+    if (w.name.empty()) w.name = "Wall";
+    w.x = e.Number("x");
+    w.xJson = walls[i]["x"];
+    w.bottom = e.Number("bottom");
+    w.bottomJson = walls[i]["bottom"];
+    w.height = e.Int("height");
+    if (w.height < 1) e.Fail("\"height\" is below 1");
+    e.Done();
+    d.walls.push_back(std::move(w));
+  }
+  const Json& platforms = ListOf(r, doc, "platforms");
+  for (size_t i = 0; i < platforms.size(); ++i) {
+    PlatformDesc p;
+    p.name = platforms[i].is_object() ? platforms[i].value("name", "Platform") : "";
+    Reader e(path, platforms[i], EntryName("platforms", i, p.name));
+    p.name = e.String("name", false);
+    if (p.name.empty()) p.name = "Platform";
+    p.position = e.Point("position", &p.positionJson);
+    p.tiles = e.Int("tiles");
+    if (p.tiles < 1) e.Fail("\"tiles\" is below 1");
+    e.Done();
+    d.platforms.push_back(std::move(p));
+  }
+  const Json& props = ListOf(r, doc, "props");
+  for (size_t i = 0; i < props.size(); ++i) {
+    PropDesc p;
+    p.id = props[i].is_object() ? props[i].value("id", "") : "";
+    Reader e(path, props[i], EntryName("props", i, p.id));
+    p.templatePath = e.String("template");
+    p.id = e.String("id", false);
+    if (const Json* j = e.Get("position")) p.position = *j;
+    if (const Json* j = e.Get("rotation")) p.rotation = *j;
+    if (const Json* j = e.Get("scale")) p.scale = *j;
+    if (const Json* j = e.Get("overrides")) {
+      if (!j->is_object()) e.Fail("\"overrides\" is not an object");
+      p.overrides = *j;
+    }
+    e.Done();
+    d.props.push_back(std::move(p));
+  }
+  r.Done();
+  return d;
+}
+
+std::string ThemeFileFor(const std::string& levelPath) {
+  return (fs::path(levelPath).parent_path() / "theme.json").string();
+}
+
+ThemeDesc ReadThemeDesc(const std::string& path) {
+  ThemeDesc t;
+  t.file = path;
+  t.doc = ReadDoc(path);
+  if (!t.doc.is_object()) throw ContentError(path + ": is not an object");
+  t.setting = ThemeString(t, "setting");
+  return t;
+}
+
+Json CompileLevel(const LevelDesc& d, const ThemeDesc& t, const std::string& contentDir) {
+  const std::string chars = ThemeString(t, "characterSprites");
+  Json objs = Json::array();
+  const Json& scenery = ThemeKey(t, "scenery");
+  if (!scenery.is_array()) throw ContentError(t.file + ": \"scenery\" is not a list of objects");
+  for (const Json& o : scenery) objs.push_back(o);
+  objs.push_back(Ground(ThemeKey(t, "ground")));
+  for (const WallDesc& w : d.walls) objs.push_back(Wall(w, ThemeString(t, "wallSprite")));
+  for (const PlatformDesc& p : d.platforms) objs.push_back(Platform(p, ThemeString(t, "platformSprite")));
+  for (size_t i = 0; i < d.props.size(); ++i) {
+    const PropDesc& p = d.props[i];
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(contentDir) / p.templatePath, ec))
+      throw ContentError(d.file + ": " + EntryName("props", i, p.id) + " names the template \"" +
+                         p.templatePath + "\", which is not in the content folder");
+    Json o;
+    o["prefab"] = p.templatePath;
+    if (!p.id.empty()) o["id"] = p.id;
+    if (!p.position.is_null()) o["position"] = p.position;
+    if (!p.rotation.is_null()) o["rotation"] = p.rotation;
+    if (!p.scale.is_null()) o["scale"] = p.scale;
+    if (!p.overrides.is_null()) o["overrides"] = p.overrides;
+    objs.push_back(std::move(o));
+  }
+  Json gm;
+  gm["name"] = "GameManager";
+  gm["components"] = Json::array({Json{{"type", "GameManager"}, {"data", t.setting}}});
+  objs.push_back(std::move(gm));
+  // One archer per skin; the equipped one is switched on when the level starts.
+  const Json& archers = ThemeKey(t, "archers");
+  Json archerIds = Json::array();
+  for (size_t i = 0; i < archers.size(); ++i) {
+    Json a;
+    a["prefab"] = archers[i];
+    a["id"] = "archer" + std::to_string(i);
+    a["position"] = d.archerJson;
+    a["scale"] = kCharacterScale;
+    objs.push_back(std::move(a));
+    archerIds.push_back("archer" + std::to_string(i));
+  }
+  Json cm;
+  cm["name"] = "Characters";
+  cm["components"] = Json::array({Json{{"type", "CharacterManager"}, {"characters", archerIds}}});
+  objs.push_back(std::move(cm));
+  for (const RopeDesc& r : d.ropes) {
+    if (r.character.empty())
+      throw ContentError(d.file + ": rope " + r.id + " has no character hanging from it");
+    objs.push_back(Character(r, chars));
+  }
+  Json hud;
+  hud["prefab"] = ThemeString(t, "hud");
+  hud["id"] = "hud";
+  objs.push_back(std::move(hud));
+  objs.push_back(ThemeKey(t, "poolers"));
+  Json scene;
+  scene["name"] = d.SceneName();
+  scene["objects"] = std::move(objs);
+  return scene;
+}
+
+std::string SceneText(const Json& scene) { return scene.dump(1) + "\n"; }
+
+std::vector<std::string> FindLevelFiles(const std::string& contentDir) {
+  std::vector<std::pair<std::pair<int, int>, std::string>> found;
+  const std::regex themeDir("theme_([0-9]+)"), levelFile("level_([0-9]+)\\.json");
+  std::error_code ec;
+  const fs::path root = fs::path(contentDir) / "levels";
+  if (!fs::is_directory(root, ec)) return {};
+  for (const auto& t : fs::directory_iterator(root, ec)) {
+    std::smatch tm, lm;
+    const std::string tn = t.path().filename().string();
+    if (!t.is_directory() || !std::regex_match(tn, tm, themeDir)) continue;
+    for (const auto& l : fs::directory_iterator(t.path(), ec)) {
+      const std::string ln = l.path().filename().string();
+      if (std::regex_match(ln, lm, levelFile))
+        found.push_back({{std::stoi(tm[1]), std::stoi(lm[1])}, l.path().string()});
+    }
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+RopeGeometry GeometryOf(const RopeDesc& r) {
+  RopeGeometry g;
+  const float s = static_cast<float>(kCharacterScale), seg = static_cast<float>(kRopeSegment);
+  for (int k = 0; k < r.length; ++k) g.segmentCentres.push_back(r.anchor + Vec2{0, -s * seg * (k + 0.5f)});
+  g.segmentHalfLength = s * seg / 2;
+  g.segmentHalfWidth = s * 0.07;
+  // The torso's box and the head's circle, taken together as one box.
+  const float hands = -seg * r.length;
+  g.bodyCentre = r.anchor + Vec2{0, s * (hands - 0.62f)};
+  g.bodyHalfSize = {s * 0.22f, s * 0.48f};
+  return g;
+}
+
+bool Box::Contains(Vec2 p, double margin) const {
+  return std::abs(p.x - centre.x) <= half.x + margin && std::abs(p.y - centre.y) <= half.y + margin;
+}
+bool Box::Overlaps(const Box& o) const {
+  return std::abs(centre.x - o.centre.x) < half.x + o.half.x && std::abs(centre.y - o.centre.y) < half.y + o.half.y;
+}
+Box BoxOf(const WallDesc& w) {
+  return {{static_cast<float>(w.x), static_cast<float>(w.bottom + w.height / 2.0)}, {0.5f, w.height / 2.0f}};
+}
+Box BoxOf(const PlatformDesc& p) { return {p.position, {0.64f * p.tiles, 0.18f}}; }
+
+}  // namespace vellaby

@@ -1,0 +1,208 @@
+// The level tools: the compiler refuses what it cannot place, the checker passes every shipped
+// level and names the right file and object on broken ones, and the solver wins small levels
+// with scripts the game itself agrees with.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "level/level_check.h"
+#include "level/level_description.h"
+#include "platform/core/content_error.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+
+namespace vellaby::test {
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kContent = VELLABY_SOURCE_CONTENT;
+const std::string kFixtures = std::string(VELLABY_TEST_DATA) + "/levels";
+fs::path Tool(const char* name) { return fs::path(VELLABY_APP_BINARY).parent_path() / name; }
+
+struct RunResult {
+  int code = -1;
+  std::string out;
+};
+RunResult RunTool(const std::string& cmd) {
+  RunResult r;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+/// A content folder that is the shipped one but for some files of config/.
+class PatchedContent {
+ public:
+  PatchedContent() {
+    dir = fs::temp_directory_path() /
+          ("vellaby-levels-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    for (const auto& e : fs::directory_iterator(kContent))
+      if (e.path().filename() != "config") fs::create_directory_symlink(e.path(), dir / e.path().filename());
+    for (const auto& e : fs::directory_iterator(fs::path(kContent) / "config"))
+      fs::copy_file(e.path(), dir / "config" / e.path().filename());
+  }
+  ~PatchedContent() { fs::remove_all(dir); }
+  void Put(const std::string& rel, const Json& doc) const {
+    std::ofstream(dir / rel) << doc.dump(1);
+  }
+  fs::path dir;
+};
+
+Json ReadJson(const fs::path& p) {
+  std::ifstream in(p);
+  return Json::parse(in);
+}
+
+TEST(LevelCheckTest, EveryShippedLevelPasses) {
+  const std::vector<std::string> files = FindLevelFiles(kContent);
+  ASSERT_GE(files.size(), 3u);
+  for (const std::string& f : files)
+    for (const LevelProblem& p : CheckLevelFile(f, kContent)) ADD_FAILURE() << p.Line();
+  // The tool plays the committed win scripts as well.
+  RunResult r = RunTool(Tool("vellaby-check-level").string() + " --content " + kContent);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(LevelCheckTest, EachBrokenFixtureGetsItsLine) {
+  struct Case {
+    const char* file;
+    const char* line;  // the start of the line that must be among the problems
+  };
+  const Case cases[] = {
+      {"check/rope_out_of_reach.json", "ropes[0] (girl): no shot the bow can make reaches its rope"},
+      {"check/character_in_wall.json", "ropes[0] (farmer): its character overlaps the wall Tower"},
+      {"check/rope_without_character.json", "ropes[0] (empty): has no character hanging from it"},
+      {"check/missing_template.json",
+       "props[0] (ghost): template \"prefabs/level/no_such_prop.json\" is missing"},
+      {"check/unknown_key.json", "ropes[0] (girl) has no \"length\""},
+      {"theme_3/level_5.json", "theme, level: say 0, 1 but the file is level 5 of theme 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = kFixtures + "/" + c.file;
+    std::vector<std::string> lines;
+    for (const LevelProblem& p : CheckLevelFile(path, kContent)) lines.push_back(p.Line());
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+    RunResult r = RunTool(Tool("vellaby-check-level").string() + " --no-play " + path);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+  }
+}
+
+TEST(LevelCheckTest, ASettingsAssetWithoutTheLevelsArrowsOrWithGoalsOutOfOrderIsNamed) {
+  PatchedContent content;
+  content.Put("config/fixture_bad_setting.json", ReadJson(kFixtures + "/check_setting/fixture_bad_setting.json"));
+  std::vector<std::string> lines;
+  for (const LevelProblem& p : CheckLevelFile(kFixtures + "/check_setting/level_9.json", content.dir.string()))
+    lines.push_back(p.Line());
+  const std::vector<std::string> want = {
+      "config/fixture_bad_setting.json: arrowLimits: has no arrow limit for level 9",
+      "config/fixture_bad_setting.json: goals[2]: is out of order"};
+  ASSERT_EQ(lines.size(), want.size()) << ::testing::PrintToString(lines);
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i].rfind(want[i], 0), 0u) << lines[i];
+}
+
+TEST(LevelCheckTest, ATimeLimitTheWinScriptCannotMakeIsReported) {
+  PatchedContent content;
+  Json setting = ReadJson(fs::path(kContent) / "config/game_setting_0.json");
+  setting["timeLimit"] = 1;
+  content.Put("config/game_setting_0.json", setting);
+  const std::string level = kContent + "/levels/theme_0/level_0.json";
+  RunResult r = RunTool(Tool("vellaby-check-level").string() + " --content " + content.dir.string() + " " + level);
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("config/game_setting_0.json: timeLimit: is too short for replays/level_0_0_win.json, "
+                       "the committed win script of " + level),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(LevelCheckTest, TheLoadTimeCheckLogsALinePerProblemOfThatLevelOnly) {
+  PatchedContent content;
+  Json setting = ReadJson(fs::path(kContent) / "config/game_setting_0.json");
+  setting["arrowLimits"] = Json::array({3});
+  content.Put("config/game_setting_0.json", setting);
+  LogCapture log;
+  EXPECT_EQ(LogLevelProblems(3, content.dir.string()), 0) << "level 0 still has its arrows";
+  EXPECT_EQ(LogLevelProblems(4, content.dir.string()), 1);
+  EXPECT_TRUE(log.Contains("level check: config/game_setting_0.json: arrowLimits: has no arrow limit for level 1"));
+  EXPECT_EQ(LogLevelProblems(2, content.dir.string()), 0) << "the menu has no description";
+}
+
+TEST(LevelDescriptionTest, AnUnknownTemplateNamesTheLevelFileAndTheEntry) {
+  const std::string path = kFixtures + "/check/missing_template.json";
+  LevelDesc d = ReadLevelDesc(path);
+  ThemeDesc t = ReadThemeDesc(ThemeFileFor(path));
+  try {
+    CompileLevel(d, t, kContent);
+    FAIL() << "compiled with a missing template";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(std::string(e.what()), path + ": props[0] (ghost) names the template "
+                                           "\"prefabs/level/no_such_prop.json\", which is not in the content folder");
+  }
+  // A template that is there is placed as a prefab with its overrides, untouched.
+  d.props[0].templatePath = "prefabs/level/hit_burst.json";
+  d.props[0].overrides = Json{{"AutoDestroy", {{"delay", 2}}}};
+  const Json scene = CompileLevel(d, t, kContent);
+  bool placed = false;
+  for (const Json& o : scene["objects"])
+    if (o.value("id", "") == "ghost") {
+      placed = true;
+      EXPECT_EQ(o["prefab"], "prefabs/level/hit_burst.json");
+      EXPECT_EQ(o["overrides"]["AutoDestroy"]["delay"], 2);
+    }
+  EXPECT_TRUE(placed);
+}
+
+TEST(LevelSolveTest, WinsTheSmallFixtureLevels) {
+  const fs::path out = fs::temp_directory_path() / ("vellaby-solve-test-" + std::to_string(getpid()) + ".json");
+  for (const char* level : {"solve/one_rope.json", "solve/two_ropes_over_wall.json"}) {
+    SCOPED_TRACE(level);
+    RunResult r = RunTool(Tool("vellaby-solve").string() + " --budget 120 --progress 0 --out " + out.string() +
+                      " " + kFixtures + "/" + level);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("star(s)"), std::string::npos) << r.out;
+    ASSERT_TRUE(fs::exists(out));
+    const Json script = ReadJson(out);
+    EXPECT_GE(script["solver"]["stars"].get<int>(), 1);
+    EXPECT_FALSE(script["events"].empty());
+    fs::remove(out);
+  }
+}
+
+TEST(LevelSolveTest, TheGameAgreesWithTheSolversWin) {
+  // The solver plays from a forked copy of a paused run; the game plays the script from the
+  // start. Both must end the same.
+  const fs::path dir = fs::temp_directory_path() / ("vellaby-solve-agree-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  RunResult r = RunTool(Tool("vellaby-solve").string() + " --scene 4 --budget 80 --progress 0 --out " +
+                    (dir / "win.json").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  const Json script = ReadJson(dir / "win.json");
+  RunResult g = RunTool(std::string(VELLABY_APP_BINARY) + " --headless --data-dir " + (dir / "data").string() +
+                    " --scene 4 --input " + (dir / "win.json").string() + " --until-outcome --dump-state " +
+                    (dir / "state.json").string());
+  ASSERT_EQ(g.code, 0) << g.out;
+  const Json state = ReadJson(dir / "state.json");
+  EXPECT_EQ(state["level"]["state"], "Success");
+  EXPECT_EQ(state["level"]["stars"], script["solver"]["stars"]);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vellaby::test

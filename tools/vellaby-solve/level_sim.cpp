@@ -1,0 +1,150 @@
+#include "level_sim.h"
+
+#include <cmath>
+
+#include "app/components.h"
+#include "level/arrow.h"
+#include "level/hanging_character.h"
+#include "level/level_controller.h"
+#include "level/level_state.h"
+#include "platform/app/frame_overlay.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/storage/pref_store.h"
+#include "progress/game_constants.h"
+#include "progress/pref_cipher.h"
+#include "screens/loading_scene.h"
+
+namespace vellaby {
+
+namespace {
+constexpr float kDeg = 3.14159265f / 180.0f;
+
+Json Pointer(int frame, const char* what, float x, float y) {
+  auto round4 = [](float v) { return std::round(v * 10000.0f) / 10000.0f; };
+  return {{"frame", frame}, {"pointer", what}, {"x", round4(x)}, {"y", round4(y)}};
+}
+}  // namespace
+
+Json ScriptJson(const std::vector<Shot>& shots, bool withTutorialTap) {
+  Json events = Json::array();
+  if (withTutorialTap) {
+    // Closes the first-run tutorial where it shows; elsewhere a tap without a drag does nothing.
+    events.push_back(Pointer(kTutorialTapFrame, "down", 0.5f, 0.3f));
+    events.push_back(Pointer(kTutorialTapFrame + 2, "up", 0.5f, 0.3f));
+  }
+  for (const Shot& s : shots) {
+    // The drag runs away from the aim; its length is the pull over BowManager.mulDistaceDrag.
+    const float len = s.pull / 1.5f;
+    const float dx = -std::cos(s.aim * kDeg) * len, dy = -std::sin(s.aim * kDeg) * len;
+    events.push_back(Pointer(s.pressFrame, "down", 0.5f, 0.5f));
+    for (int i = 1; i <= 5; ++i)
+      events.push_back(Pointer(s.pressFrame + i * Shot::kDragFrames / 5, "move", 0.5f + dx * i / 5,
+                               0.5f + dy * i / 5));
+    events.push_back(Pointer(s.ReleaseFrame(), "up", 0.5f + dx, 0.5f + dy));
+  }
+  return Json{{"events", events}};
+}
+
+LevelSim::LevelSim(const std::string& contentDir, int buildIndex, const std::string& buildList) {
+  Log::SetStderrEnabled(false);
+  EngineOptions eo;
+  eo.contentDir = contentDir;
+  eo.seed = 1;
+  engine_ = std::make_unique<Engine>(eo);
+  RegisterComponents(engine_->registry());
+  engine_->scenes().LoadBuildList(buildList.empty() ? "build.json" : buildList);
+  (void)PrefSalts::Current();
+  std::string error;
+  prefs_ = PrefStore::Open(":memory:", &error);
+  if (!prefs_) throw ContentError("cannot open a preference store in memory: " + error);
+  engine_->SetPrefs(prefs_.get());
+  script_ = std::make_unique<ScriptedInput>(ScriptedInput::FromJson(Json{{"events", Json::array()}}, "solver"));
+  engine_->input().SetSource(script_.get());
+  (void)engine_->Service<FrameOverlay>();  // as the game makes it
+  engine_->scenes().AddSceneLoaded([buildIndex](const Scene& s, LoadSceneMode) {
+    if (s.buildIndex == buildIndex) LevelState::PlayLevelScene(buildIndex);
+  });
+  LoadingScene::targetScene = buildIndex;
+  engine_->scenes().LoadSceneNow(GameConstants::LOADING_SCENE);
+}
+
+LevelSim::~LevelSim() {
+  engine_->routines().Clear();
+  engine_->world().DestroyAllNow();
+  engine_->SetPrefs(nullptr);
+}
+
+void LevelSim::SetScript(const Json& events) {
+  // Only what is still to come: the copy of a paused run has seen the rest already.
+  Json future = Json::array();
+  for (const Json& e : events.at("events"))
+    if (e.at("frame").get<int>() >= frame_) future.push_back(e);
+  script_ = std::make_unique<ScriptedInput>(ScriptedInput::FromJson(Json{{"events", future}}, "solver"));
+  engine_->input().SetSource(script_.get());
+}
+
+void LevelSim::RunTo(int frame) {
+  while (frame_ < frame && !engine_->quitRequested()) {
+    engine_->Frame(1.0 / 60.0);
+    ++frame_;
+  }
+}
+
+void LevelSim::TrackMiss() {
+  if (!GameManager::HasInstance()) return;
+  std::vector<Vec2> arrows;
+  for (Arrow* a : FindObjectsOfType<Arrow>())
+    if (a->isFiring) {
+      Vec3 p = a->transform().position();
+      arrows.push_back({p.x, p.y});
+    }
+  if (arrows.empty()) return;
+  for (const Ref<HangingCharacter>& ref : GameManager::Ins()->m_vics) {
+    const HangingCharacter* c = ref.Get();
+    if (!c || c->isRescued || c->isDead) continue;
+    for (const GameObject* part : c->gameObject()->children()) {
+      if (part->name != "rope") continue;
+      for (const GameObject* seg : part->children()) {
+        Vec3 q = seg->transform().position();
+        for (Vec2 a : arrows) miss_ = std::min(miss_, (a - Vec2{q.x, q.y}).Length());
+      }
+    }
+  }
+}
+
+void LevelSim::RunUntilOutcome(int lastFrame, int trackFrom) {
+  while (frame_ < lastFrame && !engine_->quitRequested()) {
+    engine_->Frame(1.0 / 60.0);
+    ++frame_;
+    if (trackFrom >= 0 && frame_ >= trackFrom) TrackMiss();
+    if (GameManager::HasInstance()) {
+      auto s = GameManager::Ins()->state;
+      if (s == GameManager::GameState::Success || s == GameManager::GameState::Fail) return;
+    }
+  }
+}
+
+LevelOutcome LevelSim::Outcome() const {
+  LevelOutcome o;
+  o.frames = frame_;
+  o.miss = miss_;
+  if (!GameManager::HasInstance()) return o;
+  GameManager* gm = GameManager::Ins();
+  o.state = static_cast<int>(gm->state);
+  o.stars = gm->m_stars;
+  o.curTime = gm->m_curTime;
+  o.curArrow = gm->m_curArrow;
+  for (size_t i = 0; i < gm->m_vics.size(); ++i) {
+    const HangingCharacter* c = gm->m_vics[i].Get();
+    if (!c) continue;
+    if (c->isRescued) {
+      ++o.rescued;
+      o.rescuedMask |= 1u << i;
+    }
+    o.lifeLost += std::max(0, gm->data.victimLife - c->m_curLife);
+  }
+  return o;
+}
+
+}  // namespace vellaby

@@ -1,0 +1,75 @@
+#pragma once
+// One headless run of the game, in this process: the same boot as `vellaby --headless --scene N`
+// (fresh player data, kept in memory), driven frame by frame. Forking the process while a run is
+// paused makes a copy of it to try a shot in; the copy shares nothing with the original.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/scripted_input.h"
+
+namespace vellaby {
+
+class Engine;
+class PrefStore;
+
+/// A press, a drag and a release, in window fractions as the game reads its pointer.
+struct Shot {
+  int pressFrame = 0;  // frames from the start of the run
+  float aim = 0;       // degrees, 0 to the right
+  float pull = 0.5f;   // BowManager.distance at release
+  /// Frames the drag takes and the pause before the release.
+  static constexpr int kDragFrames = 10;
+  static constexpr int kHoldFrames = 4;
+  int ReleaseFrame() const { return pressFrame + kDragFrames + kHoldFrames; }
+};
+
+/// The events of a script: the first-run tutorial's close tap, then the shots.
+Json ScriptJson(const std::vector<Shot>& shots, bool withTutorialTap = true);
+/// The frame of the tutorial's close tap, and the first frame a shot may press at.
+inline constexpr int kTutorialTapFrame = 150;
+inline constexpr int kFirstShotFrame = 170;
+
+struct LevelOutcome {
+  int state = 0;       // GameManager::GameState
+  int stars = 0;
+  float curTime = 0;   // seconds left
+  float curArrow = 0;
+  int rescued = 0;     // characters cut down
+  uint32_t rescuedMask = 0;
+  int lifeLost = 0;    // hits on characters
+  int frames = 0;      // frames run
+  /// The closest a flying arrow came to a piece of a rope still up, from the tracked frame on.
+  float miss = 1e9f;
+};
+
+class LevelSim {
+ public:
+  /// Boots into `buildIndex`. `buildList`, when given, is a build list file to read instead of
+  /// the content's (a fixture level's scene at its index). Throws ContentError.
+  LevelSim(const std::string& contentDir, int buildIndex, const std::string& buildList = {});
+  ~LevelSim();
+  LevelSim(const LevelSim&) = delete;
+  LevelSim& operator=(const LevelSim&) = delete;
+
+  /// Events to play from now on; frames count from the start of the run.
+  void SetScript(const Json& events);
+  void RunTo(int frame);
+  /// Runs until the level is won or lost (the win is known before its dialog), or `lastFrame`.
+  /// From `trackFrom` on (when not negative) it keeps the arrows' closest pass to a rope.
+  void RunUntilOutcome(int lastFrame, int trackFrom = -1);
+  int frame() const { return frame_; }
+  LevelOutcome Outcome() const;
+  Engine& engine() { return *engine_; }
+
+ private:
+  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<ScriptedInput> script_;
+  int frame_ = 0;
+  float miss_ = 1e9f;
+  void TrackMiss();
+};
+
+}  // namespace vellaby

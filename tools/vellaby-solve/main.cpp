@@ -1,0 +1,89 @@
+// vellaby-solve: finds a winning script for a level by playing shots in the game's own
+// simulation, headless, and writes the best as content/replays/level_<t>_<l>_win.json.
+//
+// The search goes rope by rope. For each rope still up it aims at its pieces from the level's
+// geometry (the bow's launch point and speed, the flat and the lobbed arc), tries small turns
+// of each aim and two pulls, and plays every candidate from a paused copy of the level (a fork
+// of this process, so a shot costs only its own frames); the shot that cuts most with the
+// fewest hits on the characters joins the script. When no shot cuts anything it waits for the
+// ropes to swing elsewhere and aims again. A three-star win ends the search early; otherwise it
+// goes on within its budget and keeps the best tier found.
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/content_location.h"
+#include "level/game_setting.h"
+#include "level/level_description.h"
+#include "level/shot_model.h"
+#include "level_sim.h"
+#include "platform/core/content_error.h"
+#include "platform/core/fields.h"
+#include "platform/storage/resources.h"
+#include "solver.h"
+
+namespace fs = std::filesystem;
+using namespace vellaby;
+
+int main(int argc, char** argv) {
+  CLI::App app{"Finds a winning script for a level with the game's own simulation", "vellaby-solve"};
+  SolveOptions o;
+  std::string level, out;
+  int scene = -1;
+  app.add_option("level", level, "A level description (content/levels/theme_<t>/level_<l>.json)");
+  app.add_option("--scene", scene, "The build index of a shipped level instead of a file");
+  app.add_option("--content", o.contentDir, "The content folder (default: the source tree's)");
+  app.add_option("--budget", o.budget, "The most shots to simulate")->check(CLI::PositiveNumber);
+  app.add_option("--workers", o.workers, "Simulations run at once (default 4)")->check(CLI::Range(1, 64));
+  app.add_option("--progress", o.progressEvery, "A progress line on stderr every N shots");
+  app.add_option("--out", out, "Where to write the script (default: content/replays/level_<t>_<l>_win.json)");
+  bool dry = false;
+  app.add_flag("--dry-run", dry, "Search and report, write nothing");
+  CLI11_PARSE(app, argc, argv);
+  if (o.contentDir.empty()) o.contentDir = FindContent().dir;
+  try {
+    if (level.empty() == (scene < 0)) throw ContentError("give a level file or --scene N (one of them)");
+    LevelDesc d;
+    if (!level.empty()) {
+      d = ReadLevelDesc(level);
+    } else {
+      bool found = false;
+      for (const std::string& f : FindLevelFiles(o.contentDir)) {
+        LevelDesc c = ReadLevelDesc(f);
+        if (c.BuildIndex() == scene) {
+          d = c;
+          found = true;
+          break;
+        }
+      }
+      if (!found) throw ContentError("--scene " + std::to_string(scene) + ": no level description has that build index");
+    }
+    SolveResult r = Solve(d, o);
+    if (!r.won) {
+      fmt::print("{}: no win found in {} shots (best: {} of {} characters down)\n", d.file, r.shots,
+                 r.bestRescued, d.ropes.size());
+      return 1;
+    }
+    fmt::print("{}: {} star(s), {} shot(s), {:.2f} s left, {} shots simulated\n", d.file, r.stars,
+               r.plan.size(), r.timeLeft, r.shots);
+    if (!dry) {
+      const fs::path path = out.empty() ? fs::path(o.contentDir) / d.WinScriptPath() : fs::path(out);
+      Json doc = ScriptJson(r.plan);
+      Json withStars;
+      withStars["solver"] = {{"stars", r.stars}, {"shots", static_cast<int>(r.plan.size())}};
+      withStars["events"] = doc["events"];
+      std::ofstream(path) << withStars.dump(1) << "\n";
+      fmt::print("wrote {}\n", path.string());
+    }
+    return r.stars >= 1 ? 0 : 1;
+  } catch (const ContentError& e) {
+    fmt::print(stderr, "vellaby-solve: {}\n", e.what());
+    return 2;
+  }
+}

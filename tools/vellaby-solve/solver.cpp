@@ -1,0 +1,316 @@
+#include "solver.h"
+
+#include <fmt/format.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "level/game_setting.h"
+#include "level/shot_model.h"
+#include "platform/core/content_error.h"
+#include "platform/core/fields.h"
+#include "platform/storage/resources.h"
+
+namespace vellaby {
+namespace fs = std::filesystem;
+
+namespace {
+
+// After its release a shot is given this long to cut what it will.
+constexpr int kSettleFrames = 110;
+// The bow takes a new press once the firing animation is over (0.3 s) and the next arrow is up.
+constexpr int kReloadFrames = 22;
+// Rounds of aiming closer around the nearest miss when no candidate cut anything.
+constexpr int kRefineRounds = 4;
+// When nothing can be cut now, wait this long for the ropes to swing and aim again.
+constexpr int kWaitFrames = 40;
+constexpr int kMaxWaits = 3;
+
+struct Job {
+  std::vector<Shot> plan;
+  int lastFrame = 0;
+  int trackFrom = -1;  // the new shot's release
+};
+
+/// Plays each job in a forked copy of the paused run, `workers` at a time. Processes rather
+/// than threads: Engine::Current and the game's singletons are one per process.
+std::vector<LevelOutcome> Evaluate(LevelSim& sim, const std::vector<Job>& jobs, int workers) {
+  std::vector<LevelOutcome> results(jobs.size());
+  std::map<pid_t, std::pair<size_t, int>> running;
+  size_t next = 0;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  while (next < jobs.size() || !running.empty()) {
+    while (static_cast<int>(running.size()) < workers && next < jobs.size()) {
+      int fds[2];
+      if (pipe(fds) != 0) throw ContentError("cannot make a pipe for a simulation");
+      const pid_t pid = fork();
+      if (pid < 0) throw ContentError("cannot fork a simulation");
+      if (pid == 0) {
+        close(fds[0]);
+        LevelOutcome o;
+        try {
+          sim.SetScript(ScriptJson(jobs[next].plan));
+          sim.RunUntilOutcome(jobs[next].lastFrame, jobs[next].trackFrom);
+          o = sim.Outcome();
+        } catch (...) {
+          o.state = -1;
+        }
+        ssize_t w = write(fds[1], &o, sizeof o);
+        _exit(w == static_cast<ssize_t>(sizeof o) ? 0 : 1);
+      }
+      close(fds[1]);
+      running[pid] = {next, fds[0]};
+      ++next;
+    }
+    int status = 0;
+    const pid_t done = waitpid(-1, &status, 0);
+    auto it = running.find(done);
+    if (it == running.end()) continue;
+    LevelOutcome o;
+    o.state = -1;
+    if (read(it->second.second, &o, sizeof o) != static_cast<ssize_t>(sizeof o)) o.state = -1;
+    close(it->second.second);
+    results[it->second.first] = o;
+    running.erase(it);
+  }
+  return results;
+}
+
+bool Won(const LevelOutcome& o) { return o.state == 2; }
+
+/// Better first: a win, more stars, more cut down, fewer hits, more time left.
+bool Better(const LevelOutcome& a, const LevelOutcome& b) {
+  if (Won(a) != Won(b)) return Won(a);
+  if (Won(a) && a.stars != b.stars) return a.stars > b.stars;
+  if (a.rescued != b.rescued) return a.rescued > b.rescued;
+  if (a.lifeLost != b.lifeLost) return a.lifeLost < b.lifeLost;
+  return a.curTime > b.curTime;
+}
+
+GameSetting ReadSetting(const LevelDesc& level, const std::string& contentDir) {
+  ThemeDesc theme = ReadThemeDesc(ThemeFileFor(level.file));
+  GameSetting s;
+  const std::string path = (fs::path(contentDir) / theme.setting).string();
+  Json doc = ParseJson(Resources::ReadFile(path, theme.setting), theme.setting);
+  ReadFields(doc, [&s](Fields& f) { s.Describe(f); }, nullptr, theme.setting);
+  return s;
+}
+
+/// One way of ordering the candidates; the search tries them in turn.
+struct Variant {
+  bool lobFirst = false;
+  bool reverseRopes = false;
+  bool topFirst = false;
+};
+
+}  // namespace
+
+std::unique_ptr<LevelSim> StartLevel(const LevelDesc& level, const std::string& contentDir) {
+  ThemeDesc theme = ReadThemeDesc(ThemeFileFor(level.file));
+  const std::string text = SceneText(CompileLevel(level, theme, contentDir));
+  std::string buildList;
+  std::ifstream committed(fs::path(contentDir) / level.ScenePath(), std::ios::binary);
+  std::stringstream old;
+  old << committed.rdbuf();
+  Json list = ParseJson(Resources::ReadFile((fs::path(contentDir) / "build.json").string(), "build.json"),
+                        "build.json");
+  Json& scenes = list["scenes"];
+  const size_t index = static_cast<size_t>(level.BuildIndex());
+  const bool listed = index < scenes.size() && scenes[index] == level.ScenePath();
+  if (!committed || old.str() != text || !listed) {
+    // A level of its own (a fixture, or one not compiled yet): its scene in a temporary folder.
+    const fs::path dir = fs::temp_directory_path() / ("vellaby-solve-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "scene.json") << text;
+    while (scenes.size() <= index) scenes.push_back((dir / "scene.json").string());
+    scenes[index] = (dir / "scene.json").string();
+    std::ofstream(dir / "build.json") << list.dump(1);
+    buildList = (dir / "build.json").string();
+  }
+  auto sim = std::make_unique<LevelSim>(contentDir, level.BuildIndex(), buildList);
+  sim->SetScript(ScriptJson({}));
+  sim->RunTo(kFirstShotFrame);
+  if (!buildList.empty()) fs::remove_all(fs::path(buildList).parent_path());
+  return sim;
+}
+
+SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const GameSetting setting = ReadSetting(level, opt.contentDir);
+  const int arrows = level.level < static_cast<int>(setting.arrowLimits.size())
+                         ? setting.arrowLimits[level.level] : 0;
+  std::unique_ptr<LevelSim> sim = StartLevel(level, opt.contentDir);
+  ShotModel model;
+  model.groundY = level.archer.y + 0.1f;
+
+  SolveResult best;
+  LevelOutcome bestOutcome;
+  bestOutcome.state = -1;
+  auto progress = [&](const char* what) {
+    if (opt.progressEvery > 0)
+      fmt::print(stderr, "vellaby-solve: {}: {} shots, {} of {} down, best {} star(s){}\n",
+                 fs::path(level.file).filename().string(), best.shots, best.bestRescued,
+                 level.ropes.size(), best.stars, what);
+  };
+  int lastReport = 0;
+
+  const Variant variants[] = {{false, false, false}, {true, false, false}, {false, true, true},
+                              {true, true, true}, {false, false, true}};
+  for (const Variant& v : variants) {
+    if (best.shots >= opt.budget || (best.stars >= 3 && !opt.exhaustive)) break;
+    std::vector<Shot> plan;
+    uint32_t mask = 0;
+    int rescued = 0, lifeLost = 0;
+    int press = kFirstShotFrame;
+    int waits = 0;
+    while (static_cast<int>(plan.size()) < arrows && best.shots < opt.budget) {
+      // Candidates: each rope still up, each of its pieces but the one at the hands, the arcs
+      // through it at three pulls, then small turns of each aim.
+      std::vector<Shot> cands[3];
+      std::vector<size_t> order;
+      for (size_t i = 0; i < level.ropes.size(); ++i) order.push_back(i);
+      if (v.reverseRopes) std::reverse(order.begin(), order.end());
+      std::vector<bool> cut(level.ropes.size());
+      for (size_t i = 0; i < cut.size(); ++i) cut[i] = (mask >> i) & 1u;
+      for (size_t i : order) {
+        if (cut[i]) continue;
+        const RopeGeometry g = GeometryOf(level.ropes[i]);
+        const int n = static_cast<int>(g.segmentCentres.size());
+        std::vector<int> pieces;
+        for (int k = 0; k < std::max(1, n - 1); ++k) pieces.push_back(k);
+        // The middle of the rope swings least away from an aim at rest and is furthest from the body.
+        std::stable_sort(pieces.begin(), pieces.end(), [&](int a, int b) {
+          if (v.topFirst) return a < b;
+          return std::abs(a - n / 2) < std::abs(b - n / 2);
+        });
+        for (int k : pieces)
+          for (float pull : {0.5f, 0.4f, 0.3f}) {
+            std::vector<float> aims = AimsThrough(model, level.archer, g.segmentCentres[k], pull);
+            if (v.lobFirst) std::reverse(aims.begin(), aims.end());
+            for (float aim : aims) {
+              if (aim < -80 || aim > 89) continue;
+              FlightEnd e = TraceShot(model, level, aim, pull, cut);
+              if (e.blocked) continue;
+              cands[0].push_back({press, aim, pull});
+              for (float d : {-0.5f, 0.5f}) cands[1].push_back({press, aim + d, pull});
+              for (float d : {-1.2f, 1.2f}) cands[2].push_back({press, aim + d, pull});
+            }
+          }
+      }
+      // Props come after the ropes: a bomb, a teleport or a helper may bring a rope down
+      // that no arrow of the archer's can reach.
+      std::vector<Shot> atProps;
+      for (const PropDesc& p : level.props) {
+        if (!p.position.is_array() || p.position.size() < 2 || !p.position[0].is_number()) continue;
+        const Vec2 at{p.position[0].get<float>(), p.position[1].get<float>()};
+        for (float pull : {0.5f, 0.35f})
+          for (float aim : AimsThrough(model, level.archer, at, pull))
+            if (aim >= -80 && aim <= 89) atProps.push_back({press, aim, pull});
+      }
+      std::vector<Shot> all;
+      for (auto& c : cands) all.insert(all.end(), c.begin(), c.end());
+      all.insert(all.end(), atProps.begin(), atProps.end());
+      if ((all.empty() || waits == kMaxWaits) && level.ropes.size() > static_cast<size_t>(rescued)) {
+        // The model sees no way, or its ways have failed: sweep the aims so the simulation can tell.
+        for (float aim = -30; aim <= 80; aim += 2.5f)
+          for (float pull : {0.5f, 0.3f}) all.push_back({press, aim, pull});
+      }
+      // Try them a batch at a time; a clean cut ends the round.
+      const size_t batch = static_cast<size_t>(opt.workers) * 2;
+      int pick = -1;
+      LevelOutcome pickOutcome;
+      Shot pickShot;
+      Shot nearest;
+      float nearestMiss = 1e9f;
+      auto play = [&](const std::vector<Shot>& shots) {
+        std::vector<Job> jobs;
+        for (const Shot& shot : shots) {
+          if (best.shots + static_cast<int>(jobs.size()) >= opt.budget) break;
+          Job job{plan, shot.ReleaseFrame() + kSettleFrames, shot.ReleaseFrame()};
+          job.plan.push_back(shot);
+          jobs.push_back(std::move(job));
+        }
+        std::vector<LevelOutcome> got = Evaluate(*sim, jobs, opt.workers);
+        best.shots += static_cast<int>(jobs.size());
+        for (size_t j = 0; j < got.size(); ++j) {
+          best.frames += got[j].frames - kFirstShotFrame;
+          if (got[j].state < 0) continue;
+          if (got[j].miss < nearestMiss) {
+            nearestMiss = got[j].miss;
+            nearest = shots[j];
+          }
+          if (got[j].rescued <= rescued && !Won(got[j])) continue;
+          if (pick < 0 || Better(got[j], pickOutcome)) {
+            pick = 1;
+            pickOutcome = got[j];
+            pickShot = shots[j];
+          }
+        }
+        if (best.shots - lastReport >= opt.progressEvery && opt.progressEvery > 0) {
+          lastReport = best.shots;
+          progress("");
+        }
+      };
+      for (size_t from = 0; from < all.size() && best.shots < opt.budget; from += batch) {
+        play(std::vector<Shot>(all.begin() + static_cast<long>(from),
+                               all.begin() + static_cast<long>(std::min(all.size(), from + batch))));
+        if (pick >= 0 && pickOutcome.lifeLost == lifeLost && !opt.exhaustive) break;
+      }
+      // Nothing cut: the geometry was close but not close enough (a swinging rope, a prop in
+      // the way). Aim again around the nearest pass, finer each round.
+      float step = 0.8f;
+      for (int round = 0; pick < 0 && nearestMiss < 3.0f && round < kRefineRounds && best.shots < opt.budget; ++round) {
+        const Shot seed = nearest;
+        const float before = nearestMiss;
+        std::vector<Shot> around;
+        for (float d : {-step, step, -2 * step, 2 * step}) around.push_back({press, seed.aim + d, seed.pull});
+        for (float dp : {-0.04f, 0.04f})
+          around.push_back({press, seed.aim, std::clamp(seed.pull + dp, 0.12f, 0.5f)});
+        play(around);
+        if (nearestMiss >= before) step *= 0.4f;
+      }
+      if (pick < 0) {
+        if (++waits > kMaxWaits) break;
+        press += kWaitFrames;
+        continue;
+      }
+      waits = 0;
+      plan.push_back(pickShot);
+      mask = pickOutcome.rescuedMask;
+      rescued = pickOutcome.rescued;
+      lifeLost = pickOutcome.lifeLost;
+      best.bestRescued = std::max(best.bestRescued, rescued);
+      press = plan.back().ReleaseFrame() + kReloadFrames;
+      if (rescued >= static_cast<int>(level.ropes.size()) && !Won(pickOutcome)) {
+        // Everyone is down but the win has not been called yet: let it run to the end.
+        Job job{plan, plan.back().ReleaseFrame() + 60 * 60};
+        pickOutcome = Evaluate(*sim, {job}, 1)[0];
+        ++best.shots;
+      }
+      if (Won(pickOutcome)) {
+        if (bestOutcome.state < 0 || Better(pickOutcome, bestOutcome)) {
+          bestOutcome = pickOutcome;
+          best.won = true;
+          best.stars = pickOutcome.stars;
+          best.timeLeft = pickOutcome.curTime;
+          best.plan = plan;
+          progress(" (a win)");
+        }
+        break;
+      }
+    }
+  }
+  (void)setting;
+  best.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return best;
+}
+
+}  // namespace vellaby
