@@ -55,9 +55,7 @@ LevelSim::LevelSim(const std::string& contentDir, int buildIndex, const std::str
   RegisterComponents(engine_->registry());
   engine_->scenes().LoadBuildList(buildList.empty() ? "build.json" : buildList);
   (void)PrefSalts::Current();
-  std::string error;
-  prefs_ = PrefStore::Open(":memory:", &error);
-  if (!prefs_) throw ContentError("cannot open a preference store in memory: " + error);
+  prefs_ = PrefStore::InMemory();  // a shot never touches a player's data
   engine_->SetPrefs(prefs_.get());
   script_ = std::make_unique<ScriptedInput>(ScriptedInput::FromJson(Json{{"events", Json::array()}}, "solver"));
   engine_->input().SetSource(script_.get());
