@@ -1,6 +1,7 @@
 // Ads played by the game itself: three wins of the first level in a row bring the interstitial
 // house ad over the win dialog; it cannot be closed at first, then its close button ends it and
-// both ads load again.
+// both ads load again. On the house-ads demo screen the free-coins button plays a rewarded ad
+// that pays when its countdown ends.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -59,6 +60,22 @@ TEST_F(AdsReplayTest, TheThirdWinShowsTheInterstitialCardAndItsCloseButtonEndsIt
   EXPECT_EQ(closed["ads"]["houseAd"]["showing"], nullptr);
   EXPECT_EQ(closed["ads"]["interstitial"]["state"], "loading") << "loaded again after the close";
   EXPECT_EQ(closed["dialogs"]["current"], "Win") << "the dialog under the ad is untouched";
+}
+
+TEST_F(AdsReplayTest, ARewardedAdWatchedToTheEndPaysTheFreeCoinsOnce) {
+  const char* script = "ads_rewarded_to_the_end.json";
+  const std::string args = "--seed 4 --scene-file " + std::string(VELLABY_SOURCE_CONTENT) + "/scenes/ads_demo.json";
+  Json counting = Dump(script, 400, args);
+  EXPECT_EQ(counting["ads"]["type"], 1) << "the button asks for the free-coins reward";
+  EXPECT_EQ(counting["ads"]["houseAd"]["showing"]["rewarded"], true);
+  EXPECT_EQ(counting["ads"]["houseAd"]["showing"]["rewardEarned"], false);
+  EXPECT_EQ(counting["save"]["token"], 0) << "nothing before the countdown ends";
+  EXPECT_EQ(counting["online"]["events"], Json::array({"ua8jwm"}));
+
+  Json closed = Dump(script, 800, args);
+  EXPECT_EQ(closed["save"]["token"], 100);
+  EXPECT_EQ(closed["ads"]["houseAd"]["showing"], nullptr);
+  EXPECT_EQ(closed["ads"]["rewarded"]["state"], "loading");
 }
 
 }  // namespace
