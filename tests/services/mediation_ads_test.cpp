@@ -288,3 +288,43 @@ TEST(FormatN0, GroupsThousands) {
 
 }  // namespace
 }  // namespace vellaby::test
+
+namespace vellaby::test {
+namespace {
+
+TEST_F(AdsTest, TheShippedSettingsReadAndEveryCardHasItsArt) {
+  HouseAdSettings s = HouseAdSettings::Load(engine, "config/house_ads.json");
+  EXPECT_EQ(s.provider, "house");
+  EXPECT_GT(s.fillRate, 0.0f);
+  EXPECT_LT(s.fillRate, 1.0f) << "some loads fail in play, so the failed and not-loaded paths run";
+  ASSERT_GE(s.cards.size(), 2u);
+  for (const HouseAdCard& card : s.cards) {
+    EXPECT_FALSE(card.title.empty()) << card.id;
+    EXPECT_NO_THROW(engine.resources().LoadText(card.art)) << card.id;
+  }
+  const Json& ids = engine.resources().LoadJson("config/ads.json");
+  for (const char* key : {"gameId", "interstitialAdUnitId", "rewardedAdUnitId", "revenueSourceLabel"})
+    EXPECT_FALSE(ids.value(key, std::string()).empty()) << key;
+}
+
+TEST_F(AdsTest, BadHouseAdSettingsNameTheFileAndField) {
+  struct Case {
+    const char* json;
+    const char* says;
+  };
+  for (const Case& c : {Case{R"({"provider": "network"})", "provider"}, Case{R"({"fillRate": 1.5})", "fillRate"},
+                        Case{R"({"loadSeconds": -1})", "seconds"}, Case{R"({"fillrate": 0.5})", "fillrate"}}) {
+    WriteTemp("bad_ads.json", c.json);
+    Engine other(EngineOptions{TempDir()});
+    try {
+      HouseAdSettings::Load(other, "bad_ads.json");
+      ADD_FAILURE() << c.json << " was accepted";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("bad_ads.json"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellaby::test
