@@ -41,6 +41,8 @@ struct InterCase {
   int shown;                          // interstitials shown
 };
 
+void PrintTo(const InterCase& c, std::ostream* os) { *os << c.name; }
+
 class InterstitialPace : public AdsTest, public ::testing::WithParamInterface<InterCase> {};
 
 TEST_P(InterstitialPace, EveryThirdWinDecides) {
@@ -102,6 +104,8 @@ struct CoinsCase {
   int min, max;
   std::set<int> allowed;
 };
+
+void PrintTo(const CoinsCase& c, std::ostream* os) { *os << "[" << c.min << ", " << c.max << ")"; }
 
 class CoinsRange : public AdsTest, public ::testing::WithParamInterface<CoinsCase> {};
 
