@@ -21,7 +21,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/scripted_input.h"
+#include "platform/online/adjust_client.h"
+#include "platform/online/online_services.h"
 #include "platform/online/analytics_events.h"
+#include "platform/online/house_ads.h"
+#include "platform/online/http_client.h"
 #include "platform/online/url_opener.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_backend.h"
@@ -34,7 +38,9 @@
 #include "progress/theme_shop.h"
 #include "screens/dialogs_dump.h"
 #include "screens/loading_scene.h"
+#include "screens/reward_popup_door.h"
 #include "screens/screen_fader.h"
+#include "services/house_ad_view.h"
 #include "services/mediation_ads.h"
 
 namespace vellaby {
@@ -247,6 +253,31 @@ int RunApp(const AppOptions& opt) {
       Log::Warning("{} (the game plays silently)", audioError);
   }
 
+  // --- ads and analytics: the house-ad provider unless the settings say "none" (every load
+  // then fails), and the analytics client only once an app token is configured ---
+  std::unique_ptr<HouseAds> houseAds;
+  std::unique_ptr<AdjustClient> adjust;
+  try {
+    HouseAdSettings adSettings = HouseAdSettings::Load(engine, "config/house_ads.json");
+    if (adSettings.provider == "house") {
+      houseAds = std::make_unique<HouseAds>(engine, std::move(adSettings), opt.seed);
+      HouseAdView::Present(*houseAds, Prefab{"prefabs/ads/house_ad_card.json"});
+      AdMediation::Install(houseAds.get());
+    }
+    AdjustSettings adjustSettings =
+        AdjustSettings::FromJson(engine.resources().LoadJson("config/adjust.json"), "config/adjust.json");
+    if (!adjustSettings.appToken.empty()) {
+      // The one HTTP client of the online services: one worker, one set of connections.
+      adjust = std::make_unique<AdjustClient>(engine.Service<OnlineServices>().Http(), std::move(adjustSettings),
+                                              AdjustClient::DeviceId(engine.prefs()));
+      AnalyticsEvents::Install(adjust.get());
+    }
+  } catch (const ContentError& e) {
+    Complain(e.what());
+    return 2;
+  }
+  InstallRewardPopupDoor();
+
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
   dump.Add("dialogs", [] { return DialogsDumpMember(); });
@@ -314,6 +345,9 @@ int RunApp(const AppOptions& opt) {
   // The world goes while the store is still open: OnDestroy handlers may save.
   engine.routines().Clear();
   engine.world().DestroyAllNow();
+  AdMediation::Install(nullptr);
+  AnalyticsEvents::Install(nullptr);
+  MediationAds::InstallRewardPopup(nullptr);
   // The sound device closes while SDL is still up (the window goes before the engine).
   if (!opt.headless) engine.Service<AudioSystem>().SetBackend(std::make_unique<NullAudioBackend>());
   engine.SetPrefs(nullptr);

@@ -1,12 +1,21 @@
 #pragma once
-// MediationAds: the advertising controller. This build has no ad network behind it: the
-// interstitial is never loaded, so the interstitial decision only keeps the win and loss
-// counters that pace interstitials, and rewarded ads never show.
+// MediationAds: the advertising controller. It starts the ad service, keeps one interstitial
+// and one rewarded ad loaded, decides after every finished level whether an interstitial is
+// due, shows a rewarded ad when a screen asks and pays its reward in coins, and reports ad
+// revenue and ad conversions to the analytics service. It lives for the whole run.
+//
+// The ad service is whatever provider the app installed (platform/online/ad_mediation.h); its
+// events arrive on the frame thread. The reward pop-up belongs to the dialogs, which sit above
+// this folder: they install a door (InstallRewardPopup); without one the coins are paid and
+// saved and no pop-up shows.
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
+#include "platform/online/ad_mediation.h"
 
 namespace vellaby {
 
@@ -17,8 +26,24 @@ struct EnumNames<RewardType> {
   static constexpr std::array<std::string_view, 2> names{"Coins", "IAP_free_coins"};
 };
 
-/// Load states of an ad object.
-enum class AdLoadState : int { Unloaded = 0, Loading = 1, Loaded = 2, Showing = 3 };
+/// The ad identifiers, kept in content/config/ads.json.
+struct AdsSettings {
+  std::string gameId;
+  std::string interstitialAdUnitId;
+  std::string rewardedAdUnitId;
+  /// The source label of ad revenue records: names the mediation service the revenue came through.
+  std::string revenueSourceLabel;
+
+  void Describe(Fields& f) {
+    f("gameId", gameId);
+    f("interstitialAdUnitId", interstitialAdUnitId);
+    f("rewardedAdUnitId", rewardedAdUnitId);
+    f("revenueSourceLabel", revenueSourceLabel);
+  }
+};
+
+/// How the reward pop-up goes over the dialog already open.
+enum class RewardPopupShow { ReplaceCurrent, Stack };
 
 class MediationAds : public Component {
   VELLABY_COMPONENT(MediationAds)
@@ -26,19 +51,23 @@ class MediationAds : public Component {
  public:
   RewardType type = RewardType::Coins;
   std::string gameId;
-  std::string interstitialAdUnitId = "Interstitial_Android";
-  std::string rewardedAdUnitId = "Rewarded_Android";
+  std::string interstitialAdUnitId;
+  std::string rewardedAdUnitId;
+  std::string revenueSourceLabel;
+  std::shared_ptr<RewardedAd> rewardedAd;
+  std::shared_ptr<InterstitialAd> interstitialAd;
   int m_winCounting = 0;
   int m_loseCounting = 0;
-  /// The stand-in ad service: nothing ever loads.
-  AdLoadState interstitialState = AdLoadState::Unloaded;
-  AdLoadState rewardedState = AdLoadState::Unloaded;
+  /// Where the identifiers come from; a value set on the component itself wins.
+  AdsSettings settings;
 
   /// The live instance, or null when no scene holds one.
   static MediationAds* Ins();
 
   void Describe(Fields& f) override;
   void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
 
   int WinCounting() const { return m_winCounting; }
   void SetWinCounting(int v) { m_winCounting = v; }
@@ -47,17 +76,50 @@ class MediationAds : public Component {
 
   /// The interstitial decision after a finished level: true after a win, false after a loss.
   void ShowInterAds(bool win);
+  /// Shows the rewarded ad if one is loaded; set `type` first. Pays only on user rewarded.
   void ShowRewardedAd();
 
-  /// The "ads" member of the state dump: the counters; null without a controller.
+  // The service's events; public so that a provider's test can drive them.
+  void AdLoaded();
+  void AdFailedToLoad(const AdError& error);
+  void AdShown();
+  void AdFailedToShow(const AdError& error);
+  void AdClosed();
+  void UserRewarded();
+  void ImpressionEvent(const ImpressionEventArgs& impression);
+
+  /// The dialogs' door: shows the reward pop-up with `message`; false when there is no dialog
+  /// registered for rewards. Installed once by the dialog side; null removes it.
+  using RewardPopup = std::function<bool(const std::string& message, RewardPopupShow show)>;
+  static void InstallRewardPopup(RewardPopup popup);
+
+  /// The "ads" member of the state dump: counters, type and each ad object's load state; null
+  /// without a controller.
   static Json DumpMember();
 
-  /// Interstitials attempted (shown only when one was loaded), for tests and the state dump.
+  /// Where start-up stands: "waiting", "initialising", "loading interstitial",
+  /// "loading rewarded", "ready", or "stopped: ..." when a step failed.
+  std::string startup = "waiting";
+  /// Interstitial decisions that were due (shown only when one was loaded), for tests and the dump.
   int interstitialAttempts = 0;
+  /// Why the last load or show failed, as the service said.
+  std::string lastError;
 
  private:
+  Routine StartUp();
   void MakeSingleton();
+  template <class T>
+  void Register(T& ad);
   static inline Ref<MediationAds> s_ins;
+  static inline RewardPopup s_popup;
+  struct Answer {
+    bool done = false;
+    bool ok = false;
+    std::string error;
+  };
+  std::shared_ptr<Answer> answer_;
+  size_t impressionHandler_ = 0;
+  bool impressionRegistered_ = false;
 };
 
 }  // namespace vellaby

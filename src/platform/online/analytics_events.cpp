@@ -12,6 +12,7 @@ struct AnalyticsSlot : EngineSystem {
   AnalyticsEvents logOnly;
   AnalyticsEvents* installed = nullptr;
   std::vector<std::string> unsent;
+  std::vector<AdRevenueRecord> unsentRevenue;
 };
 
 }  // namespace
@@ -21,6 +22,17 @@ void AnalyticsEvents::TrackEvent(const std::string& token) {
   Engine::Current().Service<AnalyticsSlot>().unsent.push_back(token);
 }
 
+void AnalyticsEvents::TrackAdRevenue(const AdRevenueRecord& record) {
+  Log::Info("analytics: ad revenue {} {} from {} for {} (no analytics client: not sent)", record.revenue,
+            record.currency, record.source, record.adUnit);
+  Engine::Current().Service<AnalyticsSlot>().unsentRevenue.push_back(record);
+}
+
+void AnalyticsEvents::SetPushToken(const std::string&) {
+  // The token itself stays out of the log: it addresses this player's device.
+  Log::Info("analytics: push token received (no analytics client: not sent)");
+}
+
 AnalyticsEvents& AnalyticsEvents::Current() {
   auto& slot = Engine::Current().Service<AnalyticsSlot>();
   return slot.installed ? *slot.installed : slot.logOnly;
@@ -28,6 +40,10 @@ AnalyticsEvents& AnalyticsEvents::Current() {
 
 std::vector<std::string> AnalyticsEvents::Unsent() {
   return Engine::Current().Service<AnalyticsSlot>().unsent;
+}
+
+std::vector<AdRevenueRecord> AnalyticsEvents::UnsentAdRevenue() {
+  return Engine::Current().Service<AnalyticsSlot>().unsentRevenue;
 }
 
 void AnalyticsEvents::Install(AnalyticsEvents* events) {

@@ -1,0 +1,28 @@
+#pragma once
+// IAPFreeCoins: the free-coins button. Each press is reported as a conversion and asks for a
+// rewarded ad that pays the fixed free-coins amount.
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/ui/text.h"
+
+namespace vellaby {
+
+class IAPFreeCoins : public Component {
+  VELLABY_COMPONENT(IAPFreeCoins)
+
+ public:
+  /// Shows the amount a watched ad pays; may be absent.
+  Ref<Text> bonusAmountTxt;
+
+  void Describe(Fields& f) override { f("bonusAmountTxt", bonusAmountTxt); }
+  void Start() override;
+  /// Bound to the button's click.
+  void GetCoins();
+
+  /// `value` with group separators and no decimals: 1500 -> "1,500", -1234567 -> "-1,234,567".
+  static std::string FormatN0(long long value);
+};
+
+}  // namespace vellaby
