@@ -220,9 +220,11 @@ void EventSystem::MoveFocus(Vec2 dir) {
     if (s == cur) continue;
     const Vec2 v = Centre(*s) - from;
     const float along = v.x * dir.x + v.y * dir.y;
-    if (along <= 1.0f) continue;
-    // Off to the side counts double: the widget straight that way beats a nearer one askew.
     const float side = std::abs(v.x * dir.y - v.y * dir.x);
+    // Only what lies that way (within about 60 degrees of it) counts: a button barely above
+    // and far to the side is not "up".
+    if (along <= 1.0f || side > 2.0f * along) continue;
+    // Off to the side counts double: the widget straight that way beats a nearer one askew.
     const float score = along + 2.0f * side;
     if (!best || score < bestScore) {
       best = s;
