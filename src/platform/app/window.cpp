@@ -91,6 +91,8 @@ void Window::NoteWindowedGeometry() {
 }
 
 WindowGeometry Window::Geometry() const {
+  // Without a window manager no move is ever reported: where the window is now is read here.
+  const_cast<Window*>(this)->NoteWindowedGeometry();
   WindowGeometry g = windowed_;
   g.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   return g;
@@ -126,9 +128,13 @@ void Window::ShowGameCursor(bool game) {
 }
 
 void Window::ShowError(const std::string& title, const std::string& message, const Window* parent) {
+  // Before the window opens, SDL's video is brought up for the box, so that the desktop's own
+  // driver draws it rather than a helper program that may not be installed.
+  const bool video = !parent && SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(),
                                parent ? parent->window_ : nullptr) != 0)
     Log::Warning("the error cannot be shown in a message box: {}", SDL_GetError());
+  if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Window::~Window() {

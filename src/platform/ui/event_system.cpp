@@ -254,7 +254,7 @@ void EventSystem::Draw(RenderBackend& backend) {
   Vec2 lo, hi;
   if (!WidgetBounds(*s, lo, hi)) return;
   // A ring a little outside the widget, thick enough to see on any background.
-  const float t = std::max(3.0f, static_cast<float>(engine_.screenHeight()) / 240.0f);
+  const float t = std::max(4.0f, static_cast<float>(engine_.screenHeight()) / 200.0f);
   const float gap = t;
   lo = lo - Vec2{gap + t, gap + t};
   hi = hi + Vec2{gap + t, gap + t};
