@@ -15,6 +15,7 @@
 #include "platform/app/runner.h"
 #include "platform/app/state_dump.h"
 #include "platform/app/window.h"
+#include "platform/app/window_state.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/audio/sdl_audio_backend.h"
@@ -31,6 +32,7 @@
 #include "platform/render/sdl_backend.h"
 #include "platform/storage/data_lock.h"
 #include "platform/storage/pref_store.h"
+#include "platform/ui/event_system.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
 #include "progress/pref_cipher.h"
@@ -48,7 +50,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Complain(const std::string& line) { fmt::print(stderr, "vellaby: {}\n", line); }
+// A windowed run may have been started from the desktop's launcher, with no terminal to read.
+bool g_windowedRun = false;
+
+void Complain(const std::string& line) {
+  fmt::print(stderr, "vellaby: {}\n", line);
+  if (g_windowedRun) Window::ShowError("Vellaby", line);
+}
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -139,7 +147,24 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   return std::nullopt;
 }
 
+namespace {
+int RunGame(const AppOptions& opt);
+}  // namespace
+
 int RunApp(const AppOptions& opt) {
+  g_windowedRun = !opt.headless;
+  try {
+    return RunGame(opt);
+  } catch (const std::exception& e) {
+    Log::Error("the game stopped: {}", e.what());
+    Complain(std::string("the game stopped: ") + e.what());
+    return 3;
+  }
+}
+
+namespace {
+
+int RunGame(const AppOptions& opt) {
   std::error_code ec;
   if (!fs::is_directory(opt.contentDir, ec)) {
     Complain("--content: " + opt.contentDir + " is not a folder");
@@ -213,11 +238,13 @@ int RunApp(const AppOptions& opt) {
   DesktopUrlOpener desktopUrls;  // only a windowed run hands addresses to the desktop
   if (!opt.headless) {
     std::string error;
-    window = Window::Open("Vellaby", 1280, 720, &error);
+    window = Window::Open("Vellaby", LoadWindowGeometry(WindowStatePath(opt.dataDir)), &error);
     if (!window) {
+      g_windowedRun = false;  // no display to show a message box on either
       Complain(error + " (try --headless)");
       return 1;
     }
+    window->LoadCursor((fs::path(opt.contentDir) / "sprites/ui/cursor.svg").string(), 32);
     window->SetEngine(&engine);
     UrlOpener::Install(&desktopUrls);
     window->SetScript(script.get());
@@ -293,6 +320,13 @@ int RunApp(const AppOptions& opt) {
   dump.Add("overlay", [&overlay] { return overlay.DumpMember(); });
   dump.Add("themeShop", [] { return ThemeShop::DumpMember(); });
   dump.Add("fader", [] { return ScreenFader::DumpMember(); });
+  // The widget with the keyboard focus, and whether gameplay holds the focus keys.
+  dump.Add("focus", [&engine] {
+    auto* events = engine.FindService<EventSystem>();
+    if (!events) return Json(nullptr);
+    GameObject* o = events->selectedObject();
+    return Json{{"selected", o ? Json(o->name) : Json(nullptr)}, {"held", events->navigationHeld()}};
+  });
   // What the offline stand-ins of the outside services were asked to send or open.
   dump.Add("online", [] {
     return Json{{"events", AnalyticsEvents::Unsent()}, {"urls", UrlOpener::NotOpened()}};
@@ -325,7 +359,13 @@ int RunApp(const AppOptions& opt) {
     RunFrames(engine, rs, window.get());
   } catch (const ContentError& e) {
     Log::Error("{}", e.what());
+    if (window) Window::ShowError("Vellaby", e.what(), window.get());
     code = 1;
+  }
+  if (window) {
+    std::string error;
+    if (!SaveWindowGeometry(WindowStatePath(opt.dataDir), window->Geometry(), &error))
+      Log::Warning("{}", error);
   }
 
   if (!opt.screenshot.empty()) {
@@ -355,5 +395,7 @@ int RunApp(const AppOptions& opt) {
   Log::OpenFile("");
   return code;
 }
+
+}  // namespace
 
 }  // namespace vellaby

@@ -44,10 +44,11 @@ Vec2 BowManager::PointerNormalised() {
           p.y / static_cast<float>(std::max(1, e.screenHeight()))};
 }
 
-bool BowManager::PressTakenElsewhere() {
+bool BowManager::PressTakenElsewhere(bool pointer) {
   // A press on a button or a slider, or any press while a dialog is up, is the interface's:
   // dragging the pause dialog's volume slider must not aim the bow and shoot on resume.
-  return LevelDialogs::IsShowing() || EventSystem::current().IsPointerOverGameObject();
+  return LevelDialogs::IsShowing() ||
+         (pointer && EventSystem::current().IsPointerOverGameObject());
 }
 
 void BowManager::Mirror() {
@@ -56,16 +57,79 @@ void BowManager::Mirror() {
   transform().SetLocalScale(s);
 }
 
-void BowManager::Update() {
-  if (GameManager::Ins()->state != GameManager::GameState::Playing) return;
+void BowManager::OnDisable() {
+  if (auto* events = Engine::Current().FindService<EventSystem>()) events->SetNavigationHeld(false);
+}
 
-  if (Input::GetButtonDown("Fire1") && !m_isFiring) {
-    if (PressTakenElsewhere()) {
+bool BowManager::PauseAsked() {
+  const InputState& in = Engine::Current().input();
+  // A window left in the middle of a shot pauses rather than plays on unwatched; a press of
+  // Start is the controller's pause button.
+  if (!in.focusLost() && !in.GetPadButtonDown(PadButton::Start)) return false;
+  isDragging = false;
+  m_pressIgnored = false;
+  m_keys.Cancel();
+  m_pad.Cancel();
+  if (!LevelDialogs::IsShowing()) LevelDialogs::ShowPause();
+  return true;
+}
+
+void BowManager::Update() {
+  const bool playing = GameManager::Ins()->state == GameManager::GameState::Playing;
+  // While the archer plays, arrows and Space are the bow's, not the interface's focus keys.
+  EventSystem::current().SetNavigationHeld(playing && !LevelDialogs::IsShowing());
+  if (!playing) return;
+  if (PauseAsked()) return;
+
+  // The pointer, the keys and the pad each make a press, a drag and a release; one of them at a
+  // time holds the string, and the same rules below decide the shot whichever it is.
+  const InputState& in = Engine::Current().input();
+  const float dt = Time::deltaTime();
+  const VirtualPull::Step keys = m_keys.Update(in, dt);
+  const VirtualPull::Step pad = m_pad.Update(in, dt);
+  const Vec2 anchor{0.5f, 0.5f};
+  if (!isDragging && !m_pressIgnored) {
+    if (Input::GetButtonDown("Fire1")) m_source = PullSource::Pointer;
+    else if (m_keys.pulling() || keys.release) m_source = PullSource::Keys;
+    else if (m_pad.pulling() || pad.release) m_source = PullSource::Pad;
+  }
+  bool press = false, release = false;
+  Vec2 at{};
+  switch (m_source) {
+    case PullSource::Pointer:
+      press = Input::GetButtonDown("Fire1");
+      release = Input::GetButtonUp("Fire1");
+      at = PointerNormalised();
+      break;
+    case PullSource::Keys:
+    case PullSource::Pad: {
+      VirtualPull& pull = m_source == PullSource::Keys ? m_keys : m_pad;
+      const VirtualPull::Step& step = m_source == PullSource::Keys ? keys : pad;
+      // A pull held while the bow could not take it (an arrow in flight, a dialog) is taken as
+      // soon as it can be, rather than waiting for a new key press.
+      press = pull.pulling() && !isDragging;
+      release = step.release;
+      at = anchor + step.drag;
+      if (press && LevelDialogs::IsShowing()) {
+        pull.Cancel();
+        press = false;
+      }
+      break;
+    }
+  }
+  // Only the holder's string counts: another device's pull started meanwhile is dropped.
+  if (isDragging || press) {
+    if (m_source != PullSource::Keys) m_keys.Cancel();
+    if (m_source != PullSource::Pad) m_pad.Cancel();
+  }
+
+  if (press && !m_isFiring) {
+    if (PressTakenElsewhere(m_source == PullSource::Pointer)) {
       m_pressIgnored = true;
     } else {
       m_pressIgnored = false;
       isDragging = true;
-      pos1 = PointerNormalised();
+      pos1 = m_source == PullSource::Pointer ? at : anchor;
       // A new pull starts from nothing: a release in this same frame, before any drag step has
       // measured the pull, must not shoot with the last shot's.
       pos2 = pos1;
@@ -74,7 +138,7 @@ void BowManager::Update() {
   }
   // Only a release that ends a drag the bow took counts; a tap on the interface, or a release
   // after a press made while firing, must not shoot again with the last pull.
-  if (Input::GetButtonUp("Fire1") && !m_isFiring && isDragging && !m_pressIgnored) {
+  if (release && !m_isFiring && isDragging && !m_pressIgnored) {
     isDragging = false;
     m_isFiring = true;
     if (distance > 0.1f) {
@@ -82,14 +146,14 @@ void BowManager::Update() {
     } else {
       ResetFire();
     }
-  } else if (Input::GetButtonUp("Fire1")) {
+  } else if (release) {
     m_pressIgnored = false;
   }
 
   if (isDragging) {
     if (!m_isFiring) {
       if (animArrow) animArrow->SetActive(true);
-      pos2 = PointerNormalised();
+      pos2 = m_source == PullSource::Pointer ? at : pos1 + (at - anchor);
       distance = (pos2 - pos1).Length() * mulDistaceDrag;
       if (distance < 0.05f) return;
       float A;

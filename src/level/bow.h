@@ -2,13 +2,16 @@
 // BowManager: the player's archer. Press, drag away and release: the drag turns the head and bow
 // hand towards the aim (opposite to the drag), mirrors the archer when the aim crosses over,
 // and sets the pull; the release starts the firing animation, whose events call Fire (launch the
-// waiting arrow, spend one) and ResetFire. CharacterManager activates the archer of the
-// equipped skin.
+// waiting arrow, spend one) and ResetFire. The keys and a controller pull the same string
+// through a virtual press point (platform/input/virtual_pull.h), so one set of rules decides
+// every shot. Losing the window's focus or pressing Start pauses the level. CharacterManager
+// activates the archer of the equipped skin.
 
 #include <vector>
 
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
+#include "platform/input/virtual_pull.h"
 
 namespace vellaby {
 
@@ -43,6 +46,7 @@ class BowManager : public Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
 
   bool IsDragging() const { return isDragging; }
   float Distance() const { return distance; }
@@ -55,12 +59,18 @@ class BowManager : public Component {
   Routine CreateNextArrow(float time);
 
  private:
+  enum class PullSource { Pointer, Keys, Pad };
   /// The pointer in fractions of the screen.
   static Vec2 PointerNormalised();
   /// Whether a press this frame belongs to the interface rather than the bow.
-  static bool PressTakenElsewhere();
+  static bool PressTakenElsewhere(bool pointer);
+  /// Opens the pause dialog on a focus loss or Start, dropping the pull; true when asked.
+  bool PauseAsked();
   void Mirror();
   bool m_pressIgnored = false;
+  PullSource m_source = PullSource::Pointer;
+  VirtualPull m_keys{VirtualPull::Device::Keys};
+  VirtualPull m_pad{VirtualPull::Device::Pad};
 };
 
 class CharacterManager : public Component {

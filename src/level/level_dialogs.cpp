@@ -32,6 +32,11 @@ void LevelDialogs::ShowUnlessOtherActive(LevelDialog type) {
   else NotShown();
 }
 
+void LevelDialogs::ShowPause() {
+  if (Door().showPause) Door().showPause();
+  else NotShown();
+}
+
 void LevelDialogs::ShowBook(BookType type) {
   if (Door().showBook) Door().showBook(type);
   else NotShown();

@@ -1,5 +1,5 @@
 #pragma once
-// LevelDialogs: how level play opens its dialogs (win, game-over, first-run tutorial, book) and
+// LevelDialogs: how level play opens its dialogs (win, game-over, pause, first-run tutorial, book) and
 // asks whether one is current. The dialogs live above level play, so they install a door here
 // when their components are registered; level code never includes the dialog manager.
 
@@ -19,6 +19,7 @@ struct LevelDialogDoor {
   bool (*isShowing)() = nullptr;
   bool (*isShowingType)(LevelDialog type) = nullptr;
   std::string (*currentName)() = nullptr;
+  void (*showPause)() = nullptr;
 };
 
 struct LevelDialogs {
@@ -27,6 +28,9 @@ struct LevelDialogs {
 
   /// Shows the dialog unless another is current (the end-of-level and tutorial rule).
   static void ShowUnlessOtherActive(LevelDialog type);
+  /// Opens the pause dialog, as the level screen's pause button does (the window lost focus,
+  /// or the controller's Start).
+  static void ShowPause();
   /// Opens the book on `type`'s pages, replacing the current dialog.
   static void ShowBook(BookType type);
   /// True while a dialog is current.

@@ -21,6 +21,10 @@ void ShowUnlessOtherActive(LevelDialog type) {
   if (DialogDB* db = Manager()) db->Show(ToType(type), ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
 }
 
+void ShowPause() {
+  if (DialogDB* db = Manager()) db->Show(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+}
+
 void ShowBook(BookType type) {
   DialogDB* db = Manager();
   if (!db) return;
@@ -49,7 +53,7 @@ std::string CurrentName() {
 }  // namespace
 
 void InstallLevelDialogDoor() {
-  LevelDialogs::Install({ShowUnlessOtherActive, ShowBook, IsShowing, IsShowingType, CurrentName});
+  LevelDialogs::Install({ShowUnlessOtherActive, ShowBook, IsShowing, IsShowingType, CurrentName, ShowPause});
 }
 
 }  // namespace vellaby

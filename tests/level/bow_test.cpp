@@ -1,9 +1,11 @@
-// The bow: aiming dead zones, mirroring, the force cap, presses the bow must leave alone, and
-// the deferred failure after the last arrow.
+// The bow: aiming dead zones, mirroring, the force cap, presses the bow must leave alone, the
+// deferred failure after the last arrow, the same shot from the pointer, the keys and a
+// controller, and the pause when the window loses focus.
 #include <deque>
 #include <functional>
 
 #include "level/bow.h"
+#include "level/level_dialogs.h"
 #include "level/level_hud.h"
 #include "level_fixture.h"
 #include "platform/ui/button.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "screens/dialog.h"
 #include "screens/dialog_manager.h"
+#include "screens/level_dialog_door.h"
 
 namespace vellaby::test {
 namespace {
@@ -27,6 +30,7 @@ class Pointer : public InputSource {
   void Down(Vec2 f) { next.push_back([=, this](InputState& in) { in.PointerDown(Px(f)); }); }
   void Move(Vec2 f) { next.push_back([=, this](InputState& in) { in.PointerMove(Px(f)); }); }
   void Up(Vec2 f) { next.push_back([=, this](InputState& in) { in.PointerUp(Px(f)); }); }
+  void Then(std::function<void(InputState&)> f) { next.push_back(std::move(f)); }
   std::vector<std::function<void(InputState&)>> next;
 };
 
@@ -254,6 +258,187 @@ TEST_F(BowTest, TheEquippedSkinsArcherIsTheOneInPlay) {
   chars->ActivateChac(5);
   EXPECT_FALSE(a->gameObject()->activeSelf());
   EXPECT_FALSE(b->gameObject()->activeSelf());
+}
+
+}  // namespace
+}  // namespace vellaby::test
+
+namespace vellaby::test {
+namespace {
+
+/// What a shot came to: the pull, the direction of the force and the aim of the head.
+struct Shot {
+  bool fired = false;
+  float distance = 0;
+  float force = 0;
+  float aim = 0;
+};
+
+class BowDevicesTest : public BowTest {
+ protected:
+  Shot Measure(BowManager* bow) {
+    return {bow->IsFiring(), bow->Distance(), std::clamp(bow->Distance(), 0.0f, 0.5f) * bow->arrowForce,
+            bow->head->transform().rotation()};
+  }
+  Shot ByPointer(Vec2 drag) {
+    BowManager* bow = Archer();
+    Frame();
+    Drag(drag, false);
+    Frame();  // held still a frame: an aim that mirrored the archer is measured mirrored
+    pointer.Up({0.5f + drag.x, 0.5f + drag.y});
+    Frame();
+    return Finish(bow);
+  }
+  /// The arrow keys held for whole frames: the drag is a whole number of key steps.
+  Shot ByKeys(Vec2 drag) {
+    BowManager* bow = Archer();
+    Frame();
+    const float step = VirtualPull::kKeyRate / 60.0f;
+    const int across = static_cast<int>(std::lround(std::fabs(drag.x) / step));
+    const int up = static_cast<int>(std::lround(std::fabs(drag.y) / step));
+    // The aim is opposite to the drag.
+    const KeyCode h = drag.x < 0 ? KeyCode::RightArrow : KeyCode::LeftArrow;
+    const KeyCode v = drag.y < 0 ? KeyCode::UpArrow : KeyCode::DownArrow;
+    for (int f = 0; f < std::max(across, up); ++f) {
+      pointer.Then([=](InputState& in) {
+        if (f < across) in.KeyDown(h); else in.KeyUp(h);
+        if (f < up) in.KeyDown(v); else in.KeyUp(v);
+      });
+      Frame();
+    }
+    pointer.Then([=](InputState& in) {
+      in.KeyUp(h);
+      in.KeyUp(v);
+      in.KeyDown(KeyCode::Space);
+    });
+    Frame();
+    pointer.Then([](InputState& in) { in.KeyUp(KeyCode::Space); });
+    return Finish(bow);
+  }
+  Shot ByStick(Vec2 drag, bool trigger) {
+    BowManager* bow = Archer();
+    Frame();
+    const Vec2 stick = drag * (-1.0f / VirtualPull::kStickReach);
+    pointer.Then([=](InputState& in) {
+      in.SetPadAxis(PadAxis::LeftX, stick.x);
+      in.SetPadAxis(PadAxis::LeftY, stick.y);
+    });
+    Frames(2);  // held a frame, as the pointer is
+    pointer.Then([=](InputState& in) {
+      if (trigger) in.SetPadAxis(PadAxis::TriggerRight, 1.0f);
+      else in.PadButtonDown(PadButton::A);
+    });
+    Frame();
+    pointer.Then([](InputState& in) {
+      in.ReleasePad();
+    });
+    Frame();
+    return Finish(bow);
+  }
+  Shot Finish(BowManager* bow) {
+    Shot s = Measure(bow);
+    Destroy(bow->gameObject());
+    Frame();
+    return s;
+  }
+};
+
+TEST_F(BowDevicesTest, ThePointerTheKeysAndTheStickMakeTheSameShot) {
+  StartLevel(1);
+  const float step = VirtualPull::kKeyRate / 60.0f;
+  struct Case {
+    const char* name;
+    Vec2 drag;  // whole key steps, within the stick's reach
+    bool fires;
+  };
+  const Case cases[] = {
+      {"up and to the right", {-48 * step, -36 * step}, true},
+      {"up and to the left: the archer turns round", {60 * step, -24 * step}, true},
+      {"flat to the right, a full pull", {-80 * step, 0}, true},
+      // The stick's dead zone is wider than the bow's: it cannot pull this little at all.
+      {"too short a pull to shoot", {-12 * step, -6 * step}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shot pointerShot = ByPointer(c.drag);
+    EXPECT_EQ(pointerShot.fired, c.fires);
+    const std::pair<const char*, Shot> others[] = {
+        {"keys", ByKeys(c.drag)}, {"stick and A", ByStick(c.drag, false)},
+        {"stick and trigger", ByStick(c.drag, true)}};
+    for (const auto& [device, shot] : others) {
+      SCOPED_TRACE(device);
+      EXPECT_EQ(shot.fired, pointerShot.fired);
+      if (!c.fires && std::string(device) != "keys") continue;
+      EXPECT_NEAR(shot.distance, pointerShot.distance, 1e-4);
+      EXPECT_NEAR(shot.force, pointerShot.force, 0.2);
+      EXPECT_NEAR(shot.aim, pointerShot.aim, 0.05);
+    }
+  }
+  EXPECT_FLOAT_EQ(gm->m_curArrow, 3) << "nothing was launched: the firing animation never ran";
+}
+
+TEST_F(BowDevicesTest, AStickInsideItsDeadZoneDoesNotPull) {
+  StartLevel(1);
+  BowManager* bow = Archer();
+  Frame();
+  pointer.Then([](InputState& in) { in.SetPadAxis(PadAxis::LeftX, VirtualPull::kStickDeadZone * 0.9f); });
+  Frame();
+  EXPECT_FALSE(bow->IsDragging());
+  pointer.Then([](InputState& in) { in.PadButtonDown(PadButton::A); });
+  Frame();
+  EXPECT_FALSE(bow->IsFiring());
+}
+
+/// Counts the pause requests that reach the dialog side.
+int g_pauses = 0;
+
+TEST_F(BowDevicesTest, LosingFocusOrStartPausesWithoutShooting) {
+  LevelDialogDoor door;
+  door.showPause = [] { ++g_pauses; };
+  door.isShowing = [] { return false; };
+  LevelDialogs::Install(door);
+  struct Case {
+    const char* name;
+    std::function<void(InputState&)> ask;
+  };
+  const Case cases[] = {
+      {"the window lost focus", [](InputState& in) { in.FocusLost(); }},
+      {"the controller's Start", [](InputState& in) { in.PadButtonDown(PadButton::Start); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartLevel(1);
+    BowManager* bow = Archer();
+    Frame();
+    Drag({-0.3f, -0.2f}, false);  // mid-pull
+    ASSERT_TRUE(bow->IsDragging());
+    pointer.Then(c.ask);
+    Frame();
+    EXPECT_FALSE(bow->IsDragging());
+    EXPECT_FALSE(bow->IsFiring()) << "letting go on the way out is not a shot";
+    EXPECT_EQ(g_pauses, 1);
+    EXPECT_FLOAT_EQ(gm->m_curArrow, 3);
+    g_pauses = 0;
+    Destroy(bow->gameObject());
+    Destroy(gm->gameObject());
+    Frame();
+  }
+  InstallLevelDialogDoor();
+}
+
+TEST_F(BowDevicesTest, OutsidePlayAFocusLossOpensNothing) {
+  StartLevel(1);
+  BowManager* bow = Archer();
+  Frame();
+  gm->state = GameManager::GameState::Success;
+  LevelDialogDoor door;
+  door.showPause = [] { ++g_pauses; };
+  LevelDialogs::Install(door);
+  pointer.Then([](InputState& in) { in.FocusLost(); });
+  Frame();
+  EXPECT_EQ(g_pauses, 0);
+  EXPECT_FALSE(bow->IsDragging());
+  InstallLevelDialogDoor();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/app/window.h"
 #include "platform/core/engine.h"
+#include "platform/ui/event_system.h"
 
 namespace vellaby {
 
@@ -30,7 +31,11 @@ long long RunFrames(Engine& engine, const RunSettings& settings, Window* window)
     } else {
       engine.Frame(step);
     }
-    if (window) window->Present();
+    if (window) {
+      // The game's cursor over the play field, the system arrow over the interface.
+      if (auto* events = engine.FindService<EventSystem>()) window->ShowGameCursor(!events->hovered());
+      window->Present();
+    }
     ++n;
     if (settings.stopWhen && settings.stopWhen()) break;
   }

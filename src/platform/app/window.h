@@ -1,14 +1,19 @@
 #pragma once
-// The game window: an SDL window that resizes, toggles fullscreen with F11, and feeds the pointer
-// and keys into the engine's input (y up from the bottom, as the game reads it).
+// The game window: an SDL window that resizes, toggles fullscreen with F11, and feeds the pointer,
+// keys and game controllers into the engine's input (y up from the bottom, as the game reads
+// it). It opens where it was left (window_state.h), shows the game's own cursor over the play
+// field, and can put an error in front of a player who has no terminal.
 
 #include <memory>
 #include <string>
 
+#include "platform/app/window_state.h"
+#include "platform/input/gamepads.h"
 #include "platform/input/input.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Cursor;
 
 namespace vellaby {
 
@@ -19,6 +24,9 @@ class Window : public InputSource {
   /// Opens the window; null with `error` set when there is no display.
   static std::unique_ptr<Window> Open(const std::string& title, int width, int height,
                                       std::string* error);
+  /// Opens with a remembered geometry, fitted to the displays there are now.
+  static std::unique_ptr<Window> Open(const std::string& title, const WindowGeometry& geometry,
+                                      std::string* error);
   ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -28,6 +36,20 @@ class Window : public InputSource {
   /// Shows the frame the renderer drew (vsync paces the loop).
   void Present();
   void ToggleFullscreen();
+  /// The geometry to remember: the last windowed size and position, and whether it is fullscreen.
+  WindowGeometry Geometry() const;
+
+  /// Loads the game's cursor from an SVG file (hot spot at its centre); false, logged, when it
+  /// cannot be made (the system arrow stays).
+  bool LoadCursor(const std::string& svgPath, int size);
+  /// The game's cursor (over the play field) or the system arrow (over the interface).
+  void ShowGameCursor(bool game);
+  bool showingGameCursor() const { return gameCursorShown_; }
+
+  /// Puts an error in a message box in front of the window (or on its own with no window).
+  static void ShowError(const std::string& title, const std::string& message,
+                        const Window* parent = nullptr);
+  int padCount() const { return pads_.count(); }
 
   SDL_Window* sdlWindow() const { return window_; }
   SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -40,11 +62,17 @@ class Window : public InputSource {
  private:
   Window() = default;
   Vec2 ToScreen(int x, int y) const;
+  void NoteWindowedGeometry();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   Engine* engine_ = nullptr;
   InputSource* script_ = nullptr;
+  Gamepads pads_;
+  WindowGeometry windowed_;  // the last size and position out of fullscreen
+  SDL_Cursor* gameCursor_ = nullptr;
+  SDL_Cursor* arrowCursor_ = nullptr;
+  bool gameCursorShown_ = false;
 };
 
 }  // namespace vellaby

@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include <algorithm>
+
 namespace vellaby {
 
 KeyCode KeyFromName(std::string_view name) {
@@ -13,6 +15,35 @@ std::string_view KeyName(KeyCode key) {
   auto i = static_cast<size_t>(key);
   return i < EnumNames<KeyCode>::names.size() ? EnumNames<KeyCode>::names[i] : "None";
 }
+
+std::optional<PadButton> PadButtonFromName(std::string_view name) {
+  const auto& names = EnumNames<PadButton>::names;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<PadButton>(i);
+  return std::nullopt;
+}
+
+std::optional<PadAxis> PadAxisFromName(std::string_view name) {
+  const auto& names = EnumNames<PadAxis>::names;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<PadAxis>(i);
+  return std::nullopt;
+}
+
+namespace {
+/// The key a pad button also presses, so menus and dialogs answer the controller.
+KeyCode KeyOfPadButton(PadButton b) {
+  switch (b) {
+    case PadButton::A: return KeyCode::Return;
+    case PadButton::B: return KeyCode::Escape;
+    case PadButton::DpadUp: return KeyCode::UpArrow;
+    case PadButton::DpadDown: return KeyCode::DownArrow;
+    case PadButton::DpadLeft: return KeyCode::LeftArrow;
+    case PadButton::DpadRight: return KeyCode::RightArrow;
+    default: return KeyCode::None;
+  }
+}
+}  // namespace
 
 bool InputState::GetButtonDown(std::string_view button) const {
   return button == "Fire1" && pointerDown_;
@@ -28,6 +59,9 @@ void InputState::BeginFrame() {
   pointerDown_ = pointerUp_ = false;
   keysDown_.fill(false);
   keysUp_.fill(false);
+  padDown_.fill(false);
+  padUp_.fill(false);
+  focusLost_ = false;
 }
 
 void InputState::PointerDown(Vec2 pixels) {
@@ -64,6 +98,50 @@ void InputState::ReleaseAll() {
   if (pointerHeld_) PointerUp(pointer_);
   for (size_t i = 1; i < keysHeld_.size(); ++i)
     if (keysHeld_[i]) KeyUp(static_cast<KeyCode>(i));
+  ReleasePad();
+}
+
+void InputState::FocusLost() {
+  ReleaseAll();
+  focusLost_ = true;
+}
+
+void InputState::PadButtonDown(PadButton b) {
+  if (b >= PadButton::Count) return;
+  auto i = static_cast<size_t>(b);
+  if (padHeld_[i]) return;
+  padDown_[i] = padHeld_[i] = true;
+  KeyDown(KeyOfPadButton(b));
+}
+
+void InputState::PadButtonUp(PadButton b) {
+  if (b >= PadButton::Count) return;
+  auto i = static_cast<size_t>(b);
+  if (!padHeld_[i]) return;
+  padUp_[i] = true;
+  padHeld_[i] = false;
+  KeyUp(KeyOfPadButton(b));
+}
+
+void InputState::SetPadAxis(PadAxis a, float value) {
+  if (a >= PadAxis::Count) return;
+  const bool trigger = a == PadAxis::TriggerLeft || a == PadAxis::TriggerRight;
+  axes_[static_cast<size_t>(a)] = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+}
+
+void InputState::PadAdded() { ++pads_; }
+
+void InputState::PadRemoved() {
+  if (pads_ > 0) --pads_;
+  // The pad pulled out cannot send its releases; with several plugged in they read as one, so
+  // what one of them held is let go too.
+  ReleasePad();
+}
+
+void InputState::ReleasePad() {
+  for (size_t i = 0; i < padHeld_.size(); ++i)
+    if (padHeld_[i]) PadButtonUp(static_cast<PadButton>(i));
+  axes_.fill(0.0f);
 }
 
 }  // namespace vellaby

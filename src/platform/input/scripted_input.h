@@ -5,8 +5,17 @@
 //                 { "frame": 40, "pointer": "up",   "x": 0.45, "y": 0.30 },
 //                 { "frame": 90, "key": "Escape" } ] }
 //
-// x and y are fractions of the window, y up from the bottom. A key event without "action" is a
-// tap: down in its frame, up in the next; "action": "down" or "up" holds or releases it.
+//   { "frame": 10, "pad": "axis", "axis": "leftx", "value": -0.6 }
+//   { "frame": 12, "pad": "button", "button": "a", "action": "down" }
+//   { "frame": 13, "pad": "added" }      (or "removed": a controller plugged in or pulled out)
+//   { "frame": 14, "window": "focus_lost" }
+//
+// x and y are fractions of the window, y up from the bottom. A key or pad button event without
+// "action" is a tap: down in its frame, up in the next; "action": "down" or "up" holds or
+// releases it. Axes are named as in the controller database ("leftx", "lefty", "lefttrigger",
+// "righttrigger"...); sticks go from -1 to 1 with y up, triggers from 0 to 1. Buttons: "a", "b",
+// "x", "y", "back", "start", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft",
+// "dpright".
 
 #include <string>
 #include <vector>
@@ -20,9 +29,15 @@ class ScriptedInput : public InputSource {
  public:
   struct Event {
     uint64_t frame = 0;
-    enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp } kind{};
+    enum class Kind {
+      PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, PadDown, PadUp, PadAxis, PadAdded,
+      PadRemoved, FocusLost
+    } kind{};
     Vec2 at{};  // fractions of the window
     KeyCode key = KeyCode::None;
+    PadButton button = PadButton::A;
+    vellaby::PadAxis axis = vellaby::PadAxis::LeftX;
+    float value = 0;
   };
 
   /// Throws ContentError naming the file and the event when the script is malformed.

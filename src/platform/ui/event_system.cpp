@@ -1,6 +1,8 @@
 #include "platform/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -8,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 
 namespace vellaby {
 namespace {
@@ -43,6 +46,27 @@ void Execute(GameObject* o, F call) {
   }
 }
 
+/// The rectangle a widget shows, in drawable pixels.
+bool WidgetBounds(const Selectable& s, Vec2& lo, Vec2& hi) {
+  const Graphic* g = s.targetGraphic.Get();
+  if (!g) g = s.gameObject()->GetComponent<Graphic>();
+  if (!g) return false;
+  Vec2 c[4];
+  g->Corners(c);
+  lo = hi = c[0];
+  for (const Vec2& p : c) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  return hi.x > lo.x && hi.y > lo.y;
+}
+
+Vec2 Centre(const Selectable& s) {
+  Vec2 lo, hi;
+  if (!WidgetBounds(s, lo, hi)) return {};
+  return (lo + hi) * 0.5f;
+}
+
 std::vector<GameObject*> Chain(GameObject* o) {
   std::vector<GameObject*> out;
   for (; o; o = o->parent()) out.push_back(o);
@@ -51,8 +75,15 @@ std::vector<GameObject*> Chain(GameObject* o) {
 
 }  // namespace
 
-EventSystem::EventSystem(Engine& engine) : engine_(engine) { engine.AddSystem(this); }
-EventSystem::~EventSystem() { engine_.RemoveSystem(this); }
+EventSystem::EventSystem(Engine& engine) : engine_(engine) {
+  engine.AddSystem(this);
+  engine.Service<Renderer>().Register(this);
+}
+EventSystem::~EventSystem() {
+  // The renderer was made first, so it is still there.
+  if (auto* r = engine_.FindService<Renderer>()) r->Unregister(this);
+  engine_.RemoveSystem(this);
+}
 
 EventSystem& EventSystem::current() { return Engine::Current().Service<EventSystem>(); }
 
@@ -88,7 +119,156 @@ bool EventSystem::IsPointerOverGameObject() const {
   return Raycast(engine_.input().mousePosition()) != nullptr;
 }
 
-void EventSystem::AfterInput() { Process(); }
+void EventSystem::AfterInput() {
+  Process();
+  Navigate();
+}
+
+Selectable* EventSystem::selected() const {
+  GameObject* o = selected_.Get();
+  return o ? o->GetComponent<Selectable>() : nullptr;
+}
+
+void EventSystem::SetSelected(Selectable* s) {
+  if (Selectable* old = selected(); old && old != s) old->SetFocused(false);
+  selected_ = s ? s->gameObject() : nullptr;
+  selectedRevision_ = engine_.world().layoutRevision();
+  if (s) s->SetFocused(true);
+}
+
+void EventSystem::SetNavigationHeld(bool held) {
+  navigationHeld_ = held;
+  if (held && selected_) SetSelected(nullptr);
+}
+
+bool EventSystem::Reachable(const Selectable& s) const {
+  Vec2 lo, hi;
+  if (!WidgetBounds(s, lo, hi)) return false;
+  // What the pointer would hit at the widget's centre must be the widget or a part of it.
+  for (GameObject* o = Raycast((lo + hi) * 0.5f); o; o = o->parent())
+    if (o == s.gameObject()) return true;
+  return false;
+}
+
+std::vector<Selectable*> EventSystem::FocusCandidates() const {
+  std::vector<Selectable*> out;
+  for (Selectable* s : engine_.world().FindObjectsOfType<Selectable>())
+    if (s->isActiveAndEnabled() && s->IsInteractable() && Reachable(*s)) out.push_back(s);
+  return out;
+}
+
+void EventSystem::Navigate() {
+  InputState& in = engine_.input();
+  // The pointer took over.
+  if (selected_ && (in.GetMouseButtonDown(0) || data_.delta.SqrLength() > 0)) SetSelected(nullptr);
+  if (navigationHeld_) return;
+  Selectable* sel = selected();
+  if (selected_ && (!sel || !sel->isActiveAndEnabled() || !sel->IsInteractable())) {
+    SetSelected(nullptr);
+    sel = nullptr;
+  }
+  if (sel && engine_.world().layoutRevision() != selectedRevision_) {
+    selectedRevision_ = engine_.world().layoutRevision();
+    if (!Reachable(*sel)) {
+      SetSelected(nullptr);
+      sel = nullptr;
+    }
+  }
+  Vec2 dir{};
+  bool move = true;
+  if (in.GetKeyDown(KeyCode::LeftArrow)) dir = {-1, 0};
+  else if (in.GetKeyDown(KeyCode::RightArrow)) dir = {1, 0};
+  else if (in.GetKeyDown(KeyCode::UpArrow)) dir = {0, 1};
+  else if (in.GetKeyDown(KeyCode::DownArrow)) dir = {0, -1};
+  else if (!in.GetKeyDown(KeyCode::Tab)) move = false;
+  if (move) {
+    MoveFocus(dir);
+    return;
+  }
+  if (sel && (in.GetKeyDown(KeyCode::Return) || in.GetKeyDown(KeyCode::Space))) {
+    // Used up: a button bound to the same key must not fire as well.
+    in.UseKey(KeyCode::Return);
+    in.UseKey(KeyCode::Space);
+    Activate(*sel);
+  }
+}
+
+void EventSystem::MoveFocus(Vec2 dir) {
+  std::vector<Selectable*> all = FocusCandidates();
+  if (all.empty()) return;
+  // Reading order: top to bottom, then left to right.
+  auto before = [](Vec2 a, Vec2 b) {
+    if (std::abs(a.y - b.y) > 1.0f) return a.y > b.y;
+    return a.x < b.x;
+  };
+  std::stable_sort(all.begin(), all.end(),
+                   [&](Selectable* a, Selectable* b) { return before(Centre(*a), Centre(*b)); });
+  Selectable* cur = selected();
+  auto at = std::find(all.begin(), all.end(), cur);
+  if (at == all.end()) {
+    SetSelected(all.front());
+    return;
+  }
+  if (dir.SqrLength() == 0) {
+    SetSelected(++at == all.end() ? all.front() : *at);
+    return;
+  }
+  const Vec2 from = Centre(*cur);
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* s : all) {
+    if (s == cur) continue;
+    const Vec2 v = Centre(*s) - from;
+    const float along = v.x * dir.x + v.y * dir.y;
+    const float side = std::abs(v.x * dir.y - v.y * dir.x);
+    // Only what lies that way (within about 60 degrees of it) counts: a button barely above
+    // and far to the side is not "up".
+    if (along <= 1.0f || side > 2.0f * along) continue;
+    // Off to the side counts double: the widget straight that way beats a nearer one askew.
+    const float score = along + 2.0f * side;
+    if (!best || score < bestScore) {
+      best = s;
+      bestScore = score;
+    }
+  }
+  if (best) SetSelected(best);
+}
+
+void EventSystem::Activate(Selectable& s) {
+  Ref<GameObject> obj(s.gameObject());
+  PointerEventData d;
+  d.position = d.pressPosition = Centre(s);
+  d.pointerCurrentRaycast = obj.Get();
+  d.pointerPress = obj.Get();
+  d.eligibleForClick = true;
+  Execute<IPointerDownHandler>(obj.Get(), [&](auto& h) { h.OnPointerDown(d); });
+  if (obj) Execute<IPointerUpHandler>(obj.Get(), [&](auto& h) { h.OnPointerUp(d); });
+  if (obj) Execute<IPointerClickHandler>(obj.Get(), [&](auto& h) { h.OnPointerClick(d); });
+}
+
+int EventSystem::layerOrder() const { return std::numeric_limits<int>::max() - 1; }
+
+void EventSystem::Draw(RenderBackend& backend) {
+  Selectable* s = selected();
+  if (!s || !backend.drawsPixels()) return;
+  Vec2 lo, hi;
+  if (!WidgetBounds(*s, lo, hi)) return;
+  // A ring a little outside the widget, thick enough to see on any background.
+  const float t = std::max(4.0f, static_cast<float>(engine_.screenHeight()) / 200.0f);
+  const float gap = t;
+  lo = lo - Vec2{gap + t, gap + t};
+  hi = hi + Vec2{gap + t, gap + t};
+  const Color ring{1.0f, 0.84f, 0.2f, 1.0f};
+  const Color edge{0.25f, 0.12f, 0.0f, 0.85f};
+  auto frame = [&](Vec2 a, Vec2 b, float w, Color c) {
+    backend.FillRect(PixelRect{a.x, a.y, b.x - a.x, w}, c);
+    backend.FillRect(PixelRect{a.x, b.y - w, b.x - a.x, w}, c);
+    backend.FillRect(PixelRect{a.x, a.y, w, b.y - a.y}, c);
+    backend.FillRect(PixelRect{b.x - w, a.y, w, b.y - a.y}, c);
+  };
+  frame(lo - Vec2{1, 1}, hi + Vec2{1, 1}, t + 2, edge);
+  frame(lo, hi, t, ring);
+}
 
 void EventSystem::AddCanvas(Canvas* c) {
   if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);

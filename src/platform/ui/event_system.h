@@ -11,20 +11,32 @@
 // is entered on the next frame, as it would be if the pointer moved.
 //
 // Gameplay asks IsPointerOverGameObject() before taking a press as its own.
+//
+// Keys (and a controller's d-pad and A, which press them) move a focus between the widgets that
+// can be pressed: an arrow key goes to the nearest widget that way, Tab to the next in reading
+// order, Return or Space activates the focused one as a click would (and is then used up, so a
+// key bound to another button does not fire too). Only widgets the pointer could reach count: a
+// widget under a dialog cannot take the focus, and loses it when the layout changes and it is
+// covered. A ring is drawn round the focused widget. Moving or pressing the pointer drops the
+// focus; gameplay that reads the arrow keys holds the navigation while it does. Finding the
+// widgets costs a world search and a cast per widget, made only when a focus key is pressed;
+// the covered check is one cast when the layout revision changed with a widget focused.
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/pointer_events.h"
 
 namespace vellaby {
 
 class Canvas;
 class Graphic;
+class Selectable;
 
-class EventSystem : public EngineSystem {
+class EventSystem : public EngineSystem, public ScreenLayer {
  public:
   explicit EventSystem(Engine& engine);
   ~EventSystem() override;
@@ -55,10 +67,32 @@ class EventSystem : public EngineSystem {
   /// Pointer casts made so far (a cast is skipped while nothing that decides it changed).
   uint64_t castCount() const { return casts_; }
 
+  /// The widget with the keyboard focus, or null.
+  Selectable* selected() const;
+  GameObject* selectedObject() const { return selected_.Get(); }
+  /// Gives `s` the focus (null drops it).
+  void SetSelected(Selectable* s);
+  /// While held, the focus keys are left to gameplay and no widget has the focus.
+  void SetNavigationHeld(bool held);
+  bool navigationHeld() const { return navigationHeld_; }
+  /// Widgets that can take the focus now: active, interactable, with a graphic the pointer
+  /// could reach at its centre.
+  std::vector<Selectable*> FocusCandidates() const;
+
+  int layerOrder() const override;
+  void Layout() override {}
+  void Draw(RenderBackend& backend) override;
+
  private:
   /// The topmost widget under `pos`, cast again only if something that decides it changed.
   GameObject* CurrentHit(Vec2 pos, bool force);
   void ReadFlags(std::vector<uint8_t>& out) const;
+  void Navigate();
+  /// Moves the focus towards `dir` (a unit step on the screen), or on in reading order when
+  /// `dir` is zero.
+  void MoveFocus(Vec2 dir);
+  void Activate(Selectable& s);
+  bool Reachable(const Selectable& s) const;
 
   struct CastKey {
     Vec2 pos{};
@@ -78,6 +112,9 @@ class EventSystem : public EngineSystem {
   std::vector<uint8_t> castFlags_, flagsNow_;
   Ref<GameObject> castHit_;
   uint64_t casts_ = 0;
+  Ref<GameObject> selected_;
+  uint64_t selectedRevision_ = 0;
+  bool navigationHeld_ = false;
 };
 
 }  // namespace vellaby

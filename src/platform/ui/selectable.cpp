@@ -17,7 +17,7 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnDisable() {
-  hovered_ = pressed_ = false;
+  hovered_ = pressed_ = focused_ = false;
   if (targetGraphic) targetGraphic->SetStateTint(Color::White());
 }
 
@@ -43,7 +43,7 @@ bool Selectable::IsInteractable() const {
 Selectable::State Selectable::state() const {
   if (!IsInteractable()) return State::Disabled;
   if (pressed_) return State::Pressed;
-  if (hovered_) return State::Highlighted;
+  if (hovered_ || focused_) return State::Highlighted;
   return State::Normal;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The base of widgets the player presses: interactable or not, and a colour tint over its target
-// graphic for each state (normal, highlighted under the pointer, pressed, disabled).
+// graphic for each state (normal, highlighted under the pointer or with the keyboard focus,
+// pressed, disabled).
 
 #include <cstdint>
 #include <vector>
@@ -56,12 +57,16 @@ class Selectable : public Component,
   void OnPointerExit(PointerEventData&) override { hovered_ = false; ApplyState(); }
   void OnPointerDown(PointerEventData&) override;
   void OnPointerUp(PointerEventData&) override { pressed_ = false; ApplyState(); }
+  /// Set by the event system when the widget takes or loses the keyboard focus.
+  void SetFocused(bool on) { focused_ = on; ApplyState(); }
+  bool focused() const { return focused_; }
 
  protected:
   void ApplyState();
   bool interactable_ = true;
   bool hovered_ = false;
   bool pressed_ = false;
+  bool focused_ = false;
 
  private:
   /// The canvas groups on this object and above it, found again when the hierarchy changes:

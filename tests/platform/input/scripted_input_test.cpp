@@ -38,6 +38,62 @@ TEST_F(ScriptedInputTest, PointerAndKeysArriveOnTheirFrames) {
   EXPECT_FALSE(Input::GetButtonDown("Jump")) << "only Fire1 is a button";
 }
 
+TEST_F(ScriptedInputTest, PadButtonsAxesAndFocusLossArriveOnTheirFrames) {
+  auto script = ScriptedInput::FromJson(Json::parse(R"({"events": [
+      {"frame": 1, "pad": "added"},
+      {"frame": 1, "pad": "axis", "axis": "leftx", "value": -0.6},
+      {"frame": 1, "pad": "axis", "axis": "lefty", "value": 0.25},
+      {"frame": 2, "pad": "button", "button": "a", "action": "down"},
+      {"frame": 3, "pad": "button", "button": "b"},
+      {"frame": 5, "window": "focus_lost"},
+      {"frame": 6, "pad": "removed"}]})"), "script.json");
+  engine.input().SetSource(&script);
+  const InputState& in = engine.input();
+  Frame();
+  Frame();  // frame 1
+  EXPECT_EQ(in.padCount(), 1);
+  EXPECT_FLOAT_EQ(in.GetPadAxis(PadAxis::LeftX), -0.6f);
+  EXPECT_FLOAT_EQ(in.GetPadAxis(PadAxis::LeftY), 0.25f);
+  Frame();  // 2
+  EXPECT_TRUE(in.GetPadButtonDown(PadButton::A));
+  EXPECT_TRUE(in.GetKeyDown(KeyCode::Return)) << "A also presses Return, for the menus";
+  Frame();  // 3
+  EXPECT_TRUE(in.GetPadButton(PadButton::A) && !in.GetPadButtonDown(PadButton::A));
+  EXPECT_TRUE(in.GetPadButtonDown(PadButton::B));
+  EXPECT_TRUE(in.GetKeyDown(KeyCode::Escape)) << "B is back";
+  Frame();  // 4: the tap lets go
+  EXPECT_TRUE(in.GetPadButtonUp(PadButton::B) && in.GetKeyUp(KeyCode::Escape));
+  Frame();  // 5
+  EXPECT_TRUE(in.focusLost());
+  EXPECT_FALSE(in.GetPadButton(PadButton::A)) << "everything held is let go";
+  EXPECT_TRUE(in.GetPadButtonUp(PadButton::A) && in.GetKeyUp(KeyCode::Return));
+  EXPECT_FLOAT_EQ(in.GetPadAxis(PadAxis::LeftX), 0);
+  Frame();  // 6
+  EXPECT_FALSE(in.focusLost()) << "only for the frame it happened in";
+  EXPECT_EQ(in.padCount(), 0);
+}
+
+TEST(PadState, PullingThePadOutLetsGoOfWhatItHeld) {
+  InputState in;
+  in.PadAdded();
+  in.BeginFrame();
+  in.PadButtonDown(PadButton::DpadLeft);
+  in.SetPadAxis(PadAxis::TriggerRight, 1.5f);
+  EXPECT_TRUE(in.GetKey(KeyCode::LeftArrow));
+  EXPECT_FLOAT_EQ(in.GetPadAxis(PadAxis::TriggerRight), 1.0f) << "clamped to its range";
+  in.SetPadAxis(PadAxis::TriggerRight, -1.0f);
+  EXPECT_FLOAT_EQ(in.GetPadAxis(PadAxis::TriggerRight), 0.0f) << "a trigger does not go below rest";
+  in.SetPadAxis(PadAxis::LeftY, -1.0f);
+  in.BeginFrame();
+  in.PadRemoved();
+  EXPECT_EQ(in.padCount(), 0);
+  EXPECT_TRUE(in.GetPadButtonUp(PadButton::DpadLeft));
+  EXPECT_FALSE(in.GetKey(KeyCode::LeftArrow)) << "the key it pressed is let go too";
+  EXPECT_FLOAT_EQ(in.GetPadAxis(PadAxis::LeftY), 0);
+  in.PadRemoved();
+  EXPECT_EQ(in.padCount(), 0) << "never below none";
+}
+
 TEST(ScriptedInputErrors, NameTheFileAndEvent) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"events": [{"frame": -1, "pointer": "down", "x": 0, "y": 0}]})", "event 0: \"frame\""},
@@ -51,6 +107,15 @@ TEST(ScriptedInputErrors, NameTheFileAndEvent) {
       {R"({"events": [{"frame": 18446744073709551615, "key": "A"}]})", "event 0: \"frame\" must be"},
       {R"({"events": [{"frame": 2, "key": ["A"]}]})", "event 0: unknown key [\"A\"]"},
       {R"([1, 2])", "expected an object with an \"events\" list"},
+      {R"({"events": [{"frame": 2, "pad": "button", "button": "z"}]})", "event 0: unknown pad button \"z\""},
+      {R"({"events": [{"frame": 2, "pad": "button"}]})", "event 0: unknown pad button (none)"},
+      {R"({"events": [{"frame": 2, "pad": "axis", "axis": "leftz", "value": 0}]})", "unknown pad axis"},
+      {R"({"events": [{"frame": 2, "pad": "axis", "axis": "leftx"}]})", "\"value\" must be a number"},
+      {R"({"events": [{"frame": 2, "pad": "axis", "axis": "leftx", "value": 1.5}]})", "stick's \"value\" goes from -1 to 1"},
+      {R"({"events": [{"frame": 2, "pad": "axis", "axis": "lefttrigger", "value": -0.5}]})", "trigger's \"value\" goes from 0 to 1"},
+      {R"({"events": [{"frame": 2, "pad": "button", "button": "a", "action": "hold"}]})", "\"action\" must be"},
+      {R"({"events": [{"frame": 2, "pad": "wiggle"}]})", "\"pad\" must be"},
+      {R"({"events": [{"frame": 2, "window": "focus_gained"}]})", "\"window\" must be \"focus_lost\""},
   };
   for (auto& [json, message] : cases) {
     try {

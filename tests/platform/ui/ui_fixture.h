@@ -1,5 +1,5 @@
 #pragma once
-// Widgets built in code for the UI tests, and a pointer the test moves by hand.
+// Widgets built in code for the UI tests, and a pointer and keys the test works by hand.
 
 #include <functional>
 #include <string>
@@ -24,6 +24,13 @@ class HandPointer : public InputSource {
   void Down(Vec2 p) { next_.push_back([p](InputState& in) { in.PointerDown(p); }); }
   void Move(Vec2 p) { next_.push_back([p](InputState& in) { in.PointerMove(p); }); }
   void Up(Vec2 p) { next_.push_back([p](InputState& in) { in.PointerUp(p); }); }
+  /// A key pressed this frame (and let go the next time anything is fed).
+  void Key(KeyCode k) {
+    next_.push_back([k](InputState& in) {
+      in.KeyUp(k);
+      in.KeyDown(k);
+    });
+  }
 
  private:
   std::vector<std::function<void(InputState&)>> next_;
