@@ -33,6 +33,7 @@
 #include "level/level_state.h"
 #include "progress/theme_shop.h"
 #include "screens/dialogs_dump.h"
+#include "screens/localize.h"
 #include "screens/loading_scene.h"
 #include "screens/screen_fader.h"
 #include "services/mediation_ads.h"
@@ -250,6 +251,7 @@ int RunApp(const AppOptions& opt) {
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
   dump.Add("dialogs", [] { return DialogsDumpMember(); });
+  dump.Add("locale", [] { return LocaleDumpMember(); });
   dump.Add("save", [] {
     if (!GameData::HasInstance()) return Json(nullptr);
     return Json::parse(WriteSaveText(GameData::Ins()->prefData));
