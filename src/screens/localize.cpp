@@ -206,6 +206,11 @@ void LocalizeImage::SetCurrentLanguage() {
   for (LocalizeImage* i : FindObjectsOfType<LocalizeImage>()) i->UpdateLocale();
 }
 
+std::string Localized(const std::string& key, const std::string& fallback) {
+  std::string s;
+  return LocalizeBase::LookUp(key, s) ? s : fallback;
+}
+
 Json LocaleDumpMember() {
   Json out = Json::object();
   out["current"] = Locale::currentLanguage;

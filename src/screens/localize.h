@@ -103,6 +103,10 @@ class LocalizeImage : public Component {
   void Refresh();
 };
 
+/// The current table's text for `key` (line breaks made), or `fallback` when it has none: for
+/// labels that code fills.
+std::string Localized(const std::string& key, const std::string& fallback);
+
 /// The "locale" member of the state dump.
 Json LocaleDumpMember();
 

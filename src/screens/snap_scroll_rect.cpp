@@ -21,6 +21,11 @@ bool Approximately(float a, float b) {
 
 }  // namespace
 
+SnapScrollRect::SnapScrollRect() {
+  Listen("NextPage", &SnapScrollRect::NextPage);
+  Listen("PreviousPage", &SnapScrollRect::PreviousPage);
+}
+
 void SnapScrollRect::Describe(Fields& f) {
   f("autoInit", autoInit);
   f("speed", speed);

@@ -56,6 +56,8 @@ class SnapScrollRect : public Component,
   float beginDragTimer = 0;
   int direction = 0;
 
+  /// Content's page buttons send "NextPage" and "PreviousPage".
+  SnapScrollRect();
   void Describe(Fields& f) override;
   void Start() override;
   void Update() override;
