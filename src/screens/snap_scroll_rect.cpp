@@ -101,14 +101,30 @@ void SnapScrollRect::SetPosition(float v) {
 }
 
 void SnapScrollRect::Update() {
-  if (!CanMove() || !lerp || !scroll) return;
+  if (!CanMove() || !scroll) return;
   float pos = scroll->horizontal ? scroll->horizontalNormalizedPosition()
                                  : scroll->verticalNormalizedPosition();
+  // At rest the view shows the current page: content moved by anything but the player (a
+  // layout that placed the pages late, a dialog scaling in) is taken back to it.
+  if (!lerp && !m_dragging && !m_flickPending && Scrollable() && std::fabs(pos - target) > 1e-3f)
+    lerp = true;
+  if (!lerp) return;
   const float t = std::clamp(scroll->elasticity * static_cast<float>(speed) * Time::deltaTime(), 0.0f, 1.0f);
   pos += (target - pos) * t;
   SetPosition(pos);
-  // The view rounds its position to what the content can show, so "equal" is within a hair.
+  // The view rounds its position to what the content can show, so "equal" is within a hair. Pages
+  // made this frame are laid out only at the end of it: until the content is wider than the view
+  // every position reads 0, so the glide goes on.
+  if (!Scrollable()) return;
   if (Approximately(pos, target) || std::fabs(pos - target) < 1e-4f) lerp = false;
+}
+
+bool SnapScrollRect::Scrollable() const {
+  if (!scroll || !scroll->content) return false;
+  auto* view = scroll->viewport ? scroll->viewport.Get() : gameObject()->GetComponent<RectTransform>();
+  if (!view) return false;
+  const UiRect c = scroll->content->rect(), v = view->rect();
+  return scroll->horizontal ? c.width > v.width + 1e-3f : c.height > v.height + 1e-3f;
 }
 
 void SnapScrollRect::MoveToPage(int p) {
@@ -145,12 +161,14 @@ void SnapScrollRect::UpdateIndicator() {
 }
 
 void SnapScrollRect::OnBeginDrag(PointerEventData&) {
+  m_dragging = true;
   beginDragTimer = static_cast<float>(Time::time());
 }
 
 void SnapScrollRect::OnDrag(PointerEventData&) { lerp = false; }
 
 void SnapScrollRect::OnEndDrag(PointerEventData&) {
+  m_dragging = false;
   if (!CanMove()) return;
   if (static_cast<float>(Time::time()) - beginDragTimer > kSlowDragSeconds) {
     float pos;
@@ -159,12 +177,14 @@ void SnapScrollRect::OnEndDrag(PointerEventData&) {
     return;
   }
   direction = scroll && scroll->velocity().x > 0 ? -1 : 1;
+  m_flickPending = true;
   Timer::Schedule(this, kFlickSettleSeconds, [self = Ref<SnapScrollRect>(this)] {
     if (self) self->SettleFlick();
   });
 }
 
 void SnapScrollRect::SettleFlick() {
+  m_flickPending = false;
   float pos;
   if (Position(pos) && points.size() >= 2) index = FindNearest_FastSwipe(pos, points);
   MoveToPage(index);

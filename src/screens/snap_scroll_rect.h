@@ -81,6 +81,9 @@ class SnapScrollRect : public Component,
 
  private:
   bool CanMove() const;
+  bool Scrollable() const;
+  bool m_dragging = false;
+  bool m_flickPending = false;
   /// The normalized position along the scroll axis; false when the view scrolls neither way.
   bool Position(float& out) const;
   void SetPosition(float v);

@@ -84,12 +84,17 @@ Json BookPages::Dump() const {
   out["page"] = snapScroll ? snapScroll->index : 0;
   out["pages"] = pages_ ? pages_->size() : 0;
   out["caption"] = titleText ? titleText->text() : "";
+  if (snapScroll && snapScroll->scroll) {
+    out["position"] = snapScroll->scroll->horizontalNormalizedPosition();
+    out["gliding"] = snapScroll->lerp;
+    if (gridRoot) out["contentX"] = gridRoot->anchoredPosition().x, out["contentW"] = gridRoot->rect().width;
+  }
   return out;
 }
 
 void BookDialog::Describe(Fields& f) {
   Dialog::Describe(f);
-  f("type", type);
+  f("bookType", type);  // "type" names the component in a file
   parts.DescribeParts(f);
 }
 

@@ -123,7 +123,8 @@ class ShowBookBtn : public Component {
   BookType type = BookType::ArrowShot;
   Ref<Button> m_btn;
 
-  void Describe(Fields& f) override { f("type", type); }
+  // "type" names the component in a file
+  void Describe(Fields& f) override { f("bookType", type); }
   void Awake() override;
   void ShowDialog();
 };
