@@ -116,7 +116,10 @@ void SnapScrollRect::Update() {
   // made this frame are laid out only at the end of it: until the content is wider than the view
   // every position reads 0, so the glide goes on.
   if (!Scrollable()) return;
-  if (Approximately(pos, target) || std::fabs(pos - target) < 1e-4f) lerp = false;
+  if (Approximately(pos, target) || std::fabs(pos - target) < 1e-3f) {
+    SetPosition(target);
+    lerp = false;
+  }
 }
 
 bool SnapScrollRect::Scrollable() const {

@@ -87,7 +87,6 @@ Json BookPages::Dump() const {
   if (snapScroll && snapScroll->scroll) {
     out["position"] = snapScroll->scroll->horizontalNormalizedPosition();
     out["gliding"] = snapScroll->lerp;
-    if (gridRoot) out["contentX"] = gridRoot->anchoredPosition().x, out["contentW"] = gridRoot->rect().width;
   }
   return out;
 }
