@@ -39,6 +39,7 @@
 #include "level/level_state.h"
 #include "progress/theme_shop.h"
 #include "screens/dialogs_dump.h"
+#include "screens/localize.h"
 #include "screens/loading_scene.h"
 #include "screens/reward_popup_door.h"
 #include "screens/screen_fader.h"
@@ -308,6 +309,7 @@ int RunGame(const AppOptions& opt) {
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
   dump.Add("dialogs", [] { return DialogsDumpMember(); });
+  dump.Add("locale", [] { return LocaleDumpMember(); });
   dump.Add("save", [] {
     if (!GameData::HasInstance()) return Json(nullptr);
     return Json::parse(WriteSaveText(GameData::Ins()->prefData));

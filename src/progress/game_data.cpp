@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/system_language.h"
 #include "platform/storage/pref_store.h"
 #include "platform/online/cloud_backup.h"
 #include "progress/prefs.h"
@@ -13,6 +14,7 @@ void GameData::Init() {
   m_dataLoaded = true;
   prefData.musicVol = 0.8f;
   prefData.soundVol = 1.0f;
+  prefData.language = static_cast<int>(FirstRunLanguage());
   OnInit.Invoke();
   SaveData();
 }

@@ -2,7 +2,9 @@
 
 #include "screens/dialog_manager.h"
 #include "screens/level_list_dialog.h"
+#include "screens/setting_dialog.h"
 #include "screens/theme_shop_dialog.h"
+#include "screens/tutorial_dialogs.h"
 
 namespace vellaby {
 
@@ -12,6 +14,9 @@ Json DialogsDumpMember() {
   Dialog* current = DialogDB::Ins()->current.Get();
   if (auto* shop = dynamic_cast<ThemeShopDialog*>(current)) out["themeShop"] = shop->DumpState();
   if (auto* list = dynamic_cast<LevelListDialog*>(current)) out["levelList"] = list->DumpState();
+  if (auto* book = dynamic_cast<BookDialog*>(current)) out["book"] = book->DumpState();
+  if (auto* tut = dynamic_cast<FirstTutorialDialog*>(current)) out["book"] = tut->DumpState();
+  if (auto* set = dynamic_cast<SettingDialog*>(current)) out["settings"] = set->DumpState();
   return out;
 }
 

@@ -7,11 +7,12 @@
 #include "progress/theme_shop.h"
 #include "screens/c_utils.h"
 #include "screens/dialog_manager.h"
+#include "screens/localize.h"
 
 namespace vellaby {
 
 void EndDialogSteps::FillLabels(Text* levelText, Text* coinsText, int stars) {
-  if (levelText) levelText->SetText("Level " + std::to_string(ThemeShop::Ins()->CurLevel() + 1));
+  if (levelText) levelText->SetText(Localized("level_label", "Level") + " " + std::to_string(ThemeShop::Ins()->CurLevel() + 1));
   if (coinsText)
     coinsText->SetText(std::to_string(stars * ConfigController::Ins()->config.coinsPerStar));
 }

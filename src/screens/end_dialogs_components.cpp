@@ -15,6 +15,9 @@ void RegisterEndDialogComponents(ComponentRegistry& r) {
   r.Add<PauseDialog>();
   r.Add<FirstTutorialDialog>();
   r.Add<BookDialog>();
+  r.Add<ManualBookDialog>();
+  r.Add<ManualBook>();
+  r.Add<ShowBookBtn>();
   InstallLevelDialogDoor();
 }
 

@@ -35,7 +35,7 @@ void ShowBook(BookType type) {
     Log::Error("{}", e.what());
     return;
   }
-  if (auto* book = dynamic_cast<BookDialog*>(dialog)) book->bookType = type;
+  if (auto* book = dynamic_cast<BookDialog*>(dialog)) book->type = type;
   db->Show(dialog, ShowType::REPLACE_CURRENT);
 }
 

@@ -10,6 +10,7 @@
 #include "screens/c_utils.h"
 #include "screens/dialog_manager.h"
 #include "screens/level_item_ui.h"
+#include "screens/localize.h"
 
 namespace vellaby {
 
@@ -50,7 +51,7 @@ void LevelListDialog::UpdateUI() {
     return;
   }
   const ThemeShopItem& item = m_thems[static_cast<size_t>(theme)];
-  if (Text* t = nameText.Get()) t->SetText(item.name);
+  if (Text* t = nameText.Get()) t->SetText(Localized("theme_" + item.name, item.name));
   m_themeStars = data->TotalStarts(theme, item.maxLevel, item.maxLevel);
   if (Text* t = starCountingText.Get())
     t->SetText(std::to_string(m_themeStars) + " / " + std::to_string(item.maxLevel * 3));

@@ -8,6 +8,7 @@
 #include "platform/render/renderer.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
+#include "screens/localize.h"
 
 namespace vellaby {
 
@@ -30,7 +31,7 @@ void LoadingScene::ShowProgress() {
 
 std::string LoadingScene::PercentText() const {
   float share = loadingTime > 0 ? m_curTime / loadingTime * 100.0f : 100.0f;
-  return fmt::format("{:.0f}% LOADING...", share);
+  return fmt::format("{:.0f}% {}", share, Localized("loading_percent", "LOADING..."));
 }
 
 void LoadingScene::Update() {

@@ -12,6 +12,7 @@
 #include "progress/prefs.h"
 #include "screens/c_utils.h"
 #include "screens/dialog_manager.h"
+#include "screens/localize.h"
 
 namespace vellaby {
 namespace {
@@ -30,6 +31,7 @@ MainController::MainController() {
   Listen("Rate", &MainController::Rate);
   Listen("OpenThemShop", &MainController::OpenThemShop);
   Listen("OpenSkinShop", &MainController::OpenSkinShop);
+  Listen("OpenSettings", [](const MessageArg&) { ShowUnlessOtherActive(DialogType::Settings); });
 }
 
 void MainController::Start() {
@@ -42,6 +44,7 @@ void MainController::Start() {
     audio->sfxVolume = data->prefData.soundVol;
   }
   audio->PlayMusic(audio->musics);
+  LocalizeBase::SetCurrentLanguage(static_cast<SystemLanguage>(data->prefData.language));
   if (firstRun && data->prefData.token <= 0) {
     data->prefData.token = ConfigController::Ins()->config.startingCoins;
     data->SaveData();

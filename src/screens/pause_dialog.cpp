@@ -37,6 +37,11 @@ void PauseDialog::Close() {
   GameData::Ins()->SaveData();
 }
 
+void PauseDialog::Hide() {
+  Dialog::Hide();
+  Time::SetTimeScale(1);
+}
+
 void PauseDialog::OnMusicChange(float value) {
   AudioController* audio = AudioController::Ins();
   audio->musicVolume = value;

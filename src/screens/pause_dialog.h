@@ -19,6 +19,9 @@ class PauseDialog : public Dialog {
   void Describe(Fields& f) override;
   void Show() override;
   void Close() override;
+  /// Hidden under a stacked dialog (the manual), the game runs again so its pages can glide;
+  /// the level stays paused by that dialog, and showing this one again freezes it once more.
+  void Hide() override;
   /// The live music volume, its source and the save record's musicVol; nothing is written to
   /// disk until the dialog closes.
   void OnMusicChange(float value);

@@ -12,6 +12,7 @@
 #include "screens/level_item_ui.h"
 #include "screens/level_list_dialog.h"
 #include "screens/main_controller.h"
+#include "screens/localize.h"
 #include "screens/main_gui_anim.h"
 #include "screens/ok_dialog.h"
 #include "screens/open_dialog_btn.h"
@@ -19,6 +20,8 @@
 #include "screens/rate_dialog.h"
 #include "screens/screen_fader.h"
 #include "screens/set_cam.h"
+#include "screens/setting_dialog.h"
+#include "screens/snap_scroll_rect.h"
 #include "screens/theme_item_ui.h"
 #include "screens/theme_shop_dialog.h"
 #include "screens/typing_txt.h"
@@ -55,6 +58,13 @@ void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<ThemeItemUI>();
   r.Add<LevelListDialog>();
   r.Add<LevelItemUI>();
+  // languages, the paged scroller and the settings
+  r.Add<Localize>();
+  r.Add<LocalizeTM>();
+  r.Add<LocalizeImage>();
+  r.Add<SnapScrollRect>();
+  r.Add<ScrollViewContent>();
+  r.Add<SettingDialog>();
 }
 
 }  // namespace vellaby

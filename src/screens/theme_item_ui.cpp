@@ -4,6 +4,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "progress/game_data.h"
+#include "screens/localize.h"
 
 namespace vellaby {
 
@@ -31,7 +32,7 @@ void ThemeItemUI::UpdateUI(int idx, const ThemeShopItem* item, std::function<voi
   if (!item || !entry) return;
   ShowSprite(hudImage.Get(), item->themHud, idx);
   ShowSprite(flag.Get(), item->flag, idx);
-  if (Text* t = nameText.Get()) t->SetText(item->name);
+  if (Text* t = nameText.Get()) t->SetText(Localized("theme_" + item->name, item->name));
   m_drawn = true;
   m_price = item->price;
   if (entry->unlocked == 0) {

@@ -10,10 +10,12 @@ namespace {
 
 using SaveTextTest = ProgressTest;
 
+// First-run defaults take the player's language when its table ships, else English (10); the
+// test content ships no tables.
 constexpr const char* kFreshAfterInit = R"({
     "musicVol": 0.8,
     "soundVol": 1.0,
-    "language": 0,
+    "language": 10,
     "gameLevel": 1,
     "token": 0,
     "curThemId": 0,

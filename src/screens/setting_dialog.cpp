@@ -1,0 +1,89 @@
+#include "screens/setting_dialog.h"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/audio_controller.h"
+#include "progress/config_controller.h"
+#include "progress/game_data.h"
+#include "screens/localize.h"
+
+namespace vellaby {
+
+SettingDialog::SettingDialog() {
+  Listen("OnMusicChange", [this](const MessageArg& a) { OnMusicChange(ArgFloat(a)); });
+  Listen("OnSoundChange", [this](const MessageArg& a) { OnSoundChange(ArgFloat(a)); });
+  Listen("OnDropdownValueChange", [this](const MessageArg& a) { OnDropdownValueChange(static_cast<int>(ArgFloat(a, -1))); });
+  Listen("Save", &SettingDialog::Save);
+}
+
+void SettingDialog::Describe(Fields& f) {
+  Dialog::Describe(f);
+  f("musicSlider", musicSlider);
+  f("soundSlider", soundSlider);
+  f("languagesDropdown", languagesDropdown);
+}
+
+void SettingDialog::Show() {
+  Dialog::Show();
+  m_langs = ConfigController::Ins()->config.languagesSupport;
+  AudioController* audio = AudioController::Ins();
+  if (musicSlider) musicSlider->SetValue(audio->musicVolume);
+  if (soundSlider) soundSlider->SetValue(audio->sfxVolume);
+  if (!languagesDropdown || m_langs.empty()) return;
+  m_filteredCodes.clear();
+  std::vector<std::string> names;
+  for (SystemLanguage l : m_langs) {
+    int code = static_cast<int>(l);
+    if (std::find(m_filteredCodes.begin(), m_filteredCodes.end(), code) != m_filteredCodes.end())
+      continue;
+    m_filteredCodes.push_back(code);
+    names.emplace_back(LanguageName(l));
+  }
+  // Shown again over the same dialog (after a stacked one), the list is built afresh, not doubled.
+  languagesDropdown->ClearOptions();
+  languagesDropdown->AddOptions(names);
+  const int saved = GameData::Ins()->prefData.language;
+  for (size_t i = 0; i < m_filteredCodes.size(); ++i)
+    if (m_filteredCodes[i] == saved) languagesDropdown->SetValue(static_cast<int>(i));
+}
+
+void SettingDialog::OnMusicChange(float value) {
+  AudioController* audio = AudioController::Ins();
+  audio->musicVolume = value;
+  if (audio->musicAus) audio->musicAus->SetVolume(value);
+  GameData::Ins()->prefData.musicVol = value;
+}
+
+void SettingDialog::OnSoundChange(float value) {
+  AudioController* audio = AudioController::Ins();
+  audio->sfxVolume = value;
+  if (audio->sfxAus) audio->sfxAus->SetVolume(value);
+  GameData::Ins()->prefData.soundVol = value;
+}
+
+void SettingDialog::OnDropdownValueChange(int pos) {
+  if (m_filteredCodes.empty() || pos < 0 || pos >= static_cast<int>(m_filteredCodes.size())) return;
+  int& language = GameData::Ins()->prefData.language;
+  if (language != m_filteredCodes[static_cast<size_t>(pos)]) language = m_filteredCodes[static_cast<size_t>(pos)];
+  LocalizeBase::SetCurrentLanguage(static_cast<SystemLanguage>(language));
+}
+
+void SettingDialog::Close() {
+  Dialog::Close();
+  GameData::Ins()->SaveData();
+}
+
+Json SettingDialog::DumpState() const {
+  Json out = Json::object();
+  out["music"] = musicSlider ? musicSlider->value() : 0.0f;
+  out["sound"] = soundSlider ? soundSlider->value() : 0.0f;
+  Json opts = Json::array();
+  if (languagesDropdown)
+    for (auto& o : languagesDropdown->options) opts.push_back(o.text);
+  out["options"] = opts;
+  out["selected"] = languagesDropdown ? languagesDropdown->value() : -1;
+  return out;
+}
+
+}  // namespace vellaby

@@ -1,0 +1,37 @@
+#pragma once
+// SettingDialog: music and sound volumes and the language. The volumes apply at once and are
+// saved when the dialog closes; picking a language switches every label at once and keeps the
+// choice in the save record.
+
+#include <vector>
+
+#include "platform/core/json.h"
+#include "platform/core/system_language.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/slider.h"
+#include "screens/dialog.h"
+
+namespace vellaby {
+
+class SettingDialog : public Dialog {
+  VELLABY_COMPONENT(SettingDialog)
+ public:
+  SettingDialog();
+
+  Ref<Slider> musicSlider;
+  Ref<Slider> soundSlider;
+  Ref<Dropdown> languagesDropdown;
+  std::vector<SystemLanguage> m_langs;
+  std::vector<int> m_filteredCodes;
+
+  void Describe(Fields& f) override;
+  void Show() override;
+  void OnMusicChange(float value);
+  void OnSoundChange(float value);
+  void OnDropdownValueChange(int pos);
+  void Close() override;
+  void Save() { Close(); }
+  Json DumpState() const;
+};
+
+}  // namespace vellaby

@@ -1,0 +1,116 @@
+// Through the game binary: the books, the manual and the settings as a player meets them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/core/json.h"
+
+namespace vellaby::test {
+namespace {
+
+class BooksReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "vellaby-books-" + std::to_string(getpid());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  /// Runs the game on a fresh data folder (or the named one) and returns its state dump.
+  Json Run(const std::string& args, const std::string& data, const std::string& env = "") {
+    const std::string cmd = "env -u LC_ALL -u LC_MESSAGES LANG=en_GB.UTF-8 " + env + " " +
+                            VELLABY_APP_BINARY + " --headless --data-dir " + dir_ + "/" + data +
+                            " " + args + " --dump-state " + dir_ + "/state.json";
+    const int status = std::system((cmd + " >/dev/null 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    std::ifstream in(dir_ + "/state.json");
+    return Json::parse(in);
+  }
+  std::string Script(const std::string& name) {
+    return std::string("--input ") + VELLABY_SOURCE_CONTENT + "/replays/" + name;
+  }
+  std::string dir_;
+};
+
+TEST_F(BooksReplayTest, TheTutorialThenTheManualFromThePauseDialog) {
+  struct Step {
+    int frame;
+    Json stack;
+    int page;  // -1: no book current
+    const char* caption;
+    const char* level;
+  } steps[] = {
+      {200, {"FirstTutorial"}, 1, "Let go to shoot.\nAn arrow through a rope sets the climber free.", "Pause"},
+      {260, Json::array(), -1, "", "Playing"},
+      {400, {"Pause", "ManualBook"}, -1, "", "Pause"},
+      {460, {"Pause", "ManualBook", "Book"}, 0, "Pull back farther for a longer, stronger shot.", "Pause"},
+      {540, {"Pause", "ManualBook"}, -1, "", "Pause"},  // the manual paused the level again
+      {720, Json::array(), -1, "", "Playing"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.frame);
+    const Json d = Run("--scene 3 --frames " + std::to_string(s.frame) + " " + Script("books_tour.json"),
+                       "tour-" + std::to_string(s.frame));
+    EXPECT_EQ(d["dialogs"]["stack"], s.stack);
+    EXPECT_EQ(d["level"]["state"], s.level);
+    if (s.page < 0) {
+      EXPECT_FALSE(d["dialogs"].contains("book"));
+      continue;
+    }
+    EXPECT_EQ(d["dialogs"]["book"]["page"], s.page);
+    EXPECT_EQ(d["dialogs"]["book"]["pages"], 3);
+    EXPECT_EQ(d["dialogs"]["book"]["caption"], s.caption);
+  }
+}
+
+TEST_F(BooksReplayTest, AManualBookPagesByASlowDragAndAFlick) {
+  struct Step {
+    int frame, page;
+  } steps[] = {{330, 0}, {420, 1}, {480, 2}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.frame);
+    const Json d = Run("--frames " + std::to_string(s.frame) + " " + Script("manual_swipe.json"),
+                       "swipe-" + std::to_string(s.frame));
+    ASSERT_TRUE(d["dialogs"].contains("book"));
+    EXPECT_EQ(d["dialogs"]["book"]["type"], "ArrowShot");
+    EXPECT_EQ(d["dialogs"]["book"]["page"], s.page);
+  }
+  const Json end = Run("--frames 650 " + Script("manual_swipe.json"), "swipe-end");
+  EXPECT_EQ(end["dialogs"]["stack"], Json::array());
+}
+
+TEST_F(BooksReplayTest, TheLanguagePickedInTheSettingsSurvivesARestart) {
+  const Json open = Run("--frames 270 " + Script("settings_language.json"), "settings");
+  EXPECT_EQ(open["dialogs"]["settings"]["options"],
+            (Json{"English", "French", "German", "Spanish", "Portuguese"}));
+  EXPECT_EQ(open["locale"]["current"], "English");
+  const Json picked = Run("--frames 420 " + Script("settings_language.json"), "settings-2");
+  EXPECT_EQ(picked["locale"]["current"], "French");
+  EXPECT_EQ(picked["save"]["language"], 14);
+  const Json again = Run("--frames 200", "settings-2");
+  EXPECT_EQ(again["locale"]["current"], "French");
+}
+
+TEST_F(BooksReplayTest, AFreshInstallSpeaksTheDesktopsLanguageWhenItShipsATable) {
+  struct Case {
+    const char* env;
+    const char* language;
+  } cases[] = {{"LANG=fr_FR.UTF-8", "French"},
+               {"LANG=fr_FR.UTF-8 LC_ALL=de_DE.UTF-8", "German"},
+               {"LANG=fi_FI.UTF-8", "English"}};  // no Finnish table
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    const Json d = Run("--frames 300", "fresh-" + std::to_string(i++), c.env);
+    EXPECT_EQ(d["locale"]["current"], c.language);
+  }
+}
+
+}  // namespace
+}  // namespace vellaby::test
