@@ -257,21 +257,105 @@ def character(cid, kind, anchor, segments):
         ]}
 
 
-def level(name, characters, extra=()):
+def level(name, characters, extra=(), companion=False):
     objs = scenery()
     objs.extend(extra)
     objs.append({"name": "GameManager",
                  "components": [{"type": "GameManager", "data": "config/game_setting_0.json"}]})
-    # One archer per skin; the equipped one is switched on when the level starts.
+    # One archer per skin; the equipped one is switched on when the level starts. A companion
+    # bird follows only the archer it perches on, so each archer carries its own.
     for skin in (0, 1):
-        objs.append({"prefab": "prefabs/level/archer_%d.json" % skin, "id": "archer%d" % skin,
-                     "position": [-7.2, GROUND_Y], "scale": 1.25})
+        a = {"prefab": "prefabs/level/archer_%d.json" % skin, "id": "archer%d" % skin,
+             "position": [-7.2, GROUND_Y], "scale": 1.25}
+        if companion:
+            a["children"] = [{"prefab": "prefabs/level/chac_bird.json", "id": "chac%d" % skin,
+                              "position": [-0.06, 1.56],
+                              "overrides": {"ChacBird": {"chac": "archer%d" % skin}}}]
+        objs.append(a)
     objs.append({"name": "Characters", "components": [
         {"type": "CharacterManager", "characters": ["archer0", "archer1"]}]})
     objs.extend(characters)
     objs.append({"prefab": "prefabs/level/hud.json", "id": "hud"})
     objs.append(POOLERS)
     return {"name": name, "objects": objs}
+
+
+# --- levels 4 to 10: one plain layout per level ---------------------------------------------
+#
+# Each layout is data only: where the ropes hang ((kind, anchor, segments); the id is the kind, or
+# kind2 for a second one), the walls (x, bottom, bricks), ledges (x, y, tiles) and props
+# (prefab name, position, then any of id, name, rotation and overrides). The surfaces the props
+# stand on: the ground is at -4.2, a ledge's top 0.18 above its y.
+
+LAYOUTS = [
+    # Level 4: a bird patrols across both ropes; an arrow in it rides it down. The life bar tip.
+    {"companion": True,
+     "characters": [("girl", (1.2, 4.3), 7), ("farmer", (5.6, 3.9), 6)],
+     "walls": [], "ledges": [],
+     "props": [("bird", (3.4, 3.1), {"id": "bird",
+                                      "overrides": {"pos1": {"position": [-3.0, 0]},
+                                                    "pos2": {"position": [3.0, 0]}}})]},
+    # Level 5: a sheep fills the only window to the girl; shot, it runs off along the shelf.
+    {"companion": True,
+     "characters": [("farmer", (-2.6, 4.3), 7), ("girl", (5.2, 2.8), 6)],
+     "walls": [("Wall", 0.6, -0.1, 7)],
+     "ledges": [("Shelf", 4.72, -1.2, 8)],
+     "props": [("sheep", (0.5, -1.02), {"id": "sheep"})]},
+    # Level 6: the girl hangs behind a wall; a helper archer behind its low window reaches her.
+    {"companion": True,
+     "characters": [("farmer", (-2.8, 4.3), 7), ("girl", (5.0, 4.3), 6)],
+     "walls": [("Wall low", 2.0, GROUND_Y, 2), ("Wall high", 2.0, -1.2, 9)],
+     "ledges": [],
+     "props": [("arrow_helper", (3.2, -1.7), {"id": "helper", "rotation": 72})]},
+    # Level 7: crates block the window in the wall; the near bomb throws them into the far one.
+    {"companion": True,
+     "characters": [("girl", (4.6, 2.0), 5), ("farmer", (7.2, 2.6), 5)],
+     "walls": [("Wall low", 1.28, GROUND_Y, 3), ("Wall high", 1.28, -0.3, 9)],
+     "ledges": [("Tunnel", 1.28, -1.2, 3)],
+     "props": [("tnt_bomb", (0.0, -0.73), {"id": "bombA", "name": "TNT A"}),
+               ("crate", (0.62, -0.74), {"name": "Crate 0"}),
+               ("crate", (1.2, -0.74), {"name": "Crate 1"}),
+               ("crate", (1.78, -0.74), {"name": "Crate 2"}),
+               ("tnt_bomb", (2.75, -0.73), {"id": "bombB", "name": "TNT B"}),
+               ("barrel", (6.0, -3.89), {"name": "Barrel"})]},
+    # Level 8: a windmill turns in the line of every low shot.
+    {"companion": True,
+     "characters": [("girl", (4.2, 1.4), 5), ("farmer", (7.4, 4.2), 6)],
+     "walls": [], "ledges": [],
+     "props": [("wind_mill", (-1.2, GROUND_Y), {"id": "windmill"})]},
+    # Level 9: a double helper between two ropes shoots both ways at once.
+    {"companion": True,
+     "characters": [("girl", (-3.4, 4.3), 6), ("farmer", (6.0, 4.3), 6),
+                    ("farmer", (3.6, 1.2), 4)],
+     "walls": [], "ledges": [],
+     "props": [("arrow_helper2", (1.4, 3.2), {"id": "helper2", "rotation": 0})]},
+    # Level 10: the wall hides the ropes from the ground; the teleport lifts the archer onto the
+    # perch, and a bird patrols between the ropes.
+    {"companion": True,
+     "characters": [("girl", (2.6, 2.4), 5), ("farmer", (6.4, 3.0), 6)],
+     "walls": [("Wall", -2.0, GROUND_Y, 6)],
+     "ledges": [("Perch", -3.4, 0.6, 1)],
+     "props": [("teleport", (-3.9, 0.78), {"id": "teleport"}),
+               ("bird", (4.5, 1.9), {"id": "bird",
+                                      "overrides": {"pos1": {"position": [-1.4, 0]},
+                                                    "pos2": {"position": [1.4, 0]}}})]},
+]
+
+
+def level_from(index, layout):
+    seen = {}
+    chars = []
+    for kind, anchor, segments in layout["characters"]:
+        seen[kind] = seen.get(kind, 0) + 1
+        cid = kind if seen[kind] == 1 else "%s%d" % (kind, seen[kind])
+        chars.append(character(cid, kind, anchor, segments))
+    extra = [wall(name, x, bottom, height) for name, x, bottom, height in layout["walls"]]
+    extra += [ledge(name, x, y, tiles) for name, x, y, tiles in layout["ledges"]]
+    for prefab, pos, fields in layout["props"]:
+        o = {"prefab": "prefabs/level/%s.json" % prefab, "position": list(pos)}
+        o.update(fields)
+        extra.append(o)
+    return level("Level_0_%d" % index, chars, extra, companion=layout["companion"])
 
 
 def main():
@@ -286,7 +370,9 @@ def main():
         "goals": [{"lifeRate": 1.0, "timeRequire": 0.5, "stars": 3},
                   {"lifeRate": 0.5, "timeRequire": 0.8, "stars": 2},
                   {"lifeRate": 0.0, "timeRequire": 1.0, "stars": 1}],
-        "tutorials": []})
+        # The book opens in the level that first shows its topic.
+        "tutorials": [{"level": 3, "type": "LifeBar"}, {"level": 4, "type": "Sheep"},
+                      {"level": 5, "type": "ArrowHelper"}, {"level": 6, "type": "Bomb"}]})
     write("scenes/levels/level_0_0.json",
           level("Level_0_0", [character("girl", "girl", (3.6, 4.3), 8)]))
     write("scenes/levels/level_0_1.json",
@@ -296,6 +382,8 @@ def main():
           level("Level_0_2", [character("farmer", "farmer", (3.4, 4.3), 7),
                               character("girl", "girl", (7.2, 3.6), 6)],
                 extra=[wall("Wall", -2.5, GROUND_Y, 4), ledge("Ledge", 7.2, -1.6, 2)]))
+    for index, layout in enumerate(LAYOUTS, start=3):
+        write("scenes/levels/level_0_%d.json" % index, level_from(index, layout))
     write_dialogs()
     write_effects()
 
