@@ -297,10 +297,10 @@ LAYOUTS = [
                                                     "pos2": {"position": [3.0, 0]}}})]},
     # Level 5: a sheep fills the only window to the girl; shot, it runs off along the shelf.
     {"companion": True,
-     "characters": [("farmer", (-2.6, 4.3), 7), ("girl", (5.2, 2.8), 6)],
-     "walls": [("Wall", 0.6, -0.1, 7)],
-     "ledges": [("Shelf", 4.72, -1.2, 8)],
-     "props": [("sheep", (0.5, -1.02), {"id": "sheep"})]},
+     "characters": [("farmer", (-2.6, 4.3), 7), ("girl", (5.5, 4.1), 5)],
+     "walls": [("Wall", 0.6, 1.1, 6)],
+     "ledges": [("Shelf", 4.72, 0.0, 8)],
+     "props": [("sheep", (0.5, 0.18), {"id": "sheep"})]},
     # Level 6: the girl hangs behind a wall; a helper archer behind its low window reaches her.
     {"companion": True,
      "characters": [("farmer", (-2.8, 4.3), 7), ("girl", (5.0, 4.3), 6)],
