@@ -307,16 +307,16 @@ LAYOUTS = [
      "walls": [("Wall low", 2.0, GROUND_Y, 2), ("Wall high", 2.0, -1.2, 9)],
      "ledges": [],
      "props": [("arrow_helper", (3.2, -1.7), {"id": "helper", "rotation": 72})]},
-    # Level 7: crates block the window in the wall; the near bomb throws them into the far one.
+    # Level 7: a bomb and crates block the window in the wall; the near bomb sets it off.
     {"companion": True,
-     "characters": [("girl", (4.6, 2.0), 5), ("farmer", (7.2, 2.6), 5)],
+     "characters": [("girl", (5.4, 1.2), 3), ("farmer", (7.8, 1.8), 4)],
      "walls": [("Wall low", 1.28, GROUND_Y, 3), ("Wall high", 1.28, -0.3, 9)],
      "ledges": [("Tunnel", 1.28, -1.2, 3)],
      "props": [("tnt_bomb", (0.0, -0.73), {"id": "bombA", "name": "TNT A"}),
-               ("crate", (0.62, -0.74), {"name": "Crate 0"}),
-               ("crate", (1.2, -0.74), {"name": "Crate 1"}),
-               ("crate", (1.78, -0.74), {"name": "Crate 2"}),
-               ("tnt_bomb", (2.75, -0.73), {"id": "bombB", "name": "TNT B"}),
+               ("tnt_bomb", (0.9, -0.73), {"id": "bombB", "name": "TNT B"}),
+               ("crate", (1.5, -0.74), {"name": "Crate 0"}),
+               ("crate", (2.1, -0.74), {"name": "Crate 1"}),
+               ("crate", (2.7, -0.74), {"name": "Crate 2"}),
                ("barrel", (6.0, -3.89), {"name": "Barrel"})]},
     # Level 8: a windmill turns in the line of every low shot.
     {"companion": True,
