@@ -310,7 +310,7 @@ LAYOUTS = [
     # Level 7: a bomb and crates block the window in the wall; the near bomb sets it off.
     {"companion": True,
      "characters": [("girl", (5.4, 1.2), 3), ("farmer", (7.8, 1.8), 4)],
-     "walls": [("Wall low", 1.28, GROUND_Y, 3), ("Wall high", 1.28, -0.3, 9)],
+     "walls": [("Wall low", 1.28, GROUND_Y, 3), ("Wall high", 1.28, 0.0, 9)],
      "ledges": [("Tunnel", 1.28, -1.2, 3)],
      "props": [("tnt_bomb", (0.0, -0.73), {"id": "bombA", "name": "TNT A"}),
                ("tnt_bomb", (0.9, -0.73), {"id": "bombB", "name": "TNT B"}),
