@@ -47,8 +47,24 @@ class ReplayTest : public ::testing::Test {
 };
 
 TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
+  // The ten levels of the first theme, and the prop each one brings in (it must be there and
+  // have been used when the level is won). The scripts close the book a level opens and the
+  // first-run tutorial under it; played by a returning player they tap an empty screen instead.
+  struct Case {
+    int level;
+    const char* prop;  // the kind in the state dump's prop list, or nullptr
+    const char* state;
+  };
+  const Case cases[] = {
+      {0, nullptr, nullptr},           {1, nullptr, nullptr},
+      {2, nullptr, nullptr},           {3, "Bird", "shot"},
+      {4, "Sheep", "running"},         {5, "ArrowHelper", "launched"},
+      {6, "TNTBomb", "exploded"},      {7, "WindMill", "turning"},
+      {8, "ArrowHelper2", "launched"}, {9, "ArrowTeleport", "used"},
+  };
   int coins = 0;  // the levels are played one after another by the same player
-  for (int level = 0; level < 3; ++level) {
+  for (const Case& c : cases) {
+    const int level = c.level;
     SCOPED_TRACE("level " + std::to_string(level));
     Json d = Play(3 + level, "replays/level_0_" + std::to_string(level) + "_win.json");
     EXPECT_EQ(d["level"]["state"], "Success");
@@ -57,9 +73,24 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
     const int stars = d["level"]["stars"].get<int>();
     EXPECT_GE(stars, 1);
     EXPECT_EQ((*LevelEntry(d, std::to_string(level) + "_0"))["stars"], stars);
-    EXPECT_EQ((*LevelEntry(d, std::to_string(level + 1) + "_0"))["unlocked"], 1);
+    if (level < 9) {
+      EXPECT_EQ((*LevelEntry(d, std::to_string(level + 1) + "_0"))["unlocked"], 1);
+      EXPECT_EQ(d["save"]["curThemId"], 0);
+    } else {
+      EXPECT_EQ(LevelEntry(d, "10_0"), nullptr) << "the theme has ten levels";
+      EXPECT_EQ(d["save"]["curThemId"], 1) << "the last level leads on to the next theme";
+    }
     coins += stars * 10;
     EXPECT_EQ(d["save"]["token"], coins);
+    if (c.prop) {
+      int seen = 0;
+      for (const Json& p : d["level"]["props"])
+        if (p["kind"] == c.prop) {
+          ++seen;
+          EXPECT_EQ(p["state"], c.state) << p["name"];
+        }
+      EXPECT_GE(seen, 1) << c.prop;
+    }
   }
 }
 
