@@ -342,6 +342,38 @@ LAYOUTS = [
 ]
 
 
+def description(index, layout):
+    """The layout in the level description format of content/levels/theme_0/, for moving these
+    levels over to it. Prop names and the archers' companion birds have no field there yet; they
+    go into the comment."""
+    seen = {}
+    ropes = []
+    for kind, anchor, segments in layout["characters"]:
+        seen[kind] = seen.get(kind, 0) + 1
+        cid = kind if seen[kind] == 1 else "%s%d" % (kind, seen[kind])
+        ropes.append({"id": cid, "character": kind, "anchor": list(anchor), "length": segments})
+    props, names = [], []
+    for prefab, pos, fields in layout["props"]:
+        o = {"template": "prefabs/level/%s.json" % prefab, "position": list(pos)}
+        o.update({k: v for k, v in fields.items() if k != "name"})
+        if "name" in fields:
+            names.append("%s is named %s" % (fields.get("id", prefab), fields["name"]))
+        props.append(o)
+    notes = []
+    if layout["companion"]:
+        notes.append("each archer carries a companion bird (prefabs/level/chac_bird.json at "
+                     "[-0.06, 1.56], chac = its archer)")
+    notes += names
+    d = {"theme": 0, "level": index, "archer": [-7.2, GROUND_Y], "ropes": ropes,
+         "walls": [{"name": n, "x": x, "bottom": b, "height": h} for n, x, b, h in layout["walls"]],
+         "platforms": [{"name": n, "position": [x, y], "tiles": t}
+                       for n, x, y, t in layout["ledges"]],
+         "props": props}
+    if notes:
+        d["comment"] = "; ".join(notes)
+    return d
+
+
 def level_from(index, layout):
     seen = {}
     chars = []
@@ -558,4 +590,13 @@ def write_dialogs():
 
 
 if __name__ == "__main__":
-    main()
+    import sys
+    if len(sys.argv) == 3 and sys.argv[1] == "--descriptions":
+        # python3 tools/level-scenes/make_levels.py --descriptions DIR: levels 4 to 10 as
+        # level description files, written to DIR and nothing else.
+        for index, layout in enumerate(LAYOUTS, start=3):
+            with open(os.path.join(sys.argv[2], "level_%d.json" % index), "w") as f:
+                json.dump(description(index, layout), f, indent=2)
+                f.write("\n")
+    else:
+        main()
