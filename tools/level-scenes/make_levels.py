@@ -307,9 +307,9 @@ LAYOUTS = [
      "walls": [("Wall low", 2.0, GROUND_Y, 2), ("Wall high", 2.0, -1.2, 9)],
      "ledges": [],
      "props": [("arrow_helper", (3.2, -1.7), {"id": "helper", "rotation": 72})]},
-    # Level 7: a bomb and crates block the window in the wall; the near bomb sets it off.
+    # Level 7: a bomb and crates block the window to the girl; the near bomb sets the far one off.
     {"companion": True,
-     "characters": [("girl", (5.4, 1.2), 3), ("farmer", (7.8, 1.8), 4)],
+     "characters": [("farmer", (-2.6, 4.3), 7), ("girl", (5.4, 1.2), 3)],
      "walls": [("Wall low", 1.28, GROUND_Y, 3), ("Wall high", 1.28, 0.0, 9)],
      "ledges": [("Tunnel", 1.28, -1.2, 3)],
      "props": [("tnt_bomb", (0.0, -0.73), {"id": "bombA", "name": "TNT A"}),
