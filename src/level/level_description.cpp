@@ -255,10 +255,14 @@ std::string ThemeString(const ThemeDesc& t, const char* key) {
 
 /// The companion bird perched on archer `i`: the theme's "companion" prefab at its place on the
 /// archer. Only a theme whose levels ask for one needs to name it.
-Json Companion(const ThemeDesc& t, size_t i) {
+Json Companion(const ThemeDesc& t, size_t i, const std::string& contentDir) {
   const Json& c = ThemeKey(t, "companion");
   if (!c.is_object() || !c.contains("prefab") || !c["prefab"].is_string() || !c.contains("position"))
     throw ContentError(t.file + ": \"companion\" is not an object with a \"prefab\" and a \"position\"");
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::path(contentDir) / c["prefab"].get<std::string>(), ec))
+    throw ContentError(t.file + ": \"companion\" names the prefab " + c["prefab"].dump() +
+                       ", which is not in the content folder");
   Json o;
   o["prefab"] = c["prefab"];
   o["id"] = "chac" + std::to_string(i);
@@ -416,7 +420,7 @@ Json CompileLevel(const LevelDesc& d, const ThemeDesc& t, const std::string& con
     a["id"] = "archer" + std::to_string(i);
     a["position"] = d.archerJson;
     a["scale"] = kCharacterScale;
-    if (d.companion) a["children"] = Json::array({Companion(t, i)});
+    if (d.companion) a["children"] = Json::array({Companion(t, i, contentDir)});
     objs.push_back(std::move(a));
     archerIds.push_back("archer" + std::to_string(i));
   }

@@ -176,6 +176,8 @@ TEST(LevelDescriptionTest, ACompanionPerchesOnEachArcherAndNeedsTheThemesBird) {
   d.props[0].name = "Crate 0";
   d.companion = true;
   EXPECT_THROW(CompileLevel(d, t, kContent), ContentError) << "the fixture theme has no companion bird";
+  t.doc["companion"] = {{"prefab", "prefabs/level/no_such_bird.json"}, {"position", {-0.06, 1.56}}};
+  EXPECT_THROW(CompileLevel(d, t, kContent), ContentError) << "a companion that is not in the content folder";
   t.doc["companion"] = {{"prefab", "prefabs/level/chac_bird.json"}, {"position", {-0.06, 1.56}}};
   const Json scene = CompileLevel(d, t, kContent);
   int archers = 0;
