@@ -253,6 +253,24 @@ std::string ThemeString(const ThemeDesc& t, const char* key) {
   return j.get<std::string>();
 }
 
+/// The companion bird perched on archer `i`: the theme's "companion" prefab at its place on the
+/// archer. Only a theme whose levels ask for one needs to name it.
+Json Companion(const ThemeDesc& t, size_t i, const std::string& contentDir) {
+  const Json& c = ThemeKey(t, "companion");
+  if (!c.is_object() || !c.contains("prefab") || !c["prefab"].is_string() || !c.contains("position"))
+    throw ContentError(t.file + ": \"companion\" is not an object with a \"prefab\" and a \"position\"");
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::path(contentDir) / c["prefab"].get<std::string>(), ec))
+    throw ContentError(t.file + ": \"companion\" names the prefab " + c["prefab"].dump() +
+                       ", which is not in the content folder");
+  Json o;
+  o["prefab"] = c["prefab"];
+  o["id"] = "chac" + std::to_string(i);
+  o["position"] = c["position"];
+  o["overrides"] = {{"ChacBird", {{"chac", "archer" + std::to_string(i)}}}};
+  return o;
+}
+
 }  // namespace
 
 std::string LevelDesc::SceneName() const {
@@ -277,6 +295,10 @@ LevelDesc ReadLevelDesc(const std::string& path, bool strict) {
     r.Fail("\"level\" " + std::to_string(d.level) + " is not 0 to " + std::to_string(kLevelsPerTheme - 1));
   d.name = r.String("name", false);
   d.archer = r.Point("archer", &d.archerJson, Vec2{-7.2f, -4.2f});
+  if (const Json* j = r.Get("companion")) {
+    if (!j->is_boolean()) r.Fail("\"companion\" is not true or false");
+    d.companion = j->get<bool>();
+  }
   (void)r.Get("comment");  // free text for the author
 
   const Json& ropes = ListOf(r, doc, "ropes");
@@ -331,6 +353,7 @@ LevelDesc ReadLevelDesc(const std::string& path, bool strict) {
     Reader e(path, props[i], EntryName("props", i, p.id));
     p.templatePath = e.String("template");
     p.id = e.String("id", false);
+    p.name = e.String("name", false);
     if (const Json* j = e.Get("position")) p.position = *j;
     if (const Json* j = e.Get("rotation")) p.rotation = *j;
     if (const Json* j = e.Get("scale")) p.scale = *j;
@@ -376,6 +399,7 @@ Json CompileLevel(const LevelDesc& d, const ThemeDesc& t, const std::string& con
     Json o;
     o["prefab"] = p.templatePath;
     if (!p.id.empty()) o["id"] = p.id;
+    if (!p.name.empty()) o["name"] = p.name;
     if (!p.position.is_null()) o["position"] = p.position;
     if (!p.rotation.is_null()) o["rotation"] = p.rotation;
     if (!p.scale.is_null()) o["scale"] = p.scale;
@@ -386,7 +410,8 @@ Json CompileLevel(const LevelDesc& d, const ThemeDesc& t, const std::string& con
   gm["name"] = "GameManager";
   gm["components"] = Json::array({Json{{"type", "GameManager"}, {"data", t.setting}}});
   objs.push_back(std::move(gm));
-  // One archer per skin; the equipped one is switched on when the level starts.
+  // One archer per skin; the equipped one is switched on when the level starts. A companion
+  // bird follows only the archer it perches on, so each archer carries its own.
   const Json& archers = ThemeKey(t, "archers");
   Json archerIds = Json::array();
   for (size_t i = 0; i < archers.size(); ++i) {
@@ -395,6 +420,7 @@ Json CompileLevel(const LevelDesc& d, const ThemeDesc& t, const std::string& con
     a["id"] = "archer" + std::to_string(i);
     a["position"] = d.archerJson;
     a["scale"] = kCharacterScale;
+    if (d.companion) a["children"] = Json::array({Companion(t, i, contentDir)});
     objs.push_back(std::move(a));
     archerIds.push_back("archer" + std::to_string(i));
   }

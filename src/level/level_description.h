@@ -52,6 +52,7 @@ struct PlatformDesc {
 struct PropDesc {
   std::string templatePath;  // a prefab under content/, e.g. "prefabs/level/tnt_bomb.json"
   std::string id;            // optional
+  std::string name;          // optional; the prefab's own name when not given
   Json position;             // as the scene writes them; null when not given
   Json rotation;
   Json scale;
@@ -65,6 +66,7 @@ struct LevelDesc {
   std::string name;  // the scene's name; "Level_<t>_<l>" when not given
   Vec2 archer{-7.2f, -4.2f};  // the archer's feet
   Json archerJson;
+  bool companion = false;  // each archer carries the theme's companion bird
   std::vector<RopeDesc> ropes;
   std::vector<WallDesc> walls;
   std::vector<PlatformDesc> platforms;

@@ -168,6 +168,43 @@ TEST(LevelDescriptionTest, AnUnknownTemplateNamesTheLevelFileAndTheEntry) {
   EXPECT_TRUE(placed);
 }
 
+TEST(LevelDescriptionTest, ACompanionPerchesOnEachArcherAndNeedsTheThemesBird) {
+  const std::string path = kFixtures + "/check/missing_template.json";
+  LevelDesc d = ReadLevelDesc(path);
+  ThemeDesc t = ReadThemeDesc(ThemeFileFor(path));
+  d.props[0].templatePath = "prefabs/level/crate.json";
+  d.props[0].name = "Crate 0";
+  d.companion = true;
+  EXPECT_THROW(CompileLevel(d, t, kContent), ContentError) << "the fixture theme has no companion bird";
+  t.doc["companion"] = {{"prefab", "prefabs/level/no_such_bird.json"}, {"position", {-0.06, 1.56}}};
+  EXPECT_THROW(CompileLevel(d, t, kContent), ContentError) << "a companion that is not in the content folder";
+  t.doc["companion"] = {{"prefab", "prefabs/level/chac_bird.json"}, {"position", {-0.06, 1.56}}};
+  const Json scene = CompileLevel(d, t, kContent);
+  int archers = 0;
+  for (const Json& o : scene["objects"]) {
+    const std::string id = o.value("id", "");
+    if (id == "ghost") {
+      EXPECT_EQ(o["name"], "Crate 0");
+    }
+    if (id.rfind("archer", 0) != 0) continue;
+    const std::string skin = id.substr(6);
+    ++archers;
+    ASSERT_EQ(o["children"].size(), 1u) << id;
+    EXPECT_EQ(o["children"][0]["id"], "chac" + skin);
+    EXPECT_EQ(o["children"][0]["overrides"]["ChacBird"]["chac"], id) << "each bird follows its own archer";
+  }
+  EXPECT_EQ(archers, 2);
+  // Without the field a level's archers carry nothing, and the prop keeps its prefab's name.
+  d.companion = false;
+  d.props[0].name.clear();
+  for (const Json& o : CompileLevel(d, t, kContent)["objects"]) {
+    EXPECT_FALSE(o.contains("children") && o.value("id", "").rfind("archer", 0) == 0);
+    if (o.value("id", "") == "ghost") {
+      EXPECT_FALSE(o.contains("name"));
+    }
+  }
+}
+
 TEST(LevelSolveTest, WinsTheSmallFixtureLevels) {
   const fs::path out = fs::temp_directory_path() / ("vellaby-solve-test-" + std::to_string(getpid()) + ".json");
   for (const char* level : {"solve/one_rope.json", "solve/two_ropes_over_wall.json"}) {

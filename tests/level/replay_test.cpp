@@ -72,8 +72,23 @@ std::vector<ShippedLevel> ShippedLevels() {
 }
 
 TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
+  // Every level of the build list, and for the levels that bring in a prop, the prop (it must be
+  // there and have been used when the level is won). The scripts close the book a level opens and
+  // the first-run tutorial under it; played by a returning player they tap an empty screen instead.
+  struct Prop {
+    int theme;
+    int level;
+    const char* kind;  // the kind in the state dump's prop list
+    const char* state;
+  };
+  const Prop props[] = {
+      {0, 3, "Bird", "shot"},           {0, 4, "Sheep", "running"},
+      {0, 5, "ArrowHelper", "launched"}, {0, 6, "TNTBomb", "exploded"},
+      {0, 7, "WindMill", "turning"},     {0, 8, "ArrowHelper2", "launched"},
+      {0, 9, "ArrowTeleport", "used"},
+  };
   const std::vector<ShippedLevel> levels = ShippedLevels();
-  ASSERT_GE(levels.size(), 3u);
+  ASSERT_GE(levels.size(), 10u);
   int coins = 0;  // the levels are played one after another by the same player
   for (const ShippedLevel& l : levels) {
     const std::string id = std::to_string(l.level) + "_" + std::to_string(l.theme);
@@ -88,11 +103,27 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
     EXPECT_GE(stars, 1);
     ASSERT_NE(LevelEntry(d, id), nullptr);
     EXPECT_EQ((*LevelEntry(d, id))["stars"], stars);
-    if (const Json* next = LevelEntry(d, std::to_string(l.level + 1) + "_" + std::to_string(l.theme))) {
+    if (l.level < 9) {
+      const Json* next = LevelEntry(d, std::to_string(l.level + 1) + "_" + std::to_string(l.theme));
+      ASSERT_NE(next, nullptr);
       EXPECT_EQ((*next)["unlocked"], 1);
+      EXPECT_EQ(d["save"]["curThemId"], l.theme);
+    } else {
+      EXPECT_EQ(LevelEntry(d, "10_" + std::to_string(l.theme)), nullptr) << "a theme has ten levels";
+      EXPECT_EQ(d["save"]["curThemId"], l.theme + 1) << "the last level leads on to the next theme";
     }
     coins += stars * 10;
     EXPECT_EQ(d["save"]["token"], coins);
+    for (const Prop& p : props) {
+      if (p.theme != l.theme || p.level != l.level) continue;
+      int seen = 0;
+      for (const Json& q : d["level"]["props"])
+        if (q["kind"] == p.kind) {
+          ++seen;
+          EXPECT_EQ(q["state"], p.state) << q["name"];
+        }
+      EXPECT_GE(seen, 1) << p.kind;
+    }
   }
 }
 

@@ -114,9 +114,10 @@ TEST_F(EndDialogTest, NextLoadsTheFollowingLevelAndAfterTheLastOneTheMenu) {
   struct Case {
     int scene, curLevel, expectScene, expectLevel;
   };
-  // The build holds levels 0 to 2 of theme 0 (scenes 3 to 5).
+  // The build holds levels 0 to 9 of theme 0 (scenes 3 to 12).
   engine.scenes().LoadBuildList("build.json");
-  for (Case c : {Case{3, 0, 4, 1}, Case{5, 2, 2, 2}}) {
+  shop->items[0].maxLevel = 10;
+  for (Case c : {Case{3, 0, 4, 1}, Case{5, 2, 6, 3}, Case{12, 9, 2, 9}}) {
     engine.scenes().LoadSceneNow(c.scene);
     shop->SetCurLevel(c.curLevel);
     Frame();

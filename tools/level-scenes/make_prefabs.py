@@ -175,7 +175,9 @@ def main():
         "goals": [{"lifeRate": 1.0, "timeRequire": 0.5, "stars": 3},
                   {"lifeRate": 0.5, "timeRequire": 0.8, "stars": 2},
                   {"lifeRate": 0.0, "timeRequire": 1.0, "stars": 1}],
-        "tutorials": []})
+        # The book opens in the level that first shows its topic.
+        "tutorials": [{"level": 3, "type": "LifeBar"}, {"level": 4, "type": "Sheep"},
+                      {"level": 5, "type": "ArrowHelper"}, {"level": 6, "type": "Bomb"}]})
     write_dialogs()
     write_effects()
 
