@@ -8,6 +8,7 @@ AdsRewardedRepeating::AdsRewardedRepeating() {
   Listen("MedalRewarded", &AdsRewardedRepeating::MedalRewarded);
   Listen("GetRewarded", [this](const MessageArg&) { GetRewarded(); });
   Listen("SkillRewarded", &AdsRewardedRepeating::SkillRewarded);
+  Listen("TakeOffer", &AdsRewardedRepeating::TakeOffer);
 }
 
 void AdsRewardedRepeating::Describe(Fields& f) {

@@ -1,7 +1,8 @@
 #pragma once
 // AdsRewardedRepeating: the repeating reward offer, the daily gift's twin with its own period and
-// `m_bonus`. Content binds what its button does: "GetRewarded" only tests availability;
-// "MedalRewarded" pays.
+// `m_bonus`. Content binds what its button does: "GetRewarded" only tests availability,
+// "MedalRewarded" pays whatever the timer says, and "TakeOffer" (the home screen's button) pays
+// only while the offer is available.
 
 #include "screens/timed_gift.h"
 
@@ -23,6 +24,9 @@ class AdsRewardedRepeating : public TimedGift {
   /// Whether the offer is available; nothing more.
   bool GetRewarded();
   void SkillRewarded() {}
+  void TakeOffer() {
+    if (GetRewarded()) MedalRewarded();
+  }
 };
 
 }  // namespace vellaby

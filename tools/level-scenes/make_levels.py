@@ -263,11 +263,11 @@ def level(name, characters, extra=()):
     objs.append({"name": "GameManager",
                  "components": [{"type": "GameManager", "data": "config/game_setting_0.json"}]})
     # One archer per skin; the equipped one is switched on when the level starts.
-    for skin in (0, 1):
+    for skin in (0, 1, 2):
         objs.append({"prefab": "prefabs/level/archer_%d.json" % skin, "id": "archer%d" % skin,
                      "position": [-7.2, GROUND_Y], "scale": 1.25})
     objs.append({"name": "Characters", "components": [
-        {"type": "CharacterManager", "characters": ["archer0", "archer1"]}]})
+        {"type": "CharacterManager", "characters": ["archer0", "archer1", "archer2"]}]})
     objs.extend(characters)
     objs.append({"prefab": "prefabs/level/hud.json", "id": "hud"})
     objs.append(POOLERS)
@@ -275,7 +275,7 @@ def level(name, characters, extra=()):
 
 
 def main():
-    for skin in (0, 1):
+    for skin in (0, 1, 2):
         write("prefabs/level/archer_%d.json" % skin, archer(skin))
         archer_anim(skin)
     write("prefabs/level/arrow.json", ARROW)
