@@ -31,6 +31,7 @@
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
 #include "progress/pref_cipher.h"
+#include "level/bow.h"
 #include "level/level_state.h"
 #include "progress/theme_shop.h"
 #include "progress/time_actions.h"
@@ -279,6 +280,16 @@ int RunApp(const AppOptions& opt) {
   dump.Add("shop", [] { return SkinShopDialog::DumpMember(); });
   dump.Add("gift", [] { return DailyGiftController::DumpMember(); });
   dump.Add("toast", [] { return Toast::DumpMember(); });
+  // Which archer the level plays: the index, among the level's archers, of the one switched on.
+  dump.Add("archer", [] {
+    auto* chars = FindObjectOfType<CharacterManager>();
+    if (!chars) return Json(nullptr);
+    Json playing = nullptr;
+    for (size_t i = 0; i < chars->characters.size(); ++i)
+      if (BowManager* b = chars->characters[i].Get(); b && b->gameObject()->activeSelf())
+        playing = static_cast<int>(i);
+    return Json{{"playing", playing}, {"archers", chars->characters.size()}};
+  });
   dump.Add("fader", [] { return ScreenFader::DumpMember(); });
   // What the offline stand-ins of the outside services were asked to send or open.
   dump.Add("online", [] {

@@ -11,7 +11,13 @@
 namespace vellaby {
 
 double TimeActions::GetCurrentTime() {
-  if (s_start) return *s_start + (Engine::Current().clock().unscaledTime() - s_anchor);
+  if (s_start) {
+    // A real clock moves on between two readings, so the next reading sees a stamp taken now in
+    // the past (a gift opened now counts down from 86399, not from a whole day). The fixed clock
+    // does the same, one microsecond a reading, and stays exact from run to run.
+    s_readings += 1;
+    return *s_start + (Engine::Current().clock().unscaledTime() - s_anchor) + s_readings * 1e-6;
+  }
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t secs = system_clock::to_time_t(now);
@@ -24,6 +30,7 @@ double TimeActions::GetCurrentTime() {
 void TimeActions::SetClockStart(double seconds, double atUnscaledTime) {
   s_start = seconds;
   s_anchor = atUnscaledTime;
+  s_readings = 0;
 }
 
 void TimeActions::ClearClockStart() { s_start.reset(); }

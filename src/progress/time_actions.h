@@ -16,7 +16,8 @@ class TimeActions {
   /// Seconds from 1970-01-01 00:00 to now, both on the local clock, with the fraction.
   static double GetCurrentTime();
   /// From now on the clock reads `seconds` when the engine's real-time clock reads
-  /// `atUnscaledTime`, and runs on with that clock (so a headless run is exact).
+  /// `atUnscaledTime`, and runs on with that clock (so a headless run is exact); each reading
+  /// adds a microsecond, as a real clock moves on between two readings.
   static void SetClockStart(double seconds, double atUnscaledTime);
   /// Back to the device's clock.
   static void ClearClockStart();
@@ -39,6 +40,7 @@ class TimeActions {
  private:
   static inline std::optional<double> s_start;
   static inline double s_anchor = 0;
+  static inline long long s_readings = 0;
 };
 
 }  // namespace vellaby

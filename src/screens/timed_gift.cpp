@@ -81,6 +81,8 @@ Json TimedGift::DumpState() const {
   const bool counting = timer && timer->activeSelf();
   return {{"available", CUtils::IsActionAvailable(actionName, repeatRateSeconds, true)},
           {"countdown", counting && t ? Json(t->text()) : Json(nullptr)},
+          {"seconds", t ? Json(t->timeValue) : Json(nullptr)},
+          {"running", t && t->isRunning},
           {"pulsing", Pulsing()}};
 }
 
