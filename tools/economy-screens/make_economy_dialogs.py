@@ -71,19 +71,19 @@ def skin_shop():
         node("Ribbon", (0, 436), (780, 162), image(HUD + "ribbon_win.svg"),
              children=[text_node("Title", (0, 20), (620, 100), "Choose your archer", 56, CREAM)]),
         coins_counter((-600, 276), "coins"),
-        node("Stage", (0, 10), (400, 444), image(UI + "skin_stage.svg")),
-        slot(0, -370, -10, 190, 240),
-        slot(2, 370, -10, 190, 240),
-        slot(1, 0, 40, 272, 344),
-        node("NamePlate", (0, -220), (520, 110), image(HUD + "ribbon_small.svg"),
+        node("Stage", (0, -20), (400, 444), image(UI + "skin_stage.svg")),
+        slot(0, -370, -20, 190, 240),
+        slot(2, 370, -20, 190, 240),
+        slot(1, 0, -8, 272, 344),
+        node("NamePlate", (0, -250), (520, 110), image(HUD + "ribbon_small.svg"),
              children=[text_node("Name", (0, 8), (420, 80), "Robin", 48, nid="name")]),
         button("Next", (600, -10), (130, 134), UI + "btn_arrow_right.svg", "Next"),
         button("Previous", (-600, -10), (130, 134), UI + "btn_arrow_left.svg", "Prev"),
-        node("PriceArea", (0, -350), (360, 120), nid="priceArea", children=[
+        node("PriceArea", (0, -370), (360, 120), nid="priceArea", children=[
             button("Buy", (0, 0), (360, 120), HUD + "btn_wide_green.svg", "UnlockSkin", children=[
                 node("Coin", (-100, 6), (72, 72), image(HUD + "coin.svg")),
                 node("Value", (40, 8), (180, 90), label("0", 52, "#ffffff", "MiddleCenter"), nid="price")])]),
-        node("Owned", (0, -350), (420, 110), image(HUD + "ribbon_small.svg"), nid="owned",
+        node("Owned", (0, -370), (420, 110), image(HUD + "ribbon_small.svg"), nid="owned",
              children=[text_node("Label", (0, 8), (360, 80), "Equipped", 46, "#3d7a2a")]),
         button("Close", (-100, -90), (120, 124), HUD + "btn_close.svg", "Close"),
         node("Hint", (0, -475), (1400, 60),
@@ -141,8 +141,8 @@ def out_of_coins():
     d = small_panel("Out Of Coins", "OutOfCoinsDialog", {"message": "message"}, [
         plaque("Out of coins", 270, 600),
         node("Pile", (0, 95), (320, 200), image(UI + "coins_pile.svg")),
-        text_node("Message", (0, -60), (620, 120), "Watch a short video and get free coins!", 40, nid="message"),
-        button("FreeCoins", (0, -210), (400, 120), HUD + "btn_wide_green.svg", "GetFreeCoins", children=[
+        text_node("Message", (0, -50), (620, 120), "Watch a short video and get free coins!", 40, nid="message"),
+        button("FreeCoins", (0, -185), (400, 120), HUD + "btn_wide_green.svg", "GetFreeCoins", children=[
             node("Icon", (-130, 6), (84, 84), image(UI + "video_coins.svg")),
             text_node("Label", (40, 6), (260, 90), "Free coins", 44, "#ffffff")]),
         button("Close", (330, 240), (110, 114), HUD + "btn_close.svg", "Close")], size=(760, 620))
