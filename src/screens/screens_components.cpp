@@ -25,6 +25,7 @@
 #include "screens/yes_no_dialog.h"
 #include "screens/ads_rewarded_repeating.h"
 #include "screens/daily_gift_controller.h"
+#include "screens/home_archer.h"
 #include "screens/out_of_coins_dialog.h"
 #include "screens/popup_dialog.h"
 #include "screens/safe_area_fitter.h"
@@ -92,6 +93,7 @@ void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<ScreenFiter>();
   r.Add<SafeAreaFitter>();
   r.Add<ScrollRect_Fix>();
+  r.Add<HomeArcher>();
 }
 
 }  // namespace vellaby
