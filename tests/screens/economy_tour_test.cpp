@@ -5,7 +5,9 @@
 // script waits out a house ad's countdown and taps its close button; until the house-ad provider
 // is in the build, no ad ever loads, so nothing pays, the dialog stays and the script closes it
 // itself; the steps after it (the purchase and the level) then cannot happen. Those steps are
-// pending while the dump shows no rewarded ad (see AdsPending).
+// pending while the dump shows no rewarded ad (see AdsPending). With house ads, whether a load
+// fills is drawn from the run's seed: seed 3 fills the first interstitial and the first rewarded
+// ad, so the tour always has its ad.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -34,7 +36,7 @@ class EconomyTourTest : public ::testing::Test {
     fs::remove_all(dir / "data");
     fs::create_directories(dir);
     std::string dump = (dir / "state.json").string();
-    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --now 1800000000 --data-dir " +
+    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --now 1800000000 --seed 3 --data-dir " +
                       (dir / "data").string() + " --input " + VELLABY_SOURCE_CONTENT +
                       "/replays/economy_tour.json --frames " + std::to_string(frames) +
                       " --dump-state " + dump + " >/dev/null 2>&1";
