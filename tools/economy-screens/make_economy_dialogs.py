@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the dialogs of the coin economy into content/prefabs/dialogs/: the skin shop, the
 purchase confirmation, the unlocked archer, the reward pop-up and the out-of-coins dialog. Built
-from the same pieces as the level dialogs (tools/level-scenes/make_levels.py); run it again after
+from the same pieces as the level dialogs (tools/level-scenes/); run it again after
 changing a layout:
 
     python3 tools/economy-screens/make_economy_dialogs.py
@@ -12,7 +12,11 @@ import importlib.util
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("levels", os.path.join(HERE, "..", "level-scenes", "make_levels.py"))
+# The level dialogs' builder: make_prefabs.py where the level scenes are compiled from their
+# descriptions, make_levels.py where it also writes the scenes.
+PIECES = next(p for p in (os.path.join(HERE, "..", "level-scenes", n) for n in ("make_prefabs.py", "make_levels.py"))
+              if os.path.exists(p))
+spec = importlib.util.spec_from_file_location("levels", PIECES)
 L = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(L)
 node, image, label, text_node, write, HUD = L.node, L.image, L.label, L.text_node, L.write, L.HUD
