@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FirstRunCase{"AtOnce", 0, 0, true},
                       FirstRunCase{"SixtySecondsLaterNotBefore", 60, 59, false},
                       FirstRunCase{"SixtySecondsLater", 60, 60.5, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TimedActionTest, AStampedActionIsLeftAsItWasByTheFirstRun) {
   TimeActions::SetActionTime("offer", kT0 - 10);

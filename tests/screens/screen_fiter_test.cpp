@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FitCase{"WidthOnly", true, false, 0.1f, 0.05f, 0.1f, 0.05f},
                       FitCase{"HeightOnly", false, true, 0.1f, 0.05f, 0.1f, 0.05f},
                       FitCase{"BothAddTheXOffsetTwice", true, true, 0.1f, 0, 0.2f, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace vellaby::test

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CarouselCase{"NextAtTheLastKeepsIt", 3, 2, 3, "[2, 3, null]", true},
                       CarouselCase{"AwayFromTheEndShowsBothAgain", 3, -1, 2, "[1, 2, 3]", false},
                       CarouselCase{"NotOwnedInTheMiddle", 0, 1, 1, "[0, 1, 2]", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SkinShopDialogTest, BrowsingOntoAnOwnedSkinEquipsAndSavesAndOntoAnotherShowsItsPrice) {
   Own(2);
@@ -121,7 +121,7 @@ TEST_P(SkinBuy, AskingToBuyTheFiveHundredCoinSkin) {
 INSTANTIATE_TEST_SUITE_P(Cases, SkinBuy,
                          ::testing::Values(BuyCase{"OneCoinShort", 499, "OutOfResource"},
                                            BuyCase{"JustEnough", 500, "SkinPurchaseConfirm"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SkinShopDialogTest, TheBuyButtonDoesNothingOnAnOwnedSkinOrTheFirst) {
   data->prefData.token = 10000;

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RatePrompt,
                          ::testing::Values(RateCase{"NotRated", 0, false, "RateGame"},
                                            RateCase{"Rated", 1, false, "none"},
                                            RateCase{"UnderAnotherDialog", 0, true, "Message"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EconomyTest, TheOutOfCoinsDialogPausesTheGameWhileOpen) {
   db->Show(DialogType::OutOfResource, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
