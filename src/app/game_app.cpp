@@ -5,6 +5,7 @@
 #include <fmt/ranges.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -36,10 +37,15 @@
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
 #include "progress/pref_cipher.h"
+#include "level/bow.h"
 #include "level/level_state.h"
 #include "progress/theme_shop.h"
+#include "progress/time_actions.h"
+#include "screens/daily_gift_controller.h"
 #include "screens/dialogs_dump.h"
 #include "screens/localize.h"
+#include "screens/skin_shop_dialog.h"
+#include "screens/toast.h"
 #include "screens/loading_scene.h"
 #include "screens/reward_popup_door.h"
 #include "screens/screen_fader.h"
@@ -83,7 +89,7 @@ std::string DefaultContentDir(const char* argv0) {
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   CLI::App app{"Vellaby: an archery puzzle game. Draw the bow, cut the ropes, rescue them all.",
                "vellaby"};
-  std::string scene, frames, seed;
+  std::string scene, frames, seed, now;
   bool version = false;
   app.add_flag("--version", version, "Print the version and the content folder in use, then stop");
   app.add_flag("--headless", out.headless, "Run without a window or sound, at a fixed frame step");
@@ -97,6 +103,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
                "Stop once the level is won or lost and its dialog shows (at most --frames, or 3 minutes of game time)");
   app.add_option("--dump-state", out.dumpState, "Write a JSON snapshot of the game's state at the end");
   app.add_option("--seed", seed, "The random seed");
+  app.add_option("--now", now,
+                 "The local clock in seconds since 1970 at the first frame; it then runs with the game's clock");
   app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame (windowed or offscreen)");
   try {
     app.parse(argc, argv);
@@ -122,6 +130,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   if (!seed.empty() && !ParseNumber(seed, out.seed)) {
     Complain("--seed: '" + seed + "' is not a whole number from 0");
     return 2;
+  }
+  if (!now.empty()) {
+    double v = 0;
+    if (!ParseNumber(now, v) || !std::isfinite(v) || v < 0) {
+      Complain("--now: '" + now + "' is not a number of seconds from 0");
+      return 2;
+    }
+    out.now = v;
   }
   if (!scene.empty()) {
     int n = 0;
@@ -321,6 +337,19 @@ int RunGame(const AppOptions& opt) {
   FrameOverlay& overlay = engine.Service<FrameOverlay>();
   dump.Add("overlay", [&overlay] { return overlay.DumpMember(); });
   dump.Add("themeShop", [] { return ThemeShop::DumpMember(); });
+  dump.Add("shop", [] { return SkinShopDialog::DumpMember(); });
+  dump.Add("gift", [] { return DailyGiftController::DumpMember(); });
+  dump.Add("toast", [] { return Toast::DumpMember(); });
+  // Which archer the level plays: the index, among the level's archers, of the one switched on.
+  dump.Add("archer", [] {
+    auto* chars = FindObjectOfType<CharacterManager>();
+    if (!chars) return Json(nullptr);
+    Json playing = nullptr;
+    for (size_t i = 0; i < chars->characters.size(); ++i)
+      if (BowManager* b = chars->characters[i].Get(); b && b->gameObject()->activeSelf())
+        playing = static_cast<int>(i);
+    return Json{{"playing", playing}, {"archers", chars->characters.size()}};
+  });
   dump.Add("fader", [] { return ScreenFader::DumpMember(); });
   // The widget with the keyboard focus, and whether gameplay holds the focus keys.
   dump.Add("focus", [&engine] {
@@ -352,6 +381,8 @@ int RunGame(const AppOptions& opt) {
     }
     RunSettings rs;
     rs.frames = opt.frames;
+    // Headless frames are a fixed step, so the first one reads exactly the time asked for.
+    if (opt.now) TimeActions::SetClockStart(*opt.now, opt.headless ? rs.headlessStep : 0.0);
     if (window) rs.frameTimed = [&overlay](double seconds) { overlay.FrameTimed(seconds); };
     if (opt.untilOutcome) {
       // A cap of 3 minutes at the headless step, so a level that never ends cannot hold a run.

@@ -4,6 +4,8 @@
 #include "progress/game_data.h"
 #include "progress/game_debug.h"
 #include "progress/local_data_start.h"
+#include "progress/repeating_action.h"
+#include "progress/skin_shop.h"
 #include "progress/theme_shop.h"
 
 namespace vellaby {
@@ -13,6 +15,8 @@ void RegisterProgressComponents(ComponentRegistry& r) {
   r.Add<ThemeShop>();
   r.Add<GameDebug>();
   r.Add<LocalDataStart>();
+  r.Add<SkinShop>();
+  r.Add<RepeatingAction>();
 }
 
 }  // namespace vellaby

@@ -26,6 +26,25 @@
 #include "screens/theme_shop_dialog.h"
 #include "screens/typing_txt.h"
 #include "screens/yes_no_dialog.h"
+#include "screens/ads_rewarded_repeating.h"
+#include "screens/daily_gift_controller.h"
+#include "screens/home_archer.h"
+#include "screens/out_of_coins_dialog.h"
+#include "screens/popup_dialog.h"
+#include "screens/safe_area_fitter.h"
+#include "screens/screen_fiter.h"
+#include "screens/scroll_rect_fix.h"
+#include "screens/skin_purchase_confirm_dialog.h"
+#include "screens/skin_shop_dialog.h"
+#include "screens/skin_unlocked_dialog.h"
+#include "screens/sound_btn.h"
+#include "screens/tab_button.h"
+#include "screens/tab_content.h"
+#include "screens/tab_controller.h"
+#include "screens/tab_dialog.h"
+#include "screens/timer_text.h"
+#include "screens/toast.h"
+#include "screens/user_rate_controller.h"
 
 namespace vellaby {
 
@@ -65,6 +84,26 @@ void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<SnapScrollRect>();
   r.Add<ScrollViewContent>();
   r.Add<SettingDialog>();
+  // skins, timed rewards and the small widgets
+  r.Add<SkinShopDialog>();
+  r.Add<SkinPurchaseConfirmDialog>();
+  r.Add<SkinUnlockedDialog>();
+  r.Add<OutOfCoinsDialog>();
+  r.Add<PopupDialog>();
+  r.Add<DailyGiftController>();
+  r.Add<AdsRewardedRepeating>();
+  r.Add<UserRateController>();
+  r.Add<TimerText>();
+  r.Add<Toast>();
+  r.Add<SoundBtn>();
+  r.Add<TabController>();
+  r.Add<TabButton>();
+  r.Add<TabContent>();
+  r.Add<TabDialog>();
+  r.Add<ScreenFiter>();
+  r.Add<SafeAreaFitter>();
+  r.Add<ScrollRect_Fix>();
+  r.Add<HomeArcher>();
 }
 
 }  // namespace vellaby

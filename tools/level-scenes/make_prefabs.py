@@ -164,7 +164,7 @@ HUD_PREFAB = {
 
 
 def main():
-    for skin in (0, 1):
+    for skin in (0, 1, 2):
         write("prefabs/level/archer_%d.json" % skin, archer(skin))
         archer_anim(skin)
     write("prefabs/level/arrow.json", ARROW)

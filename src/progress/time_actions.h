@@ -1,0 +1,46 @@
+#pragma once
+// TimeActions: the local clock the timed rewards are measured on, and the stamps of timed
+// actions in the save record ("<name>_time", a double of local-clock seconds since 1970).
+// CUtils offers the same helpers to the screens under the game's names.
+//
+// The clock is the device's local time (not universal time), read without any correction: a
+// clock moved back makes actions wait longer. Scripts and tests fix it with SetClockStart.
+
+#include <optional>
+#include <string>
+
+namespace vellaby {
+
+class TimeActions {
+ public:
+  /// Seconds from 1970-01-01 00:00 to now, both on the local clock, with the fraction.
+  static double GetCurrentTime();
+  /// From now on the clock reads `seconds` when the engine's real-time clock reads
+  /// `atUnscaledTime`, and runs on with that clock (so a headless run is exact); each reading
+  /// adds a microsecond, as a real clock moves on between two readings.
+  static void SetClockStart(double seconds, double atUnscaledTime);
+  /// Back to the device's clock.
+  static void ClearClockStart();
+  static std::optional<double> ClockStart() { return s_start; }
+
+  /// The stamp of `name`, or 0 when there is none (or it does not read as a number).
+  static double GetActionTime(const std::string& name);
+  /// 0 without a stamp; otherwise now minus the stamp.
+  static double GetActionDeltaTime(const std::string& name);
+  /// With a stamp: whether the whole seconds since it (cut toward zero) reach `time`. Without:
+  /// `availableFirstTime`, and when that is false the action is stamped now (and saved).
+  static bool IsActionAvailable(const std::string& name, int time, bool availableFirstTime);
+  /// Stamps `name` with the current time and saves the record.
+  static void SetActionTime(const std::string& name);
+  static void SetActionTime(const std::string& name, double time);
+
+  /// The text a stamp is stored as: the shortest decimal that reads back as the same double.
+  static std::string StampText(double time);
+
+ private:
+  static inline std::optional<double> s_start;
+  static inline double s_anchor = 0;
+  static inline long long s_readings = 0;
+};
+
+}  // namespace vellaby

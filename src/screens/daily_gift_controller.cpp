@@ -1,0 +1,26 @@
+#include "screens/daily_gift_controller.h"
+
+#include "platform/core/game_object.h"
+#include "screens/c_utils.h"
+
+namespace vellaby {
+
+DailyGiftController::DailyGiftController() { Listen("OpenGift", &DailyGiftController::OpenGift); }
+
+void DailyGiftController::Describe(Fields& f) {
+  DescribeGift(f);
+  f("giftIcon", giftIcon);
+  f("m_medalBonus", m_medalBonus);
+}
+
+void DailyGiftController::OpenGift() {
+  if (!CUtils::IsActionAvailable(actionName, repeatRateSeconds, true)) return;
+  PayReward();
+}
+
+Json DailyGiftController::DumpMember() {
+  auto* g = FindObjectOfType<DailyGiftController>();
+  return g ? g->DumpState() : Json(nullptr);
+}
+
+}  // namespace vellaby

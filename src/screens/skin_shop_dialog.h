@@ -1,0 +1,58 @@
+#pragma once
+// SkinShopDialog: the archer skins in a carousel of three pictures (previous, selected, next).
+// The shop opens on the equipped skin; browsing onto an owned skin equips it at once, browsing
+// onto one not owned shows its price and its buy button. Buying asks for confirmation over the
+// shop, or, without the coins, replaces the shop with the out-of-coins dialog.
+//
+// Content binds the arrows to "Next" and "Prev", the buy button to "UnlockSkin".
+
+#include <vector>
+
+#include "platform/core/json.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "progress/skin_shop.h"
+#include "screens/dialog.h"
+
+namespace vellaby {
+
+class SkinShopDialog : public Dialog {
+  VELLABY_COMPONENT(SkinShopDialog)
+ public:
+  SkinShopDialog();
+
+  Ref<Text> coinCountingText;
+  Ref<Text> priceText;
+  /// 0 the previous skin, 1 the selected one, 2 the next.
+  std::vector<Ref<Image>> hudItems;
+  Ref<GameObject> priceArea;
+  Ref<GameObject> OwnedText;
+  /// Shows the selected skin's name, when content gives one.
+  Ref<Text> nameText;
+
+  std::vector<SkinItem> m_skins;
+  int m_curIdx = 0;
+  int m_idxTracking = 0;
+  int m_stepTracking = 0;
+  bool m_endOfPrev = false;
+  bool m_endOfNext = false;
+
+  void Describe(Fields& f) override;
+  void Show() override;
+  void Next();
+  void Prev();
+  void UnlockSkin();
+
+  /// What the player sees: {"selected", "owned", "price" (null while owned), "equipped",
+  /// "coins", "slots": [skin index or null, x3]}.
+  Json DumpState() const;
+  /// The "shop" member of the state dump while the skin shop is the current dialog; else null.
+  static Json DumpMember();
+
+ private:
+  void Move(int step);
+  void Draw();
+  int m_shownCoins = 0;
+};
+
+}  // namespace vellaby

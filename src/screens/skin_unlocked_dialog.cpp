@@ -1,0 +1,28 @@
+#include "screens/skin_unlocked_dialog.h"
+
+#include "audio/audio_controller.h"
+#include "platform/core/timer.h"
+
+namespace vellaby {
+
+void SkinUnlockedDialog::Describe(Fields& f) {
+  Dialog::Describe(f);
+  f("skinHud", skinHud);
+}
+
+void SkinUnlockedDialog::UpdateUI(const SkinItem& skin) {
+  m_skin = skin;
+  if (Image* img = skinHud.Get()) img->sprite = skin.unlockedHud;
+  if (Text* t = message.Get(); t && !skin.name.empty()) t->SetText(skin.name + " joins you!");
+}
+
+void SkinUnlockedDialog::Show() {
+  Dialog::Show();
+  AudioController::Play(&AudioController::Unlock);
+  Ref<SkinUnlockedDialog> self(this);
+  Timer::Schedule(this, kShowSeconds, [self] {
+    if (self) self->Close();
+  });
+}
+
+}  // namespace vellaby

@@ -1,0 +1,89 @@
+#include "screens/timed_gift.h"
+
+#include "platform/core/content_error.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "progress/game_data.h"
+#include "progress/number_text.h"
+#include "screens/c_utils.h"
+#include "screens/dialog_manager.h"
+#include "screens/english_text.h"
+#include "screens/popup_dialog.h"
+#include "screens/tween_ultis.h"
+
+namespace vellaby {
+
+void TimedGift::DescribeGift(Fields& f) {
+  RepeatingAction::Describe(f);
+  f("timer", timer);
+  f("timerText", timerText);
+  f("medalIcon", medalIcon);
+}
+
+void TimedGift::Start() {
+  RepeatingAction::Start();
+  if (TimerText* t = timerText.Get()) {
+    Ref<TimedGift> self(this);
+    t->OnCountDownComplete = [self] {
+      if (self && self->timer) self->timer->SetActive(false);
+    };
+  }
+}
+
+void TimedGift::UpdateAction() {
+  if (CUtils::IsActionAvailable(actionName, repeatRateSeconds, true)) {
+    if (GameObject* t = timer.Get()) t->SetActive(false);
+    if (m_scaleBlink != 0) StopRoutine(m_scaleBlink);
+    m_scaleBlink = 0;
+    if (Transform* icon = Icon())
+      m_scaleBlink = StartRoutine(TweenUltis::ScaleBlinkLoop(*icon, 0.8f, 1, 0.35f, 0.1f, false));
+    return;
+  }
+  if (GameObject* t = timer.Get()) t->SetActive(true);
+  if (TimerText* t = timerText.Get()) {
+    t->SetTime(static_cast<float>(
+        static_cast<long long>(repeatRateSeconds - CUtils::GetActionDeltaTime(actionName))));
+    t->Run();
+  }
+  if (m_scaleBlink != 0) {
+    StopRoutine(m_scaleBlink);
+    m_scaleBlink = 0;
+    if (Transform* icon = Icon()) icon->SetLocalScale({1, 1, 1});
+  }
+}
+
+std::string TimedGift::RewardMessage(int bonus) {
+  return "x" + FormatN0(bonus) + " " + EnglishText("medal_txt");
+}
+
+void TimedGift::PayReward() {
+  DialogDB* db = DialogDB::Ins();
+  Dialog* dialog = nullptr;
+  try {
+    dialog = db->GetDialog(DialogType::Reward);
+  } catch (const ContentError& e) {
+    Log::Error("{}", e.what());
+  }
+  GameData* data = GameData::Ins();
+  data->prefData.token += Bonus();
+  data->SaveData();
+  if (dialog) {
+    if (auto* popup = dialog->gameObject()->GetComponent<PopupDialog>())
+      popup->Init(3, medalIcon, RewardMessage(Bonus()));
+    db->Show(dialog, ShowType::REPLACE_CURRENT);
+  }
+  CUtils::SetActionTime(actionName);
+  UpdateAction();
+}
+
+Json TimedGift::DumpState() const {
+  const TimerText* t = timerText.Get();
+  const bool counting = timer && timer->activeSelf();
+  return {{"available", CUtils::IsActionAvailable(actionName, repeatRateSeconds, true)},
+          {"countdown", counting && t ? Json(t->text()) : Json(nullptr)},
+          {"seconds", t ? Json(t->timeValue) : Json(nullptr)},
+          {"running", t && t->isRunning},
+          {"pulsing", Pulsing()}};
+}
+
+}  // namespace vellaby
