@@ -11,6 +11,7 @@
 #include "screens/end_dialogs_components.h"
 #include "screens/loading_scene.h"
 #include "screens/screens_components.h"
+#include "services/services_components.h"
 
 namespace vellaby {
 
@@ -23,6 +24,8 @@ void RegisterComponents(ComponentRegistry& r) {
   // progress
   r.Add<ConfigController>();
   RegisterProgressComponents(r);
+  // services
+  RegisterServicesComponents(r);
   // screens
   r.Add<LoadingScene>();
   RegisterScreensComponents(r);

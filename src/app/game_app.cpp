@@ -35,6 +35,8 @@
 #include "screens/dialogs_dump.h"
 #include "screens/loading_scene.h"
 #include "screens/screen_fader.h"
+#include "services/firebase_controller.h"
+#include "services/internet_checking.h"
 #include "services/mediation_ads.h"
 
 namespace vellaby {
@@ -263,8 +265,13 @@ int RunApp(const AppOptions& opt) {
   dump.Add("themeShop", [] { return ThemeShop::DumpMember(); });
   dump.Add("fader", [] { return ScreenFader::DumpMember(); });
   // What the offline stand-ins of the outside services were asked to send or open.
-  dump.Add("online", [] {
-    return Json{{"events", AnalyticsEvents::Unsent()}, {"urls", UrlOpener::NotOpened()}};
+  // The account and the cloud record, and what the offline stand-ins were asked to send or open.
+  dump.Add("online", [&engine] {
+    Json online = FirebaseController::DumpMember(engine);
+    online["internet"] = InternetChecking::DumpMember();
+    online["events"] = AnalyticsEvents::Unsent();
+    online["urls"] = UrlOpener::NotOpened();
+    return online;
   });
 
   // A boot straight into a level plays that level, as choosing it in the level list would.
