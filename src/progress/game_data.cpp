@@ -144,18 +144,17 @@ void GameData::AsyncData(CloudLoad load) {
 }
 
 Routine GameData::FBLoadJsonCo(CloudLoad load, std::function<void()> _OnDataLoaded) {
-  struct Result {
-    bool done = false;
-    std::optional<std::string> text;
-  };
-  auto result = std::make_shared<Result>();
-  load([result](std::optional<std::string> text) {
-    result->text = std::move(text);
-    result->done = true;
+  const unsigned int ticket = ++m_cloudTicket;
+  m_cloudLoadDone = false;
+  Ref<GameData> self(this);
+  load([self, ticket](std::optional<std::string> text) {
+    GameData* me = self.Get();
+    if (!me || ticket != me->m_cloudTicket) return;  // gone, or a newer load took over
+    me->m_cloudReadFailed = !text.has_value();
+    me->m_data = text.value_or(std::string());
+    me->m_cloudLoadDone = true;
   });
-  co_await WaitUntil([result] { return result->done; });
-  m_cloudReadFailed = !result->text.has_value();
-  m_data = result->text.value_or(std::string());
+  co_await WaitUntil([this] { return m_cloudLoadDone; });
   if (_OnDataLoaded) _OnDataLoaded();
   OnDataCloudLoaded.Invoke();
 }

@@ -111,6 +111,8 @@ class GameData : public Singleton<GameData> {
   void LoadStored();
   void OnFirstCloudLoad();
   bool m_cloudReadFailed = false;
+  bool m_cloudLoadDone = false;
+  unsigned int m_cloudTicket = 0;
   /// Before the first write over a stored record this run has not taken in: keeps an unreadable
   /// one aside; false (and a warning why) when it is readable progress or cannot be kept.
   bool ClaimStoredRecord();

@@ -30,7 +30,7 @@ class DecisionTest : public ServicesTest {
 
 // One row per situation at a signed-in start: what is stored here, whether this installation has
 // taken its data from the cloud, and what the cloud read brings.
-TEST_F(DecisionTest, DISABLED_EachSituationAtASignedInStartUsesItsCopy) {
+TEST_F(DecisionTest, EachSituationAtASignedInStartUsesItsCopy) {
   const std::string local = WriteSaveText(RecordWithLevels(2, 10));
   const std::string cloud = WriteSaveText(RecordWithLevels(5, 99));
   enum class Uses { Local, Cloud, Defaults };
