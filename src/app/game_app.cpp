@@ -50,6 +50,8 @@
 #include "screens/reward_popup_door.h"
 #include "screens/screen_fader.h"
 #include "services/house_ad_view.h"
+#include "services/firebase_controller.h"
+#include "services/internet_checking.h"
 #include "services/mediation_ads.h"
 
 namespace vellaby {
@@ -321,6 +323,11 @@ int RunGame(const AppOptions& opt) {
     return 2;
   }
   InstallRewardPopupDoor();
+  // The offline warning goes out on the toast strip once the boot scene has made it.
+  InternetChecking::toastDoor = [](const std::string& message, float seconds) {
+    if (Toast::HasInstance()) Toast::Ins()->ShowMessage(message, seconds);
+    else Log::Info("toast: {}", message);
+  };
 
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
@@ -359,8 +366,13 @@ int RunGame(const AppOptions& opt) {
     return Json{{"selected", o ? Json(o->name) : Json(nullptr)}, {"held", events->navigationHeld()}};
   });
   // What the offline stand-ins of the outside services were asked to send or open.
-  dump.Add("online", [] {
-    return Json{{"events", AnalyticsEvents::Unsent()}, {"urls", UrlOpener::NotOpened()}};
+  // The account and the cloud record, and what the offline stand-ins were asked to send or open.
+  dump.Add("online", [&engine] {
+    Json online = FirebaseController::DumpMember(engine);
+    online["internet"] = InternetChecking::DumpMember();
+    online["events"] = AnalyticsEvents::Unsent();
+    online["urls"] = UrlOpener::NotOpened();
+    return online;
   });
 
   // A boot straight into a level plays that level, as choosing it in the level list would.

@@ -1,6 +1,7 @@
 #include "progress/game_data.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/log.h"
 #include "platform/core/system_language.h"
@@ -92,6 +93,11 @@ void GameData::LoadData(const std::string& data) {
 }
 
 void GameData::LoadLocal() {
+  LoadStored();
+  OnLocalLoaded.Invoke();
+}
+
+void GameData::LoadStored() {
   const std::string key = PrefConstants::GAME_DATA;
   bool loaded = false, unreadable = false;
   if (CPlayerPrefs::HasKey(key)) {
@@ -125,7 +131,67 @@ void GameData::LoadLocal() {
     if (unreadable || Prefs::IsFirstTime()) Init();
     else m_dataLoaded = true;  // nothing stored after the first run: the fresh record stays
   }
-  OnLocalLoaded.Invoke();
+}
+
+void GameData::FBSaveJson(const std::string& json) { CloudBackup::Current().FBSaveJson(json); }
+
+void GameData::AsyncData(CloudLoad load) {
+  if (!Prefs::IsCloudLoaded()) {
+    StartRoutine(FBLoadJsonCo(std::move(load), [this] { OnFirstCloudLoad(); }));
+    return;
+  }
+  LoadStored();
+  SaveData();
+  isDataReady = true;
+}
+
+Routine GameData::FBLoadJsonCo(CloudLoad load, std::function<void()> _OnDataLoaded) {
+  const unsigned int ticket = ++m_cloudTicket;
+  m_cloudLoadDone = false;
+  Ref<GameData> self(this);
+  load([self, ticket](std::optional<std::string> text) {
+    GameData* me = self.Get();
+    if (!me || ticket != me->m_cloudTicket) return;  // gone, or a newer load took over
+    me->m_cloudReadFailed = !text.has_value();
+    me->m_data = text.value_or(std::string());
+    me->m_cloudLoadDone = true;
+  });
+  co_await WaitUntil([this] { return m_cloudLoadDone; });
+  if (_OnDataLoaded) _OnDataLoaded();
+  OnDataCloudLoaded.Invoke();
+}
+
+void GameData::OnFirstCloudLoad() {
+  // A read that failed tells nothing of the cloud record, so this installation has still not
+  // taken it: the next start asks again. Meanwhile the run goes on with the local copy.
+  if (m_cloudReadFailed) {
+    Log::Warning("the cloud copy of the player data could not be read; the game goes on with the "
+                 "local copy");
+    LoadLocal();
+    isDataReady = true;
+    return;
+  }
+  if (m_data.empty()) {
+    LoadLocal();
+  } else {
+    std::string error;
+    if (!ReadSaveText(m_data, &error)) {
+      // Never let a text that does not read replace the local copy; keep it for recovery by
+      // hand, in the form "game_data" would have held it.
+      auto kept = PlayerPrefs::Store().KeepString(
+          kUnreadableKey, CPlayerPrefs::StoredForm(PrefConstants::GAME_DATA, m_data));
+      Log::Warning("the cloud copy of the player data is not a save record, {}; {}the game goes on "
+                   "with the local copy",
+                   error, kept ? "it was kept under \"" + *kept + "\" and " : std::string());
+      LoadLocal();
+      isDataReady = true;
+      return;
+    }
+    LoadData(m_data);
+    Prefs::SetGameData(m_data);
+  }
+  Prefs::SetIsCloudLoaded(true);
+  isDataReady = true;
 }
 
 BaseItemPref* GameData::GetItemPref(std::vector<BaseItemPref>& items, const std::string& id) {

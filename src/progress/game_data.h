@@ -10,8 +10,11 @@
 // value that cannot be read is kept aside (see kUnreadableKey) before the first save over it.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/core/routine.h"
 
 #include "progress/save_record.h"
 #include "progress/singleton.h"
@@ -59,6 +62,22 @@ class GameData : public Singleton<GameData> {
   /// stored record; then OnLocalLoaded. A stored value that cannot be read is kept aside before
   /// anything is saved over it, and the game starts from first-run defaults.
   void LoadLocal();
+
+  // --- the cloud record (the signed-in start-up) ---
+  /// Reads the cloud record and hands `done` its JSON text (empty when there is none), or
+  /// nothing when the read failed; `done` runs on the frame thread, later.
+  using CloudLoad = std::function<void(std::function<void(std::optional<std::string>)> done)>;
+  /// Writes `json` as the cloud record through the installed backup, without waiting.
+  void FBSaveJson(const std::string& json);
+  /// The start-up decision once signed in: the first time on this installation the cloud record
+  /// (read by `load`) wins when there is a readable one; from then on the local copy wins and is
+  /// written back at once. Every way through it ends with the data ready.
+  void AsyncData(CloudLoad load);
+  /// Reads the cloud record into m_data, then calls `_OnDataLoaded` and OnDataCloudLoaded.
+  Routine FBLoadJsonCo(CloudLoad load, std::function<void()> _OnDataLoaded);
+  /// Whether the last cloud read failed (and m_data is then empty).
+  bool cloudReadFailed() const { return m_cloudReadFailed; }
+
   /// Whether a record has been put in place, so that saving may replace the stored one.
   bool dataLoaded() const { return m_dataLoaded; }
 
@@ -88,6 +107,12 @@ class GameData : public Singleton<GameData> {
 
  private:
   bool ApplyText(const std::string& data, std::string* error);
+  /// LoadLocal without its event.
+  void LoadStored();
+  void OnFirstCloudLoad();
+  bool m_cloudReadFailed = false;
+  bool m_cloudLoadDone = false;
+  unsigned int m_cloudTicket = 0;
   /// Before the first write over a stored record this run has not taken in: keeps an unreadable
   /// one aside; false (and a warning why) when it is readable progress or cannot be kept.
   bool ClaimStoredRecord();

@@ -3,7 +3,6 @@
 #include "platform/core/component_registry.h"
 #include "progress/game_data.h"
 #include "progress/game_debug.h"
-#include "progress/local_data_start.h"
 #include "progress/repeating_action.h"
 #include "progress/skin_shop.h"
 #include "progress/theme_shop.h"
@@ -14,7 +13,6 @@ void RegisterProgressComponents(ComponentRegistry& r) {
   r.Add<GameData>();
   r.Add<ThemeShop>();
   r.Add<GameDebug>();
-  r.Add<LocalDataStart>();
   r.Add<SkinShop>();
   r.Add<RepeatingAction>();
 }

@@ -4,7 +4,7 @@ namespace vellaby {
 
 class ComponentRegistry;
 
-/// Registers the player-data components: GameData, ThemeShop, GameDebug, LocalDataStart.
+/// Registers the player-data components: GameData, ThemeShop, GameDebug.
 void RegisterProgressComponents(ComponentRegistry& registry);
 
 }  // namespace vellaby

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "platform/storage/pref_store.h"
+#include "services/cloud_data_manager.h"
+#include "services/firebase_controller.h"
 #include "progress/game_constants.h"
 #include "progress/prefs.h"
 #include "progress_fixture.h"
@@ -49,7 +51,10 @@ TEST_F(StartupTest, TheBootLoadsTheStoredRecordThenAddsTheMissingEntries) {
     EXPECT_EQ(data->prefData.levelData.size(), 30u);
     EXPECT_EQ(Prefs::gameData(), WriteSaveText(data->prefData));
     EXPECT_EQ(log.Count("not been loaded"), 0);
-    for (auto* o : {GameData::Ins()->gameObject(), ThemeShop::Ins()->gameObject()}) Destroy(o);
+    // The account singletons go too: a new run signs in again.
+    for (auto* o : {GameData::Ins()->gameObject(), ThemeShop::Ins()->gameObject(),
+                    CloudDataManager::Ins()->gameObject(), FirebaseController::Ins()->gameObject()})
+      Destroy(o);
     Frame();
   }
 }

@@ -1,0 +1,138 @@
+#include "services/cloud_data_manager.h"
+
+#include "platform/core/log.h"
+#include "platform/core/timer.h"
+#include "platform/online/online_services.h"
+#include "progress/config_controller.h"
+#include "progress/game_data.h"
+#include "services/firebase_controller.h"
+
+namespace vellaby {
+
+GameServices& CloudDataManager::Games() { return Engine::Current().Service<OnlineServices>().Games(); }
+
+bool CloudDataManager::isAuthenticated() const { return Games().IsAuthenticated(); }
+
+std::string CloudDataManager::LeaderboardId() {
+  return ConfigController::HasInstance() ? ConfigController::Ins()->config.leaderboardId : std::string();
+}
+
+void CloudDataManager::Start() {
+  Singleton::Start();
+  Timer::Schedule(this, 0.1f, [this] { InitiatePlayGames(); });
+}
+
+void CloudDataManager::InitiatePlayGames() {
+  GameServices& games = Games();
+  games.Initialize({.requestServerAuthCode = true, .forceRefresh = false});
+  games.SetDebugLogEnabled(false);
+  games.Activate();
+  Login();
+}
+
+void CloudDataManager::Login() {
+  Ref<CloudDataManager> self(this);
+  Games().Authenticate([self](bool success) {
+    CloudDataManager* me = self.Get();
+    if (!me) return;
+    GameServices& games = Games();
+    if (success) {
+      me->AuthCode = games.ServerAuthCode();
+      me->UserId = games.UserId();
+      FirebaseController::Ins()->AuthInit(me->AuthCode);
+      return;
+    }
+    GameData* data = GameData::Ins();
+    data->LoadLocal();
+    FirebaseController::Ins()->Init();
+    data->isDataReady = true;
+  });
+}
+
+void CloudDataManager::LoadFromCloud(AfterLoad afterLoadAction) {
+  if (!isAuthenticated() || m_isProcessing) return;
+  StartRoutine(LoadRoutine(std::move(afterLoadAction)));
+}
+
+Routine CloudDataManager::LoadRoutine(AfterLoad afterLoadAction) {
+  m_isProcessing = true;
+  Log::Info("Loading game progress from the cloud.");
+  Ref<CloudDataManager> self(this);
+  Games().OpenWithAutomaticConflictResolution(
+      m_saveFileName, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseLongestPlaytime,
+      [self](SavedGameRequestStatus status, const SavedGameMetadata& metadata) {
+        if (auto* me = self.Get()) me->OnFileOpenToLoad(status, metadata);
+      });
+  co_await WaitUntil([this] { return !m_isProcessing; });
+  if (afterLoadAction) afterLoadAction(m_loadedData);
+}
+
+void CloudDataManager::OnFileOpenToLoad(SavedGameRequestStatus status, const SavedGameMetadata& metadata) {
+  if (status != SavedGameRequestStatus::Success) {
+    Log::Warning("Error opening Saved Game{}", SavedGameRequestStatusName(status));
+    m_isProcessing = false;
+    return;
+  }
+  Ref<CloudDataManager> self(this);
+  Games().ReadBinaryData(metadata, [self](SavedGameRequestStatus s, const std::optional<std::vector<uint8_t>>& bytes) {
+    if (auto* me = self.Get()) me->OnGameLoad(s, bytes);
+  });
+}
+
+void CloudDataManager::OnGameLoad(SavedGameRequestStatus status, const std::optional<std::vector<uint8_t>>& bytes) {
+  if (status == SavedGameRequestStatus::Success) {
+    if (!bytes) Log::Info("No Data saved to the cloud");
+    else m_loadedData.assign(bytes->begin(), bytes->end());
+  } else {
+    Log::Warning("Error reading Saved Game{}", SavedGameRequestStatusName(status));
+  }
+  m_isProcessing = false;
+}
+
+void CloudDataManager::SaveToCloud(const std::string& dataToSave) {
+  if (!isAuthenticated()) return;
+  m_loadedData = dataToSave;
+  m_isProcessing = true;
+  Ref<CloudDataManager> self(this);
+  Games().OpenWithAutomaticConflictResolution(
+      m_saveFileName, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseLongestPlaytime,
+      [self](SavedGameRequestStatus status, const SavedGameMetadata& metadata) {
+        if (auto* me = self.Get()) me->OnFileOpenToSave(status, metadata);
+      });
+}
+
+void CloudDataManager::OnFileOpenToSave(SavedGameRequestStatus status, const SavedGameMetadata& metadata) {
+  if (status != SavedGameRequestStatus::Success) {
+    Log::Warning("Error opening Saved Game{}", SavedGameRequestStatusName(status));
+    m_isProcessing = false;
+    return;
+  }
+  std::vector<uint8_t> bytes(m_loadedData.begin(), m_loadedData.end());
+  Ref<CloudDataManager> self(this);
+  Games().CommitUpdate(metadata, SavedGameMetadataUpdate{}, std::move(bytes),
+                       [self](SavedGameRequestStatus s, const SavedGameMetadata& m) {
+                         if (auto* me = self.Get()) me->OnGameSave(s, m);
+                       });
+}
+
+void CloudDataManager::OnGameSave(SavedGameRequestStatus status, const SavedGameMetadata&) {
+  if (status != SavedGameRequestStatus::Success)
+    Log::Warning("Error Saving{}", SavedGameRequestStatusName(status));
+  m_isProcessing = false;
+}
+
+void CloudDataManager::SubmitScore(int score) {
+  if (!isAuthenticated()) return;
+  Games().ReportScore(score, LeaderboardId(), [](bool) {});
+}
+
+void CloudDataManager::ShowLeaderboard() {
+  if (!isAuthenticated()) {
+    Login();
+    return;
+  }
+  Games().ReportScore(GameData::Ins()->prefData.highScore, LeaderboardId(), [](bool) {});
+  Games().ShowLeaderboardUI(LeaderboardId());
+}
+
+}  // namespace vellaby

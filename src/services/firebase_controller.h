@@ -1,0 +1,64 @@
+#pragma once
+// FirebaseController: the player's Firebase account and the cloud record. After a game-service
+// sign-in it checks the Firebase libraries, opens the database, signs in to Firebase with the
+// provider's credential and then lets GameData decide which copy of the player data wins. It is
+// the installed CloudBackup, so every save reaches the cloud record while a user id is known.
+//
+// Wherever the signed-in start-up cannot go on (libraries unavailable, the Firebase sign-in
+// refused, the read failed), the run falls back to the local copy and the data is marked ready,
+// so the loading bar never waits for an answer that will not come.
+
+#include <optional>
+#include <string>
+
+#include "platform/core/json.h"
+#include "platform/core/routine.h"
+#include "platform/online/cloud_backup.h"
+#include "platform/online/firebase_app.h"
+#include "platform/online/realtime_database.h"
+#include "progress/singleton.h"
+
+namespace vellaby {
+
+class FirebaseController : public Singleton<FirebaseController>, public CloudBackup {
+  VELLABY_COMPONENT(FirebaseController)
+
+ public:
+  bool isFirebaseAuthed = false;
+  DependencyStatus dependencyStatus = DependencyStatus::UnavailableOther;
+
+  /// The database, once the dependency check has passed on the signed-in path; else null.
+  RealtimeDatabase* Db() const { return _db; }
+
+  void AuthInit(const std::string& authCode);
+  void Init();
+  Routine GetTokenAsync();
+
+  /// The key of a player's cloud record: "game_data" directly followed by the id.
+  static std::string CloudPath(const std::string& userId) { return "game_data" + userId; }
+  /// Reads the cloud record: its JSON text, empty when there is none, nothing when the read
+  /// failed or there is no database or user id.
+  void FBLoadJson(std::function<void(std::optional<std::string>)> done);
+  /// Whether a cloud record exists; false without a database or on a failed read.
+  void SaveExists(std::function<void(bool)> done);
+
+  // CloudBackup
+  std::string UserId() const override;
+  void FBSaveJson(const std::string& json) override;
+
+  /// The "online" member of the state dump, as far as the account goes (never an id or token).
+  static Json DumpMember(Engine& engine);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static FirebaseApp& App();
+  /// The local path of a signed-out run, for a signed-in start-up that cannot go on.
+  void FallBackToLocal();
+
+  RealtimeDatabase* _db = nullptr;  // owned by the engine's online services, which outlive us
+};
+
+}  // namespace vellaby

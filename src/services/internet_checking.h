@@ -1,0 +1,39 @@
+#pragma once
+// InternetChecking: tells the player when the machine is offline. It reads the reachability the
+// operating system reports (polled off the frame thread, so a frame costs one cached read) and
+// asks for the toast once per offline spell: the toast queue has no bound, and one entry a
+// frame would bury every other message for as long as the network is down.
+
+#include <functional>
+#include <string>
+
+#include "platform/core/json.h"
+#include "progress/singleton.h"
+
+namespace vellaby {
+
+class InternetChecking : public Singleton<InternetChecking> {
+  VELLABY_COMPONENT(InternetChecking)
+
+ public:
+  static constexpr const char* kOfflineMessage = "Please check your internet connection!.";
+  static constexpr float kToastSeconds = 5.0f;
+
+  /// Where the toast is asked for: the toast widget installs itself here; until then the request
+  /// goes to the log.
+  using ShowToast = std::function<void(const std::string& message, float seconds)>;
+  static inline ShowToast toastDoor;
+
+  /// What is asked each frame; the engine's reachability unless a test sets it.
+  std::function<bool()> reachable;
+
+  void Update() override;
+  int toastsRequested() const { return m_toasts; }
+  static Json DumpMember();
+
+ private:
+  bool m_offline = false;
+  int m_toasts = 0;
+};
+
+}  // namespace vellaby
