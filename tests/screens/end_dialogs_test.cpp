@@ -114,9 +114,11 @@ TEST_F(EndDialogTest, NextLoadsTheFollowingLevelAndAfterTheLastOneTheMenu) {
   struct Case {
     int scene, curLevel, expectScene, expectLevel;
   };
-  // The build holds levels 0 to 2 of theme 0 (scenes 3 to 5).
+  // The build's first level is scene 3; its last scene is the last level of a theme, after which
+  // the menu comes back with the next theme's first level.
   engine.scenes().LoadBuildList("build.json");
-  for (Case c : {Case{3, 0, 4, 1}, Case{5, 2, 2, 2}}) {
+  const int last = engine.scenes().sceneCountInBuildSettings() - 1;
+  for (Case c : {Case{3, 0, 4, 1}, Case{last, 9, 2, 0}}) {
     engine.scenes().LoadSceneNow(c.scene);
     shop->SetCurLevel(c.curLevel);
     Frame();
