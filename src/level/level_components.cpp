@@ -65,6 +65,7 @@ void RegisterLevelComponents(ComponentRegistry& r) {
   r.Add<ArrowHelper2>();
   // Long-lived helpers level play relies on.
   r.Add<AudioController>();
+  r.Add<ThemeMusic>();
   r.Add<MediationAds>();
 }
 

@@ -18,7 +18,7 @@ class AudioControllerTest : public HeadlessTest {
     audio = Spawn("Audio")->AddComponent<AudioController>();
     audio->musicAus = Spawn("Music", audio->gameObject())->AddComponent<AudioSource>();
     audio->sfxAus = Spawn("Sfx", audio->gameObject())->AddComponent<AudioSource>();
-    tune = engine.Service<AudioSystem>().LoadClip("sounds/music_meadow_loop.wav");
+    tune = engine.Service<AudioSystem>().LoadClip("sounds/music_meadow_loop.ogg");
     hit = engine.Service<AudioSystem>().LoadClip("sounds/Hit.wav");
   }
   const std::vector<NullAudioBackend::PlayRecord>& Plays() {
@@ -46,7 +46,7 @@ TEST_F(AudioControllerTest, TheHomeMusicLoopsAndFadesInToTheSavedVolumeOnGameTim
   audio->PlayMusic(std::vector<AudioClipPtr>{tune});
   ASSERT_EQ(Plays().size(), 1u);
   EXPECT_TRUE(Plays()[0].loop);
-  EXPECT_EQ(Plays()[0].clip, "sounds/music_meadow_loop.wav");
+  EXPECT_EQ(Plays()[0].clip, "sounds/music_meadow_loop.ogg");
   Frame();
   const float early = audio->musicAus->volume();
   EXPECT_LT(early, 0.3f);
@@ -100,6 +100,23 @@ TEST_F(AudioControllerTest, ARandomEffectPicksEveryClipOfTheList) {
   for (const auto& p : Plays()) ++seen[p.clip];
   EXPECT_EQ(seen.size(), 3u);
   for (const auto& [clip, n] : seen) EXPECT_GT(n, 5) << clip;
+}
+
+TEST_F(AudioControllerTest, ALevelsOwnLoopTakesOverTheMusicButTheNextLevelOfTheThemeCarriesItOn) {
+  const AudioClipPtr forest = engine.Service<AudioSystem>().LoadClip("sounds/music_forest_loop.ogg");
+  EXPECT_GT(forest->length(), 10.0f) << "the loop is a readable Ogg Vorbis file";
+  audio->PlayMusic(std::vector<AudioClipPtr>{tune});  // the home screen's loop
+  auto level = [&] {
+    Spawn("Music")->AddComponent<ThemeMusic>()->music = forest;
+    RunFor(1.0);
+  };
+  level();
+  ASSERT_EQ(Plays().size(), 2u);
+  EXPECT_EQ(Plays()[1].clip, "sounds/music_forest_loop.ogg");
+  EXPECT_TRUE(Plays()[1].loop);
+  EXPECT_FLOAT_EQ(audio->musicAus->volume(), 0.8f) << "faded in to the saved volume";
+  level();  // the next level of the same theme
+  EXPECT_EQ(Plays().size(), 2u) << "the playing loop is not restarted";
 }
 
 }  // namespace

@@ -114,10 +114,12 @@ TEST_F(EndDialogTest, NextLoadsTheFollowingLevelAndAfterTheLastOneTheMenu) {
   struct Case {
     int scene, curLevel, expectScene, expectLevel;
   };
-  // The build holds levels 0 to 9 of theme 0 (scenes 3 to 12).
+  // The build's first level is scene 3 and theme 0's last is scene 12: Next goes on to the
+  // following build index, into the next theme; after the build's last level the menu comes back.
   engine.scenes().LoadBuildList("build.json");
   shop->items[0].maxLevel = 10;
-  for (Case c : {Case{3, 0, 4, 1}, Case{5, 2, 6, 3}, Case{12, 9, 2, 9}}) {
+  const int last = engine.scenes().sceneCountInBuildSettings() - 1;
+  for (Case c : {Case{3, 0, 4, 1}, Case{5, 2, 6, 3}, Case{12, 9, 13, 0}, Case{last, 9, 2, 9}}) {
     engine.scenes().LoadSceneNow(c.scene);
     shop->SetCurLevel(c.curLevel);
     Frame();

@@ -22,7 +22,7 @@ class MainControllerTest : public HeadlessTest {
     Spawn("Config")->AddComponent<ConfigController>()->config.startingCoins = 100;
     audio = Spawn("Audio")->AddComponent<AudioController>();
     audio->musicAus = Spawn("Music", audio->gameObject())->AddComponent<AudioSource>();
-    audio->musics = {engine.Service<AudioSystem>().LoadClip("sounds/music_meadow_loop.wav")};
+    audio->musics = {engine.Service<AudioSystem>().LoadClip("sounds/music_meadow_loop.ogg")};
     balance = Spawn("Balance")->AddComponent<Text>();
   }
   void OpenHome() {
@@ -45,7 +45,7 @@ TEST_F(MainControllerTest, TheFirstRunGrantsTheStartingCoinsOnceAndKeepsTheDefau
   EXPECT_FLOAT_EQ(audio->musicVolume, 0.3f) << "a first run keeps the controller's defaults";
   const auto& plays = engine.Service<AudioSystem>().nullBackend()->plays();
   ASSERT_FALSE(plays.empty());
-  EXPECT_EQ(plays.back().clip, "sounds/music_meadow_loop.wav");
+  EXPECT_EQ(plays.back().clip, "sounds/music_meadow_loop.ogg");
 
   data->prefData.token = 40;  // spent
   OpenHome();
