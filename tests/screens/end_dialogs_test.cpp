@@ -114,9 +114,10 @@ TEST_F(EndDialogTest, NextLoadsTheFollowingLevelAndAfterTheLastOneTheMenu) {
   struct Case {
     int scene, curLevel, expectScene, expectLevel;
   };
-  // The build holds levels 0 to 2 of theme 0 (scenes 3 to 5).
+  // The next level follows in the build list; after the last scene of the list comes the menu.
   engine.scenes().LoadBuildList("build.json");
-  for (Case c : {Case{3, 0, 4, 1}, Case{5, 2, 2, 2}}) {
+  const int last = engine.scenes().sceneCountInBuildSettings() - 1;
+  for (Case c : {Case{3, 0, 4, 1}, Case{last, 2, 2, 2}}) {
     engine.scenes().LoadSceneNow(c.scene);
     shop->SetCurLevel(c.curLevel);
     Frame();
