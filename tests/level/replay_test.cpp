@@ -45,6 +45,24 @@ class ReplayTest : public ::testing::Test {
       if (l["id"] == id) return &l;
     return nullptr;
   }
+  /// Winning a theme's last level puts the player in the next theme; where the build list
+  /// leaves a theme's levels out (placeholders at their indices), put the player there as that
+  /// win would, so the levels after the gap record their stars under their own theme.
+  void EnterTheme(int theme) {
+    const std::string prefs = (fs::path(VELLABY_APP_BINARY).parent_path() / "vellaby-prefs").string();
+    const std::string data = " --data-dir " + (dir / "data").string();
+    const std::string saved = (dir / "save.json").string();
+    if (std::system((prefs + data + " get game_data > " + saved + " 2>/dev/null").c_str()) != 0) return;
+    Json save;
+    {
+      std::ifstream in(saved);
+      save = Json::parse(in);
+    }
+    if (save["curThemId"] == theme) return;
+    save["curThemId"] = theme;
+    std::ofstream(saved) << save.dump();
+    EXPECT_EQ(std::system((prefs + data + " set game_data --file " + saved + " >/dev/null 2>&1").c_str()), 0);
+  }
   fs::path dir;
 };
 
@@ -90,11 +108,14 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
   const std::vector<ShippedLevel> levels = ShippedLevels();
   ASSERT_GE(levels.size(), 10u);
   int coins = 0;  // the levels are played one after another by the same player
+  int theme = 0;
   for (const ShippedLevel& l : levels) {
     const std::string id = std::to_string(l.level) + "_" + std::to_string(l.theme);
     SCOPED_TRACE("build index " + std::to_string(l.buildIndex) + ", " + l.script);
     ASSERT_TRUE(fs::is_regular_file(std::string(VELLABY_SOURCE_CONTENT) + "/" + l.script))
         << "every shipped level has a win script (vellaby-solve writes one)";
+    if (l.theme != theme) EnterTheme(l.theme);
+    theme = l.theme;
     Json d = Play(l.buildIndex, l.script);
     EXPECT_EQ(d["level"]["state"], "Success");
     EXPECT_EQ(d["dialogs"]["current"], "Win");
@@ -110,7 +131,9 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
       EXPECT_EQ(d["save"]["curThemId"], l.theme);
     } else {
       EXPECT_EQ(LevelEntry(d, "10_" + std::to_string(l.theme)), nullptr) << "a theme has ten levels";
-      EXPECT_EQ(d["save"]["curThemId"], l.theme + 1) << "the last level leads on to the next theme";
+      // The last level leads on to the next theme; the last theme's stays where it is.
+      const int lastTheme = levels.back().theme;
+      EXPECT_EQ(d["save"]["curThemId"], std::min(l.theme + 1, lastTheme));
     }
     coins += stars * 10;
     EXPECT_EQ(d["save"]["token"], coins);
