@@ -161,6 +161,24 @@ Routine GameData::FBLoadJsonCo(CloudLoad load, std::function<void()> _OnDataLoad
   OnDataCloudLoaded.Invoke();
 }
 
+bool GameData::KeepUnreadableLocal() {
+  const std::string key = PrefConstants::GAME_DATA;
+  if (!CPlayerPrefs::HasKey(key)) return true;
+  auto text = CPlayerPrefs::TryGetString(key);
+  std::string error;
+  if (text && (text->empty() || ReadSaveText(*text, &error))) return true;
+  auto kept = PlayerPrefs::Store().KeepCopy(key, kUnreadableKey);
+  if (!kept) {
+    Log::Warning("the stored player data could not be read and a copy of it could not be kept, so "
+                 "it is left as it is; the cloud copy is used for this run only");
+    return false;
+  }
+  Log::Warning("the stored player data could not be read; it was kept under \"{}\" before the "
+               "cloud copy took its place",
+               *kept);
+  return true;
+}
+
 void GameData::OnFirstCloudLoad() {
   // A read that failed tells nothing of the cloud record, so this installation has still not
   // taken it: the next start asks again. Meanwhile the run goes on with the local copy.
@@ -188,7 +206,9 @@ void GameData::OnFirstCloudLoad() {
       return;
     }
     LoadData(m_data);
-    Prefs::SetGameData(m_data);
+    // The cloud copy replaces the local one here; a local value that does not read is kept
+    // first, as every unreadable record is, and is never written over without its copy.
+    if (KeepUnreadableLocal()) Prefs::SetGameData(m_data);
   }
   Prefs::SetIsCloudLoaded(true);
   isDataReady = true;

@@ -110,6 +110,9 @@ class GameData : public Singleton<GameData> {
   /// LoadLocal without its event.
   void LoadStored();
   void OnFirstCloudLoad();
+  /// Before the cloud copy replaces the local one: keeps a local value that does not read under a
+  /// key of its own. False when it could not be kept, and then the local value must stay.
+  bool KeepUnreadableLocal();
   bool m_cloudReadFailed = false;
   bool m_cloudLoadDone = false;
   unsigned int m_cloudTicket = 0;

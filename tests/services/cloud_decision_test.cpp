@@ -91,6 +91,25 @@ TEST_F(DecisionTest, EachSituationAtASignedInStartUsesItsCopy) {
   }
 }
 
+// The first signed-in start takes the cloud record; a local value that does not read is kept
+// under a key of its own before the cloud copy takes its place.
+TEST_F(DecisionTest, AnUnreadableLocalValueIsKeptBeforeTheCloudCopyReplacesIt) {
+  const std::string cloud = WriteSaveText(RecordWithLevels(5, 99));
+  const std::string garbage = "not a sealed record";
+  PlayerPrefs::SetString(PrefConstants::GAME_DATA, garbage);
+  Prefs::SetIsFirstTime(false);
+  GameData* data = MakeGameData();
+  data->AsyncData([&](std::function<void(std::optional<std::string>)> done) { done(cloud); });
+  ASSERT_TRUE(DataReady(2));
+  EXPECT_EQ(WriteSaveText(data->prefData), cloud);
+  ASSERT_TRUE(ReadSaveText(Prefs::gameData()).has_value());
+  std::vector<std::string> keptValues;
+  for (const auto& key : PlayerPrefs::Store().Keys())
+    if (key.rfind(GameData::kUnreadableKey, 0) == 0) keptValues.push_back(PlayerPrefs::GetString(key));
+  ASSERT_EQ(keptValues.size(), 1u);
+  EXPECT_EQ(keptValues[0], garbage);
+}
+
 // Signed out, the save never reaches the backup, even when the Firebase check passed.
 TEST_F(ServicesTest, ASignedOutRunLoadsLocallyAndNeverMirrors) {
   Prefs::SetGameData(WriteSaveText(RecordWithLevels(1, 5)));
