@@ -365,7 +365,6 @@ int RunGame(const AppOptions& opt) {
     GameObject* o = events->selectedObject();
     return Json{{"selected", o ? Json(o->name) : Json(nullptr)}, {"held", events->navigationHeld()}};
   });
-  // What the offline stand-ins of the outside services were asked to send or open.
   // The account and the cloud record, and what the offline stand-ins were asked to send or open.
   dump.Add("online", [&engine] {
     Json online = FirebaseController::DumpMember(engine);
