@@ -197,7 +197,8 @@ TEST(LevelDescriptionTest, ACompanionPerchesOnEachArcherAndNeedsTheThemesBird) {
   // Without the field a level's archers carry nothing, and the prop keeps its prefab's name.
   d.companion = false;
   d.props[0].name.clear();
-  for (const Json& o : CompileLevel(d, t, kContent)["objects"]) {
+  const Json plain = CompileLevel(d, t, kContent);
+  for (const Json& o : plain["objects"]) {
     EXPECT_FALSE(o.contains("children") && o.value("id", "").rfind("archer", 0) == 0);
     if (o.value("id", "") == "ghost") {
       EXPECT_FALSE(o.contains("name"));
