@@ -7,6 +7,7 @@
 #include "progress/config_controller.h"
 #include "progress/game_data.h"
 #include "screens/localize.h"
+#include "services/cloud_data_manager.h"
 
 namespace vellaby {
 
@@ -15,6 +16,7 @@ SettingDialog::SettingDialog() {
   Listen("OnSoundChange", [this](const MessageArg& a) { OnSoundChange(ArgFloat(a)); });
   Listen("OnDropdownValueChange", [this](const MessageArg& a) { OnDropdownValueChange(static_cast<int>(ArgFloat(a, -1))); });
   Listen("Save", &SettingDialog::Save);
+  Listen("SignInForBackup", &SettingDialog::SignInForBackup);
 }
 
 void SettingDialog::Describe(Fields& f) {
@@ -22,10 +24,12 @@ void SettingDialog::Describe(Fields& f) {
   f("musicSlider", musicSlider);
   f("soundSlider", soundSlider);
   f("languagesDropdown", languagesDropdown);
+  f("backupButton", backupButton);
 }
 
 void SettingDialog::Show() {
   Dialog::Show();
+  RefreshBackupButton();
   m_langs = ConfigController::Ins()->config.languagesSupport;
   AudioController* audio = AudioController::Ins();
   if (musicSlider) musicSlider->SetValue(audio->musicVolume);
@@ -69,6 +73,22 @@ void SettingDialog::OnDropdownValueChange(int pos) {
   LocalizeBase::SetCurrentLanguage(static_cast<SystemLanguage>(language));
 }
 
+void SettingDialog::RefreshBackupButton() {
+  if (!backupButton) return;
+  const bool signingIn = CloudDataManager::HasInstance() && CloudDataManager::Ins()->isSigningIn();
+  backupButton->SetActive(CloudDataManager::HasInstance() && CloudDataManager::CanSignInForBackup() && !signingIn);
+}
+
+void SettingDialog::SignInForBackup() {
+  if (!CloudDataManager::HasInstance()) return;
+  Ref<SettingDialog> self(this);
+  CloudDataManager::Ins()->SignInForBackup([self](bool) {
+    if (SettingDialog* me = self.Get()) me->RefreshBackupButton();
+  });
+  // Hidden while the browser is out, so the press cannot be repeated; back if the sign-in fails.
+  RefreshBackupButton();
+}
+
 void SettingDialog::Close() {
   Dialog::Close();
   GameData::Ins()->SaveData();
@@ -83,6 +103,7 @@ Json SettingDialog::DumpState() const {
     for (auto& o : languagesDropdown->options) opts.push_back(o.text);
   out["options"] = opts;
   out["selected"] = languagesDropdown ? languagesDropdown->value() : -1;
+  out["backupButton"] = backupButton && backupButton->activeSelf() ? "visible" : "hidden";
   return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // SettingDialog: music and sound volumes and the language. The volumes apply at once and are
 // saved when the dialog closes; picking a language switches every label at once and keeps the
-// choice in the save record.
+// choice in the save record. With a sign-in provider configured and nobody signed in yet, a
+// "Back up progress" button signs the player in, after which every save reaches the cloud record.
 
 #include <vector>
 
@@ -21,6 +22,7 @@ class SettingDialog : public Dialog {
   Ref<Slider> musicSlider;
   Ref<Slider> soundSlider;
   Ref<Dropdown> languagesDropdown;
+  Ref<GameObject> backupButton;
   std::vector<SystemLanguage> m_langs;
   std::vector<int> m_filteredCodes;
 
@@ -29,6 +31,9 @@ class SettingDialog : public Dialog {
   void OnMusicChange(float value);
   void OnSoundChange(float value);
   void OnDropdownValueChange(int pos);
+  void SignInForBackup();
+  /// Shows the backup button only while a sign-in by hand can still help.
+  void RefreshBackupButton();
   void Close() override;
   void Save() { Close(); }
   Json DumpState() const;

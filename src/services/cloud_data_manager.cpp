@@ -35,17 +35,45 @@ void CloudDataManager::Login() {
   Games().Authenticate([self](bool success) {
     CloudDataManager* me = self.Get();
     if (!me) return;
-    GameServices& games = Games();
     if (success) {
-      me->AuthCode = games.ServerAuthCode();
-      me->UserId = games.UserId();
-      FirebaseController::Ins()->AuthInit(me->AuthCode);
+      me->OnSignedIn();
       return;
     }
     GameData* data = GameData::Ins();
     data->LoadLocal();
     FirebaseController::Ins()->Init();
     data->isDataReady = true;
+  });
+}
+
+void CloudDataManager::OnSignedIn() {
+  GameServices& games = Games();
+  AuthCode = games.ServerAuthCode();
+  UserId = games.UserId();
+  FirebaseController::Ins()->AuthInit(AuthCode);
+}
+
+bool CloudDataManager::CanSignInForBackup() {
+  GameServices& games = Games();
+  return games.ProviderName() != "offline" && !games.IsAuthenticated();
+}
+
+void CloudDataManager::SignInForBackup(std::function<void(bool)> done) {
+  // A second press while the browser is still out must not start a second sign-in.
+  if (!CanSignInForBackup() || m_signingIn) {
+    if (done) done(false);
+    return;
+  }
+  m_signingIn = true;
+  Ref<CloudDataManager> self(this);
+  Games().ManuallyAuthenticate([self, done = std::move(done)](bool success) {
+    CloudDataManager* me = self.Get();
+    if (!me) return;
+    me->m_signingIn = false;
+    // A refused sign-in changes nothing: the run already has its local data in place.
+    if (success) me->OnSignedIn();
+    else Log::Info("The backup sign-in did not complete.");
+    if (done) done(success);
   });
 }
 

@@ -25,6 +25,8 @@ class CloudDataManager : public Singleton<CloudDataManager> {
   static constexpr const char* m_saveFileName = "game_save_data";
 
   bool isProcessing() const { return m_isProcessing; }
+  /// Whether a backup sign-in waits for the player.
+  bool isSigningIn() const { return m_signingIn; }
   const std::string& loadedData() const { return m_loadedData; }
   /// Whether the provider's local user is signed in.
   bool isAuthenticated() const;
@@ -32,6 +34,12 @@ class CloudDataManager : public Singleton<CloudDataManager> {
   void Start() override;
   void InitiatePlayGames();
   void Login();
+  /// Whether the player can sign in by hand for a backup: the provider is a configured one (not
+  /// the offline stand-in) and nobody is signed in yet.
+  static bool CanSignInForBackup();
+  /// The settings dialog's "Back up progress": signs in asking the player, then goes on as a
+  /// start-up sign-in does. `done` (may be empty) hears whether the sign-in succeeded.
+  void SignInForBackup(std::function<void(bool)> done = {});
   /// Reads the saved game and hands its text to `afterLoadAction`; ignored while signed out or
   /// while a load or save is in flight (and `afterLoadAction` then never runs).
   void LoadFromCloud(AfterLoad afterLoadAction);
@@ -51,8 +59,11 @@ class CloudDataManager : public Singleton<CloudDataManager> {
   void OnFileOpenToSave(SavedGameRequestStatus status, const SavedGameMetadata& metadata);
   void OnGameSave(SavedGameRequestStatus status, const SavedGameMetadata& metadata);
   static std::string LeaderboardId();
+  /// What a successful sign-in leads to: the Firebase account and the choice of copy.
+  void OnSignedIn();
 
   bool m_isProcessing = false;
+  bool m_signingIn = false;
   std::string m_loadedData;
 };
 

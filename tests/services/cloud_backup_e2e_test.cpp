@@ -153,5 +153,34 @@ TEST_F(CloudBackupEndToEnd, AnUnreadableCloudRecordIsKeptAsideAndTheLocalCopySta
   EXPECT_EQ(Canon(Record("game_datag123")), Canon(local));
 }
 
+// A run that started signed out signs in from the settings: the local copy stays the player
+// data, and from the next save on it reaches the cloud record.
+TEST_F(CloudBackupEndToEnd, ASignInForBackupMirrorsTheNextSave) {
+  FakeGames& games = InstallFakeGames();
+  games.signInSucceeds = false;
+  const std::string local = WriteSaveText(RecordWithLevels(3, 30));
+  Prefs::SetGameData(local);
+  Prefs::SetIsFirstTime(false);
+  Boot();
+  ASSERT_TRUE(DataReady());
+  EXPECT_TRUE(CloudDataManager::CanSignInForBackup());
+  GameData::Ins()->SaveData();
+  Frames(10);
+  EXPECT_EQ(Record("game_datag123"), nullptr) << "signed out, nothing is mirrored";
+
+  games.signInSucceeds = true;
+  std::optional<bool> signedIn;
+  CloudDataManager::Ins()->SignInForBackup([&](bool ok) { signedIn = ok; });
+  ASSERT_TRUE(FramesUntil([&] { return FirebaseController::Ins()->isFirebaseAuthed && Prefs::IsCloudLoaded(); }));
+  EXPECT_EQ(signedIn, true);
+  EXPECT_FALSE(CloudDataManager::CanSignInForBackup()) << "signed in, the button has nothing left to do";
+  EXPECT_EQ(WriteSaveText(GameData::Ins()->prefData), Canon(local)) << "no cloud record: the local copy stays";
+
+  GameData::Ins()->UpdateLevelPref("0_3", true, 1);
+  GameData::Ins()->SaveData();
+  ASSERT_TRUE(WritesSettled());
+  EXPECT_EQ(Canon(Record("game_datag123")), WriteSaveText(GameData::Ins()->prefData));
+}
+
 }  // namespace
 }  // namespace vellaby::test
