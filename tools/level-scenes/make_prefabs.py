@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the prefabs the level scenes place (the archer of each skin, the arrow, the HUD, the
-hit burst, the end-of-level, pause and tutorial dialogs), their animations and theme 0's level
+hit burst), their animations and theme 0's level
 settings into content/; run it again after changing one:
 
     python3 tools/level-scenes/make_prefabs.py
@@ -178,7 +178,8 @@ def main():
         # The book opens in the level that first shows its topic.
         "tutorials": [{"level": 3, "type": "LifeBar"}, {"level": 4, "type": "Sheep"},
                       {"level": 5, "type": "ArrowHelper"}, {"level": 6, "type": "Bomb"}]})
-    write_dialogs()
+    # The end-of-level, pause, tutorial and book dialogs are kept as plain files now: their
+    # labels are localised and the tutorial and book have pages.
     write_effects()
 
 
@@ -300,46 +301,6 @@ def slider(name, y, icon, sid, message):
                      node("Handle", (0, 0), (64, 64), image(HUD + "slider_handle.svg", True),
                           nid=sid + "_handle", anchors=((0, 0.5), (0, 0.5)))],
                       anchors=((0, 0), (1, 1)))])])
-
-
-def write_dialogs():
-    write("prefabs/dialogs/win.json", end_dialog("Win Dialog", "WinDialog", "ribbon_win.svg",
-        "Level complete!", [
-            round_button("ListButton", (-220, -300), "btn_list.svg", "LevelList"),
-            round_button("ReplayButton", (0, -300), "btn_replay.svg", "Replay"),
-            round_button("NextButton", (220, -300), "btn_next.svg", "Next")]))
-    write("prefabs/dialogs/gameover.json", end_dialog("Gameover Dialog", "GameoverDialog",
-        "ribbon_fail.svg", "Oh no!", [
-            round_button("HomeButton", (-220, -300), "btn_home.svg", "BackHome"),
-            round_button("ListButton", (0, -300), "btn_list.svg", "LevelList"),
-            round_button("ReplayButton", (220, -300), "btn_replay.svg", "Replay")]))
-    write("prefabs/dialogs/pause.json", dialog("Pause Dialog", "PauseDialog",
-        {"musicSlider": "music", "soundSlider": "sound"}, "panel_small.svg", (760, 560), [
-            node("Plaque", (0, 250), (600, 140), image(HUD + "title_plaque.svg"),
-                 children=[text_node("Title", (0, 4), (480, 80), "Paused", 56, "#fff4d8")]),
-            slider("Music", 90, "icon_music.svg", "music", "OnMusicChange"),
-            slider("Sound", -20, "icon_sound.svg", "sound", "OnSoundChange"),
-            round_button("HomeButton", (-200, -170), "btn_home.svg", "BackHome"),
-            round_button("ReplayButton", (0, -170), "btn_replay.svg", "Replay"),
-            round_button("ResumeButton", (200, -170), "btn_play.svg", "Resume")]))
-    write("prefabs/dialogs/first_tutorial.json", dialog("First Tutorial", "FirstTutorialDialog",
-        {"title": "title", "message": "message", "enableEscape": False}, "panel_small.svg",
-        (760, 560), [
-            node("Plaque", (0, 250), (600, 140), image(HUD + "title_plaque.svg"),
-                 children=[text_node("Title", (0, 4), (480, 80), "How to shoot", 52, "#fff4d8",
-                                     nid="title")]),
-            node("Arrow", (0, 110), (64, 64), image(HUD + "arrow_icon.svg")),
-            text_node("Message", (0, 10), (640, 180),
-                      "Press anywhere, pull back and let go. Cut every rope to save them all!",
-                      38, nid="message"),
-            # The button sits at (0.5, 0.3) of the screen, where the level scripts tap.
-            wide_button("PlayButton", (0, -216), "btn_wide_green.svg", "Close", "Play")]))
-    write("prefabs/dialogs/book.json", dialog("Book", "BookDialog", {"title": "title"},
-        "panel_small.svg", (760, 560), [
-            node("Plaque", (0, 250), (600, 140), image(HUD + "title_plaque.svg"),
-                 children=[text_node("Title", (0, 4), (480, 80), "Tip", 52, "#fff4d8", nid="title")]),
-            wide_button("CloseButton", (0, -216), "btn_wide_orange.svg", "Close", "Got it")]))
-
 
 
 if __name__ == "__main__":
