@@ -16,9 +16,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # descriptions, make_levels.py where it also writes the scenes.
 PIECES = next(p for p in (os.path.join(HERE, "..", "level-scenes", n) for n in ("make_prefabs.py", "make_levels.py"))
               if os.path.exists(p))
-spec = importlib.util.spec_from_file_location("levels", PIECES)
-L = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(L)
+pieces_source = importlib.util.spec_from_file_location("levels", PIECES)
+L = importlib.util.module_from_spec(pieces_source)
+pieces_source.loader.exec_module(L)
 node, image, label, text_node, write, HUD = L.node, L.image, L.label, L.text_node, L.write, L.HUD
 UI = "sprites/ui/"
 CREAM = "#fff4d8"
