@@ -161,21 +161,26 @@ Routine GameData::FBLoadJsonCo(CloudLoad load, std::function<void()> _OnDataLoad
   OnDataCloudLoaded.Invoke();
 }
 
-bool GameData::KeepUnreadableLocal() {
+bool GameData::KeepLocalBeforeCloud() {
   const std::string key = PrefConstants::GAME_DATA;
   if (!CPlayerPrefs::HasKey(key)) return true;
   auto text = CPlayerPrefs::TryGetString(key);
+  if (text && (text->empty() || *text == m_data)) return true;
   std::string error;
-  if (text && (text->empty() || ReadSaveText(*text, &error))) return true;
-  auto kept = PlayerPrefs::Store().KeepCopy(key, kUnreadableKey);
+  const bool readable = text && ReadSaveText(*text, &error);
+  auto kept = PlayerPrefs::Store().KeepCopy(key, readable ? kReplacedKey : kUnreadableKey);
   if (!kept) {
-    Log::Warning("the stored player data could not be read and a copy of it could not be kept, so "
-                 "it is left as it is; the cloud copy is used for this run only");
+    Log::Warning("the stored player data could not be kept aside, so it is left as it is; the "
+                 "cloud copy is used for this run only");
     return false;
   }
-  Log::Warning("the stored player data could not be read; it was kept under \"{}\" before the "
-               "cloud copy took its place",
-               *kept);
+  if (readable)
+    Log::Info("the player data stored here was kept under \"{}\" before the cloud copy took its place",
+              *kept);
+  else
+    Log::Warning("the stored player data could not be read; it was kept under \"{}\" before the "
+                 "cloud copy took its place",
+                 *kept);
   return true;
 }
 
@@ -206,9 +211,9 @@ void GameData::OnFirstCloudLoad() {
       return;
     }
     LoadData(m_data);
-    // The cloud copy replaces the local one here; a local value that does not read is kept
-    // first, as every unreadable record is, and is never written over without its copy.
-    if (KeepUnreadableLocal()) Prefs::SetGameData(m_data);
+    // The cloud copy replaces the local one here; whatever was stored here is kept first, and is
+    // never written over without its copy.
+    if (KeepLocalBeforeCloud()) Prefs::SetGameData(m_data);
   }
   Prefs::SetIsCloudLoaded(true);
   isDataReady = true;

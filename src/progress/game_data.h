@@ -104,15 +104,19 @@ class GameData : public Singleton<GameData> {
   /// were kept ("game_data_unreadable-20250101T120000Z"), one key per occurrence; each holds
   /// exactly what "game_data" held (or, for a text given to LoadData, would have held).
   static constexpr const char* kUnreadableKey = "game_data_unreadable";
+  /// A readable local record that a cloud copy replaced is kept the same way under this name, so
+  /// progress made here before the first signed-in start can still be found.
+  static constexpr const char* kReplacedKey = "game_data_replaced";
 
  private:
   bool ApplyText(const std::string& data, std::string* error);
   /// LoadLocal without its event.
   void LoadStored();
   void OnFirstCloudLoad();
-  /// Before the cloud copy replaces the local one: keeps a local value that does not read under a
-  /// key of its own. False when it could not be kept, and then the local value must stay.
-  bool KeepUnreadableLocal();
+  /// Before the cloud copy replaces the local one: keeps the local value under a key of its own
+  /// (kUnreadableKey when it does not read, kReplacedKey when it is another record). False when
+  /// it could not be kept, and then the local value must stay.
+  bool KeepLocalBeforeCloud();
   bool m_cloudReadFailed = false;
   bool m_cloudLoadDone = false;
   unsigned int m_cloudTicket = 0;

@@ -43,25 +43,28 @@ TEST_F(DecisionTest, EachSituationAtASignedInStartUsesItsCopy) {
     bool cloudLoadedAfter;
     bool writtenBack;   // the record in use was sent to the cloud at once
     bool keptAside;     // the cloud text was kept under a key of its own
+    bool localKept;     // the local record it replaced was kept under a key of its own
   };
   const Row rows[] = {
-      {"first take, cloud record present", false, true, cloud, Uses::Cloud, true, false, false},
-      {"first take, no cloud record, first run", false, false, std::string(), Uses::Defaults, true, true, false},
-      {"first take, no cloud record, local copy", false, true, std::string(), Uses::Local, true, false, false},
-      {"cloud taken before: local wins over a newer cloud", true, true, cloud, Uses::Local, true, true, false},
-      {"the read failed", false, true, std::nullopt, Uses::Local, false, false, false},
-      {"the cloud text is not a save record", false, true, std::string("[1,2"), Uses::Local, false, false, true},
+      {"first take, cloud record present", false, true, cloud, Uses::Cloud, true, false, false, true},
+      {"first take, no cloud record, first run", false, false, std::string(), Uses::Defaults, true, true, false, false},
+      {"first take, no cloud record, local copy", false, true, std::string(), Uses::Local, true, false, false, false},
+      {"cloud taken before: local wins over a newer cloud", true, true, cloud, Uses::Local, true, true, false, false},
+      {"the read failed", false, true, std::nullopt, Uses::Local, false, false, false, false},
+      {"the cloud text is not a save record", false, true, std::string("[1,2"), Uses::Local, false, false, true, false},
       {"the cloud text is JSON of another shape", false, true, std::string("{\"levelData\":7}"), Uses::Local, false,
-       false, true},
+       false, true, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     PlayerPrefs::DeleteAll();
     backup.written.clear();
     Prefs::SetIsCloudLoaded(r.cloudLoadedBefore);
+    std::string localBytes;  // kept copies hold exactly what "game_data" held
     if (r.localStored) {
       Prefs::SetGameData(local);
       Prefs::SetIsFirstTime(false);
+      localBytes = PlayerPrefs::Store().Raw(PrefConstants::GAME_DATA)->bytes;
     }
     GameData* data = MakeGameData();
     int reads = 0;
@@ -82,10 +85,14 @@ TEST_F(DecisionTest, EachSituationAtASignedInStartUsesItsCopy) {
     EXPECT_EQ(ReadSaveText(Prefs::gameData()).has_value(), true);
     EXPECT_EQ(WriteSaveText(*ReadSaveText(Prefs::gameData())), expected);
     EXPECT_EQ(!backup.written.empty() && backup.written.back() == expected, r.writtenBack);
+    std::vector<std::string> replaced;
     bool kept = false;
-    for (const auto& key : PlayerPrefs::Store().Keys())
+    for (const auto& key : PlayerPrefs::Store().Keys()) {
       kept |= key.rfind(GameData::kUnreadableKey, 0) == 0;
+      if (key.rfind(GameData::kReplacedKey, 0) == 0) replaced.push_back(PlayerPrefs::Store().Raw(key)->bytes);
+    }
     EXPECT_EQ(kept, r.keptAside);
+    EXPECT_EQ(replaced, r.localKept ? std::vector<std::string>{localBytes} : std::vector<std::string>{});
     Destroy(data->gameObject());
     Frame();
   }

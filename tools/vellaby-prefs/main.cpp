@@ -10,7 +10,8 @@
 //
 // "game_config" is kept in the clear and "locale" as a plain number, as the game keeps them;
 // every other key is encrypted. A "game_data" value must read as a save record; `get` opens a
-// kept copy of an unreadable one ("game_data_unreadable-<time>") with the cipher of "game_data".
+// kept copy ("game_data_unreadable-<time>", "game_data_replaced-<time>") with the cipher of
+// "game_data".
 //
 // Reading commands may run while a game runs and never change the store; `set` and `delete`
 // take the data folder's lock, so they fail while a game is running on that folder.
@@ -47,9 +48,11 @@ int Fail(const std::string& line, int code = 1) {
 bool IsClearKey(const std::string& key) { return key == PrefConstants::GAME_CONFIG; }
 bool IsPlainIntKey(const std::string& key) { return key == PrefConstants::LOCALE; }
 
-/// Kept copies of unreadable records hold what "game_data" held, sealed with its cipher.
+/// Kept copies (of unreadable records, and of local records a cloud copy replaced) hold what
+/// "game_data" held, sealed with its cipher.
 bool IsKeptRecord(const std::string& key) {
-  return key.rfind(std::string(GameData::kUnreadableKey) + "-", 0) == 0;
+  return key.rfind(std::string(GameData::kUnreadableKey) + "-", 0) == 0 ||
+         key.rfind(std::string(GameData::kReplacedKey) + "-", 0) == 0;
 }
 
 int Get(PrefStore& store, const std::string& key, bool raw) {
