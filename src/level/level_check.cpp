@@ -1,5 +1,6 @@
 #include "level/level_check.h"
 
+#include <cmath>
 #include <filesystem>
 #include <regex>
 
@@ -34,6 +35,184 @@ bool RopeReachable(const ShotModel& m, const LevelDesc& level, size_t rope) {
     for (float aim = -85; aim <= 89; aim += 0.25f)
       if (TraceShot(m, level, aim, pull, cut).rope == static_cast<int>(rope)) return true;
   return false;
+}
+
+namespace {
+
+constexpr float kDeg = 3.14159265f / 180.0f;
+
+float Number(const Json& j, const char* key, float fallback) {
+  return j.is_object() && j.contains(key) && j[key].is_number() ? j[key].get<float>() : fallback;
+}
+
+/// A component of a prefab as its template writes it, with the prop's overrides for it laid over.
+Json ComponentOf(const Json& prefab, const Json& overrides, const std::string& type) {
+  Json c;
+  if (prefab.contains("components"))
+    for (const Json& each : prefab["components"])
+      if (each.value("type", "") == type) c = each;
+  if (c.is_null()) return c;
+  if (overrides.is_object() && overrides.contains(type) && overrides[type].is_object())
+    for (auto it = overrides[type].begin(); it != overrides[type].end(); ++it) c[it.key()] = it.value();
+  return c;
+}
+
+/// What one flight meets: every rope and helper it crosses, and the teleport or the wall,
+/// platform or ground that ends it.
+struct Flight {
+  std::vector<int> ropes, helpers;
+  int teleport = -1;
+};
+
+Flight Fly(const ShotModel& m, const std::vector<RopeGeometry>& ropes, const std::vector<Box>& solid,
+           const std::vector<ReachProp>& props, Vec2 p, Vec2 vel, int skipProp) {
+  Flight f;
+  std::vector<bool> crossed(ropes.size()), struck(props.size());
+  const float dt = 0.004f;
+  for (float t = 0; t < 4.0f; t += dt) {
+    for (size_t i = 0; i < ropes.size(); ++i) {
+      if (crossed[i]) continue;
+      const RopeGeometry& g = ropes[i];
+      for (Vec2 c : g.segmentCentres) {
+        Vec2 d = p - c;
+        if (std::fabs(d.x) <= g.segmentHalfWidth + 0.1f && std::fabs(d.y) <= g.segmentHalfLength) {
+          crossed[i] = true;
+          f.ropes.push_back(static_cast<int>(i));
+          break;
+        }
+      }
+    }
+    for (size_t i = 0; i < props.size(); ++i) {
+      if (static_cast<int>(i) == skipProp || struck[i]) continue;
+      const Vec2 d = p - props[i].centre;
+      if (d.x * d.x + d.y * d.y > props[i].radius * props[i].radius) continue;
+      struck[i] = true;
+      if (props[i].kind == ReachProp::Teleport) {
+        f.teleport = static_cast<int>(i);
+        return f;
+      }
+      f.helpers.push_back(static_cast<int>(i));
+    }
+    for (const Box& b : solid)
+      if (b.Contains(p)) return f;
+    if (p.y < m.groundY || std::fabs(p.x) > 14) return f;
+    p = p + vel * dt;
+    vel.y += m.gravity * dt;
+  }
+  return f;
+}
+
+}  // namespace
+
+std::vector<ReachProp> ReachPropsOf(const LevelDesc& level, const std::string& contentDir) {
+  std::vector<ReachProp> out;
+  for (size_t i = 0; i < level.props.size(); ++i) {
+    const PropDesc& p = level.props[i];
+    Json prefab;
+    try {
+      const std::string path = (fs::path(contentDir) / p.templatePath).string();
+      prefab = ParseJson(Resources::ReadFile(path, p.templatePath), p.templatePath);
+    } catch (const ContentError&) {
+      continue;  // a missing template is a problem of its own
+    }
+    Vec2 at{Number(prefab, "x", 0), 0};
+    if (prefab.contains("position") && prefab["position"].is_array() && prefab["position"].size() >= 2)
+      at = {prefab["position"][0].get<float>(), prefab["position"][1].get<float>()};
+    if (p.position.is_array() && p.position.size() >= 2) at = {p.position[0].get<float>(), p.position[1].get<float>()};
+    float scale = 1;
+    if (p.scale.is_number()) scale = p.scale.get<float>();
+    else if (p.scale.is_array() && !p.scale.empty()) scale = std::fabs(p.scale[0].get<float>());
+    const float rotation = p.rotation.is_number() ? p.rotation.get<float>() : Number(prefab, "rotation", 0);
+    const Json circle = ComponentOf(prefab, p.overrides, "CircleCollider2D");
+    ReachProp r;
+    r.prop = i;
+    r.at = at;
+    r.radius = Number(circle, "radius", 0.5f) * scale;
+    r.centre = at;
+    if (circle.contains("offset") && circle["offset"].is_array() && circle["offset"].size() >= 2)
+      r.centre = at + Vec2{circle["offset"][0].get<float>(), circle["offset"][1].get<float>()} * scale;
+    if (!ComponentOf(prefab, p.overrides, "ArrowTeleport").is_null()) {
+      r.kind = ReachProp::Teleport;
+      out.push_back(r);
+      continue;
+    }
+    Json helper = ComponentOf(prefab, p.overrides, "ArrowHelper");
+    if (helper.is_null()) {
+      helper = ComponentOf(prefab, p.overrides, "ArrowHelper2");
+      r.both = true;
+    }
+    if (helper.is_null()) continue;
+    r.kind = ReachProp::Helper;
+    r.facing = rotation;
+    r.turns = helper.value("rotate", false);
+    // The helper's arrow takes its force for one physics step, as the bow's does.
+    ShotModel m;
+    r.speed = Number(helper, "fireForce", 850) / m.arrowMass * m.fixedStep;
+    out.push_back(r);
+  }
+  return out;
+}
+
+Reach ReachOf(const ShotModel& m, const LevelDesc& level, const std::vector<ReachProp>& props) {
+  std::vector<RopeGeometry> ropes;
+  for (const RopeDesc& r : level.ropes) ropes.push_back(GeometryOf(r));
+  std::vector<Box> solid;
+  for (const WallDesc& w : level.walls) solid.push_back(BoxOf(w));
+  for (const PlatformDesc& p : level.platforms) solid.push_back(BoxOf(p));
+  Reach reach;
+  reach.ropes.assign(ropes.size(), false);
+  reach.props.assign(props.size(), false);
+  std::vector<bool> used(props.size(), false);  // its own flights traced already
+  auto take = [&](const Flight& f, std::vector<bool>& ropesOut) {
+    for (int r : f.ropes) ropesOut[static_cast<size_t>(r)] = true;
+    for (int h : f.helpers) reach.props[static_cast<size_t>(h)] = true;
+    if (f.teleport >= 0) reach.props[static_cast<size_t>(f.teleport)] = true;
+  };
+  // The bow from some feet: every aim either way the archer can face, at a few pulls from the
+  // weakest that shoots to the strongest that counts; a quarter degree is finer than a rope
+  // piece at 20 units.
+  auto bow = [&](Vec2 feet, std::vector<bool>& ropesOut) {
+    for (float pull : {m.maxPull, 0.4f, 0.3f, 0.2f, m.minPull + 0.01f}) {
+      const float v = m.Speed(pull);
+      for (float aim = -85; aim <= 265; aim += 0.25f) {
+        if (aim > 89 && aim < 91) continue;
+        // Facing the other way the archer is drawn mirrored: the bow hand's offset turns over.
+        Vec2 from = m.LaunchPoint(feet, aim);
+        if (std::cos(aim * kDeg) < 0) {
+          from = m.LaunchPoint(feet, 180 - aim);
+          from.x = 2 * feet.x - from.x;
+        }
+        take(Fly(m, ropes, solid, props, from, {v * std::cos(aim * kDeg), v * std::sin(aim * kDeg)}, -1),
+             ropesOut);
+      }
+    }
+  };
+  bow(level.archer, reach.ropes);
+  reach.direct = reach.ropes;
+  for (bool more = true; more;) {
+    more = false;
+    for (size_t i = 0; i < props.size(); ++i) {
+      if (!reach.props[i] || used[i]) continue;
+      used[i] = more = true;
+      const ReachProp& p = props[i];
+      if (p.kind == ReachProp::Teleport) {
+        bow(p.at, reach.ropes);
+        continue;
+      }
+      std::vector<float> aims;
+      if (p.turns)
+        for (float a = 0; a < 360; a += 0.5f) aims.push_back(a);
+      else {
+        aims.push_back(p.facing);
+        if (p.both) aims.push_back(p.facing + 180);
+      }
+      for (float a : aims)
+        take(Fly(m, ropes, solid, props, p.at, {p.speed * std::cos(a * kDeg), p.speed * std::sin(a * kDeg)},
+                 static_cast<int>(i)),
+             reach.ropes);
+    }
+  }
+  return reach;
 }
 
 namespace {
@@ -124,9 +303,13 @@ std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& th
     }
     if (body.centre.y - body.half.y < model.groundY)
       problem(RopeName(i, r), "its character hangs into the ground");
-    if (!RopeReachable(model, level, i))
-      problem(RopeName(i, r), "no shot the bow can make reaches its rope");
   }
+  // Reachable straight from the bow, or through a teleport or a helper the bow reaches.
+  const Reach reach = ReachOf(model, level, ReachPropsOf(level, contentDir));
+  for (size_t i = 0; i < level.ropes.size(); ++i)
+    if (!level.ropes[i].character.empty() && !reach.ropes[i])
+      problem(RopeName(i, level.ropes[i]),
+              "no shot the bow can make reaches its rope, directly or through a teleport or a helper");
   for (size_t i = 0; i < level.props.size(); ++i) {
     const PropDesc& p = level.props[i];
     if (!fs::is_regular_file(fs::path(contentDir) / p.templatePath, ec))

@@ -33,7 +33,38 @@ std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& th
 /// Debug builds call it when a level starts.
 int LogLevelProblems(int buildIndex, const std::string& contentDir);
 
-/// Whether some shot the bow can make cuts rope `rope` (walls and platforms in the way count).
+/// Whether some shot the bow can make from where the archer stands cuts rope `rope` (walls and
+/// platforms in the way count).
 bool RopeReachable(const ShotModel& m, const LevelDesc& level, size_t rope);
+
+/// A prop a flight can use: a teleport (the arrow is used up and the archer stands at its
+/// position from then on) or a helper archer (struck, it fires its own arrow along its facing,
+/// both ways for a double helper, any way for one that turns).
+struct ReachProp {
+  enum Kind { Teleport, Helper };
+  Kind kind = Helper;
+  size_t prop = 0;  // index into the level's props
+  Vec2 centre{};    // of its trigger circle
+  float radius = 0;
+  Vec2 at{};        // the teleport's new feet, or where a helper's arrow leaves
+  float facing = 0; // a helper's aim, degrees
+  bool both = false, turns = false;
+  float speed = 0;  // a helper's arrow, units per second
+};
+
+/// The teleports and helpers among the level's props, read from their templates and overrides.
+std::vector<ReachProp> ReachPropsOf(const LevelDesc& level, const std::string& contentDir);
+
+/// What some chain of shots reaches: the bow from where the archer stands and from every
+/// teleport a shot reaches, and the arrow of every helper a shot strikes. Errs towards
+/// "reachable" as the shot model does (a teleport is used once, a turning helper waits for no
+/// one; neither is held against it).
+struct Reach {
+  std::vector<bool> ropes;  // by rope
+  std::vector<bool> props;  // by index into ReachPropsOf
+  /// Ropes reached by the bow from where the archer stands, with nothing else's help.
+  std::vector<bool> direct;
+};
+Reach ReachOf(const ShotModel& m, const LevelDesc& level, const std::vector<ReachProp>& props);
 
 }  // namespace vellaby

@@ -83,6 +83,9 @@ TEST(LevelCheckTest, EachBrokenFixtureGetsItsLine) {
   };
   const Case cases[] = {
       {"check/rope_out_of_reach.json", "ropes[0] (girl): no shot the bow can make reaches its rope"},
+      // The shed of the two levels below without their portal or helper.
+      {"check/rope_in_shed.json",
+       "ropes[0] (girl): no shot the bow can make reaches its rope, directly or through a teleport or a helper"},
       {"check/character_in_wall.json", "ropes[0] (farmer): its character overlaps the wall Tower"},
       {"check/rope_without_character.json", "ropes[0] (empty): has no character hanging from it"},
       {"check/missing_template.json",
@@ -101,6 +104,27 @@ TEST(LevelCheckTest, EachBrokenFixtureGetsItsLine) {
     RunResult r = RunTool(Tool("vellaby-check-level").string() + " --no-play " + path);
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+  }
+}
+
+TEST(LevelCheckTest, ARopeTheBowReachesOnlyThroughATeleportOrAHelperPasses) {
+  // A girl in a shed open only on the far side: no shot of the bow goes in, but a lob reaches
+  // the portal (or the helper) beyond the shed, and from there a shot faces back in.
+  for (const char* file : {"check/rope_through_portal.json", "check/rope_through_helper.json"}) {
+    SCOPED_TRACE(file);
+    const std::string path = kFixtures + "/" + file;
+    for (const LevelProblem& p : CheckLevelFile(path, kContent)) ADD_FAILURE() << p.Line();
+    const LevelDesc level = ReadLevelDesc(path);
+    const std::vector<ReachProp> props = ReachPropsOf(level, kContent);
+    ASSERT_EQ(props.size(), 1u);
+    const Reach reach = ReachOf(ShotModel{}, level, props);
+    EXPECT_FALSE(reach.direct[0]) << "the shed must keep the bow out";
+    EXPECT_TRUE(reach.props[0]);
+    EXPECT_TRUE(reach.ropes[0]);
+    RunResult r = RunTool(Tool("vellaby-check-level").string() + " --no-play --reach " + path);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("ropes[0] (girl): reached only through a teleport or a helper"), std::string::npos)
+        << r.out;
   }
 }
 

@@ -81,16 +81,40 @@ void CheckWinScript(const LevelDesc& level, const std::string& content, const fs
     out.push_back({level.file, object, "does not win the level (it ends in " + state + ")"});
 }
 
+/// The --reach report: what each rope needs and what the bow's shots can use on the way.
+void PrintReach(const std::string& file, const std::string& content) {
+  try {
+    const LevelDesc level = ReadLevelDesc(file, false);
+    const std::vector<ReachProp> props = ReachPropsOf(level, content);
+    const Reach reach = ReachOf(ShotModel{}, level, props);
+    for (size_t i = 0; i < level.ropes.size(); ++i)
+      fmt::print("{}: ropes[{}] ({}): {}\n", file, i, level.ropes[i].id,
+                 reach.direct[i] ? "reached from the bow"
+                 : reach.ropes[i] ? "reached only through a teleport or a helper"
+                                  : "not reached");
+    for (size_t i = 0; i < props.size(); ++i) {
+      const PropDesc& p = level.props[props[i].prop];
+      fmt::print("{}: props[{}]{}: {} {}\n", file, props[i].prop, p.id.empty() ? "" : " (" + p.id + ")",
+                 props[i].kind == ReachProp::Teleport ? "teleport" : "helper",
+                 reach.props[i] ? "reached" : "not reached");
+    }
+  } catch (const ContentError&) {
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Checks level descriptions; one line per problem", "vellaby-check-level"};
   std::string content, game;
-  bool noPlay = false;
+  bool noPlay = false, showReach = false;
   std::vector<std::string> files;
   app.add_option("--content", content, "The content folder (default: the source tree's)");
   app.add_option("--game", game, "The vellaby binary that plays the win scripts (default: beside this tool)");
   app.add_flag("--no-play", noPlay, "Do not play the committed win scripts");
+  app.add_flag("--reach", showReach,
+               "Also say, per rope, whether the bow reaches it from where the archer stands or only "
+               "through a teleport or a helper, and which teleports and helpers a shot reaches");
   app.add_option("levels", files, "Level files (default: every file under content/levels/)");
   CLI11_PARSE(app, argc, argv);
   if (content.empty()) content = FindContent().dir;
@@ -121,6 +145,7 @@ int main(int argc, char** argv) {
       }
     }
     for (const LevelProblem& p : found) fmt::print("{}\n", p.Line());
+    if (showReach) PrintReach(file, content);
     problems += static_cast<int>(found.size());
   }
   if (problems) fmt::print(stderr, "vellaby-check-level: {} problem(s)\n", problems);

@@ -4,6 +4,7 @@
 
 #include "app/components.h"
 #include "level/arrow.h"
+#include "level/bow.h"
 #include "level/hanging_character.h"
 #include "level/level_controller.h"
 #include "level/level_state.h"
@@ -133,6 +134,11 @@ LevelOutcome LevelSim::Outcome() const {
   o.stars = gm->m_stars;
   o.curTime = gm->m_curTime;
   o.curArrow = gm->m_curArrow;
+  if (BowManager* player = gm->CurPlayer()) {
+    const Vec3 feet = player->transform().position();
+    o.archerX = feet.x;
+    o.archerY = feet.y;
+  }
   for (size_t i = 0; i < gm->m_vics.size(); ++i) {
     const HangingCharacter* c = gm->m_vics[i].Get();
     if (!c) continue;

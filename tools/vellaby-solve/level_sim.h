@@ -42,6 +42,8 @@ struct LevelOutcome {
   int frames = 0;      // frames run
   /// The closest a flying arrow came to a piece of a rope still up, from the tracked frame on.
   float miss = 1e9f;
+  /// The feet of the archer in play (a teleport moves them).
+  float archerX = 0, archerY = 0;
 };
 
 class LevelSim {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +44,11 @@ int main(int argc, char** argv) {
   app.add_option("--workers", o.workers, "Simulations run at once (default 4)")->check(CLI::Range(1, 64));
   app.add_option("--progress", o.progressEvery, "A progress line on stderr every N shots");
   app.add_option("--out", out, "Where to write the script (default: content/replays/level_<t>_<l>_win.json)");
-  bool dry = false;
+  bool dry = false, windows = false;
+  std::string windowsOf;
+  app.add_flag("--windows", windows, "Also say how far each shot of the win can turn and still do its part");
+  app.add_option("--windows-of", windowsOf,
+                 "Say it for this script (a win script) and do not search");
   app.add_flag("--dry-run", dry, "Search and report, write nothing");
   CLI11_PARSE(app, argc, argv);
   if (o.contentDir.empty()) o.contentDir = FindContent().dir;
@@ -64,6 +69,38 @@ int main(int argc, char** argv) {
       }
       if (!found) throw ContentError("--scene " + std::to_string(scene) + ": no level description has that build index");
     }
+    auto report = [&](const std::vector<Shot>& plan) {
+      const std::vector<ShotWindow> w = ShotWindows(d, o, plan);
+      float narrowest = 1e9f;
+      for (size_t k = 0; k < plan.size(); ++k) {
+        fmt::print("  shot {}: aim {:.2f}, pull {:.2f}: window {:.2f} degrees (-{:.2f}, +{:.2f})\n", k + 1,
+                   plan[k].aim, plan[k].pull, w[k].Width(), w[k].below, w[k].above);
+        narrowest = std::min(narrowest, w[k].Width());
+      }
+      fmt::print("{}: narrowest window {:.2f} degrees\n", d.file, narrowest);
+    };
+    if (!windowsOf.empty()) {
+      // The shots of a script: the press, the drag's last move (the aim and pull), the release.
+      const Json doc = ParseJson(Resources::ReadFile(windowsOf, windowsOf), windowsOf);
+      std::vector<Shot> plan;
+      const Json& ev = doc.at("events");
+      for (size_t i = 0; i < ev.size(); ++i) {
+        if (ev[i].value("pointer", "") != "down" || ev[i].at("frame").get<int>() == kTutorialTapFrame) continue;
+        const Json* up = nullptr;
+        for (size_t j = i + 1; j < ev.size() && !up; ++j)
+          if (ev[j].value("pointer", "") == "up") up = &ev[j];
+        if (!up) break;
+        const float dx = up->at("x").get<float>() - ev[i].at("x").get<float>();
+        const float dy = up->at("y").get<float>() - ev[i].at("y").get<float>();
+        Shot s;
+        s.pressFrame = ev[i].at("frame").get<int>();
+        s.aim = std::atan2(-dy, -dx) * 57.29578f;
+        s.pull = std::sqrt(dx * dx + dy * dy) * 1.5f;
+        plan.push_back(s);
+      }
+      report(plan);
+      return 0;
+    }
     SolveResult r = Solve(d, o);
     if (!r.won) {
       fmt::print("{}: no win found in {} shots (best: {} of {} characters down)\n", d.file, r.shots,
@@ -72,6 +109,7 @@ int main(int argc, char** argv) {
     }
     fmt::print("{}: {} star(s), {} shot(s), {:.2f} s left, {} shots simulated\n", d.file, r.stars,
                r.plan.size(), r.timeLeft, r.shots);
+    if (windows) report(r.plan);
     if (!dry) {
       const fs::path path = out.empty() ? fs::path(o.contentDir) / d.WinScriptPath() : fs::path(out);
       Json doc = ScriptJson(r.plan);

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "level/game_setting.h"
+#include "level/level_check.h"
 #include "level/shot_model.h"
 #include "platform/core/content_error.h"
 #include "platform/core/fields.h"
@@ -141,6 +142,37 @@ std::unique_ptr<LevelSim> StartLevel(const LevelDesc& level, const std::string& 
   return sim;
 }
 
+std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& opt,
+                                    const std::vector<Shot>& plan, float step, float reach) {
+  std::unique_ptr<LevelSim> sim = StartLevel(level, opt.contentDir);
+  std::vector<ShotWindow> out;
+  for (size_t k = 0; k < plan.size(); ++k) {
+    const std::vector<Shot> before(plan.begin(), plan.begin() + static_cast<long>(k));
+    std::vector<Job> jobs;
+    std::vector<float> turns{0};
+    for (float d = step; d <= reach + 1e-3f; d += step) {
+      turns.push_back(-d);
+      turns.push_back(d);
+    }
+    for (float d : turns) {
+      Job job{before, plan[k].ReleaseFrame() + kSettleFrames, -1};
+      job.plan.push_back({plan[k].pressFrame, plan[k].aim + d, plan[k].pull});
+      jobs.push_back(std::move(job));
+    }
+    const std::vector<LevelOutcome> got = Evaluate(*sim, jobs, opt.workers);
+    const LevelOutcome& want = got[0];
+    auto same = [&](const LevelOutcome& o) {
+      return o.state >= 0 && (o.rescued >= want.rescued || Won(o)) && o.lifeLost <= want.lifeLost &&
+             std::fabs(o.archerX - want.archerX) < 0.05f && std::fabs(o.archerY - want.archerY) < 0.05f;
+    };
+    ShotWindow w;
+    for (size_t j = 1; j + 1 < got.size() && same(got[j]); j += 2) w.below += step;
+    for (size_t j = 2; j < got.size() && same(got[j]); j += 2) w.above += step;
+    out.push_back(w);
+  }
+  return out;
+}
+
 SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
@@ -150,6 +182,11 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   std::unique_ptr<LevelSim> sim = StartLevel(level, opt.contentDir);
   ShotModel model;
   model.groundY = level.archer.y + 0.1f;
+  // Teleports and helpers are aimed at by their trigger circles, the rest of the props by position.
+  const std::vector<ReachProp> reachProps = ReachPropsOf(level, opt.contentDir);
+  const LevelOutcome atStart = sim->Outcome();
+  const Vec2 startFeet{atStart.archerX, atStart.archerY};
+  auto facing = [](float aim) { return aim >= -80 && aim <= 260 && (aim <= 89 || aim >= 91); };
 
   SolveResult best;
   LevelOutcome bestOutcome;
@@ -171,6 +208,9 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     int rescued = 0, lifeLost = 0;
     int press = kFirstShotFrame;
     int waits = 0;
+    // Where the archer stands: a teleport moves it, and the aims go from there.
+    LevelDesc here = level;
+    Vec2 standAt = startFeet;  // as the game has it
     while (static_cast<int>(plan.size()) < arrows && best.shots < opt.budget) {
       // Candidates: each rope still up, each of its pieces but the one at the hands, the arcs
       // through it at three pulls, then small turns of each aim.
@@ -193,11 +233,11 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
         });
         for (int k : pieces)
           for (float pull : {0.5f, 0.4f, 0.3f}) {
-            std::vector<float> aims = AimsThrough(model, level.archer, g.segmentCentres[k], pull);
+            std::vector<float> aims = AimsThrough(model, here.archer, g.segmentCentres[k], pull);
             if (v.lobFirst) std::reverse(aims.begin(), aims.end());
             for (float aim : aims) {
-              if (aim < -80 || aim > 89) continue;
-              FlightEnd e = TraceShot(model, level, aim, pull, cut);
+              if (!facing(aim)) continue;
+              FlightEnd e = TraceShot(model, here, aim, pull, cut);
               if (e.blocked) continue;
               cands[0].push_back({press, aim, pull});
               for (float d : {-0.5f, 0.5f}) cands[1].push_back({press, aim + d, pull});
@@ -208,26 +248,39 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       // Props come after the ropes: a bomb, a teleport or a helper may bring a rope down
       // that no arrow of the archer's can reach.
       std::vector<Shot> atProps;
-      for (const PropDesc& p : level.props) {
+      for (size_t i = 0; i < level.props.size(); ++i) {
+        const PropDesc& p = level.props[i];
         if (!p.position.is_array() || p.position.size() < 2 || !p.position[0].is_number()) continue;
-        const Vec2 at{p.position[0].get<float>(), p.position[1].get<float>()};
+        Vec2 at{p.position[0].get<float>(), p.position[1].get<float>()};
+        for (const ReachProp& r : reachProps)
+          if (r.prop == i) at = r.centre;
         for (float pull : {0.5f, 0.35f})
-          for (float aim : AimsThrough(model, level.archer, at, pull))
-            if (aim >= -80 && aim <= 89) atProps.push_back({press, aim, pull});
+          for (float aim : AimsThrough(model, here.archer, at, pull))
+            if (facing(aim)) atProps.push_back({press, aim, pull});
       }
       std::vector<Shot> all;
       for (auto& c : cands) all.insert(all.end(), c.begin(), c.end());
       all.insert(all.end(), atProps.begin(), atProps.end());
       if ((all.empty() || waits == kMaxWaits) && level.ropes.size() > static_cast<size_t>(rescued)) {
         // The model sees no way, or its ways have failed: sweep the aims so the simulation can tell.
+        bool behind = false;  // a rope the archer must turn round for
+        for (size_t i = 0; i < level.ropes.size(); ++i)
+          if (!cut[i] && level.ropes[i].anchor.x < here.archer.x) behind = true;
         for (float aim = -30; aim <= 80; aim += 2.5f)
-          for (float pull : {0.5f, 0.3f}) all.push_back({press, aim, pull});
+          for (float pull : {0.5f, 0.3f}) {
+            all.push_back({press, aim, pull});
+            if (behind) all.push_back({press, 180 - aim, pull});
+          }
       }
       // Try them a batch at a time; a clean cut ends the round.
       const size_t batch = static_cast<size_t>(opt.workers) * 2;
       int pick = -1;
       LevelOutcome pickOutcome;
       Shot pickShot;
+      // A shot that cuts nothing but moves the archer (a teleport) is kept for when nothing cuts.
+      int moved = -1;
+      LevelOutcome movedOutcome;
+      Shot movedShot;
       Shot nearest;
       float nearestMiss = 1e9f;
       auto play = [&](const std::vector<Shot>& shots) {
@@ -246,6 +299,13 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
           if (got[j].miss < nearestMiss) {
             nearestMiss = got[j].miss;
             nearest = shots[j];
+          }
+          const bool moves = std::fabs(got[j].archerX - standAt.x) > 0.05f ||
+                             std::fabs(got[j].archerY - standAt.y) > 0.05f;
+          if (moves && got[j].lifeLost == lifeLost && got[j].rescued >= rescued && moved < 0) {
+            moved = 1;
+            movedOutcome = got[j];
+            movedShot = shots[j];
           }
           if (got[j].rescued <= rescued && !Won(got[j])) continue;
           if (pick < 0 || Better(got[j], pickOutcome)) {
@@ -277,6 +337,11 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
         play(around);
         if (nearestMiss >= before) step *= 0.4f;
       }
+      if (pick < 0 && moved >= 0) {
+        pick = moved;
+        pickOutcome = movedOutcome;
+        pickShot = movedShot;
+      }
       if (pick < 0) {
         if (++waits > kMaxWaits) break;
         press += kWaitFrames;
@@ -287,6 +352,8 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       mask = pickOutcome.rescuedMask;
       rescued = pickOutcome.rescued;
       lifeLost = pickOutcome.lifeLost;
+      standAt = {pickOutcome.archerX, pickOutcome.archerY};
+      here.archer = level.archer + (standAt - startFeet);
       best.bestRescued = std::max(best.bestRescued, rescued);
       press = plan.back().ReleaseFrame() + kReloadFrames;
       if (rescued >= static_cast<int>(level.ropes.size()) && !Won(pickOutcome)) {

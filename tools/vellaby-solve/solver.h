@@ -33,6 +33,16 @@ struct SolveResult {
 /// Searches shot sequences for `level`. Throws ContentError when the level does not load.
 SolveResult Solve(const LevelDesc& level, const SolveOptions& options);
 
+/// How far each shot of `plan` can turn and still do what it does in the plan (cut as many, hurt
+/// no more, leave the archer where it left it): the window of aims around the shot's, in
+/// degrees, found by playing turns of `step` up to `reach` either way.
+struct ShotWindow {
+  float below = 0, above = 0;  // degrees the aim can go down, up
+  float Width() const { return below + above; }
+};
+std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& options,
+                                    const std::vector<Shot>& plan, float step = 0.25f, float reach = 8);
+
 /// The paused run a search starts from: the level booted, the tutorial closed. The build list
 /// is the content's when its scene is the one the description compiles to; otherwise a
 /// temporary one with the compiled scene at the level's index.
