@@ -20,6 +20,26 @@ void GameData::Init() {
   SaveData();
 }
 
+namespace {
+
+Routine MakeEntriesOnceReady(std::function<void()> makeEntries) {
+  // Working on the fresh record before the start-up load would save over the player's progress.
+  co_await WaitUntil([] { return GameData::Ins()->isDataReady; });
+  makeEntries();
+  GameData::Ins()->SaveData();
+}
+
+}  // namespace
+
+void GameData::MakeEntriesWhenReady(Component& host, std::function<void()> makeEntries) {
+  if (Ins()->isDataReady) {
+    makeEntries();
+    Ins()->SaveData();
+    return;
+  }
+  host.StartRoutine(MakeEntriesOnceReady(std::move(makeEntries)));
+}
+
 void GameData::SaveData() {
   if (!m_dataLoaded) {
     if (CPlayerPrefs::HasKey(PrefConstants::GAME_DATA))
