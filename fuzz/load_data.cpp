@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/components.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "fuzz_engine.h"
 #include "progress/game_data.h"
 
 using namespace vellaby;
@@ -29,11 +27,7 @@ bool SameRecord(PrefData a, PrefData b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Log::SetStderrEnabled(false);
-  EngineOptions eo;
-  eo.contentDir = VELLABY_SOURCE_CONTENT;
-  g_engine = new Engine(eo);
-  RegisterComponents(g_engine->registry());
+  g_engine = fuzz::NewEngine(true);
   g_data = g_engine->world().Create("GameData")->AddComponent<GameData>();
   return 0;
 }

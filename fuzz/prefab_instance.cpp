@@ -3,19 +3,12 @@
 // out and reads it back through the same fields. Nothing may crash; a bad prefab is a
 // ContentError and adds no object.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "app/components.h"
+#include "fuzz_engine.h"
 #include "platform/core/content_error.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/core/routine.h"
 
 using namespace vellaby;
 
@@ -25,21 +18,13 @@ std::string g_path;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Log::SetStderrEnabled(false);
-  EngineOptions eo;
-  eo.contentDir = VELLABY_SOURCE_CONTENT;
-  g_engine = new Engine(eo);
-  RegisterComponents(g_engine->registry());
-  auto dir = std::filesystem::temp_directory_path() / ("vellaby-fuzz-prefab-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  g_path = (dir / "prefab.json").string();
+  g_engine = fuzz::NewEngine(true);
+  g_path = fuzz::InputPath("prefab", "prefab.json");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  std::ofstream(g_path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-  g_engine->resources().ClearCache();  // the file changed under the same path
+  fuzz::WriteInput(*g_engine, g_path, bytes, size);
   size_t before = g_engine->world().objectCount();
   Ref<GameObject> placed;
   try {
@@ -58,7 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
     g_engine->Frame(1.0 / 60.0);
   }
-  g_engine->routines().Clear();
-  g_engine->world().DestroyAllNow();
+  fuzz::ClearWorld(*g_engine);
   return 0;
 }

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
+#include "fuzz_engine.h"
 #include "platform/storage/pref_store.h"
 #include "progress/pref_cipher.h"
 #include "progress/preferences.h"
@@ -19,10 +18,7 @@ Engine* g_engine = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Log::SetStderrEnabled(false);
-  EngineOptions eo;
-  eo.contentDir = VELLABY_SOURCE_CONTENT;
-  g_engine = new Engine(eo);
+  g_engine = fuzz::NewEngine(false);
   return 0;
 }
 

@@ -2,19 +2,12 @@
 // components, prefabs and sprites) and, when they load, run for a few frames. Nothing may
 // crash; a bad file is a ContentError and leaves the world as it was.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "app/components.h"
+#include "fuzz_engine.h"
 #include "platform/core/content_error.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/core/routine.h"
 
 using namespace vellaby;
 
@@ -24,21 +17,13 @@ std::string g_path;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Log::SetStderrEnabled(false);
-  EngineOptions eo;
-  eo.contentDir = VELLABY_SOURCE_CONTENT;
-  g_engine = new Engine(eo);
-  RegisterComponents(g_engine->registry());
-  auto dir = std::filesystem::temp_directory_path() / ("vellaby-fuzz-scene-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  g_path = (dir / "scene.json").string();
+  g_engine = fuzz::NewEngine(true);
+  g_path = fuzz::InputPath("scene", "scene.json");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  std::ofstream(g_path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-  g_engine->resources().ClearCache();  // the file changed under the same path
+  fuzz::WriteInput(*g_engine, g_path, bytes, size);
   size_t before = g_engine->world().objectCount();
   try {
     g_engine->scenes().LoadSceneFileNow(g_path);
@@ -47,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     return 0;
   }
   for (int i = 0; i < 3; ++i) g_engine->Frame(1.0 / 60.0);
-  g_engine->routines().Clear();
-  g_engine->world().DestroyAllNow();
+  fuzz::ClearWorld(*g_engine);
   return 0;
 }

@@ -20,6 +20,26 @@ void GameData::Init() {
   SaveData();
 }
 
+namespace {
+
+Routine MakeEntriesOnceReady(std::function<void()> makeEntries) {
+  // Working on the fresh record before the start-up load would save over the player's progress.
+  co_await WaitUntil([] { return GameData::Ins()->isDataReady; });
+  makeEntries();
+  GameData::Ins()->SaveData();
+}
+
+}  // namespace
+
+void GameData::MakeEntriesWhenReady(Component& host, std::function<void()> makeEntries) {
+  if (Ins()->isDataReady) {
+    makeEntries();
+    Ins()->SaveData();
+    return;
+  }
+  host.StartRoutine(MakeEntriesOnceReady(std::move(makeEntries)));
+}
+
 void GameData::SaveData() {
   if (!m_dataLoaded) {
     if (CPlayerPrefs::HasKey(PrefConstants::GAME_DATA))
@@ -40,22 +60,24 @@ void GameData::SaveData() {
 bool GameData::ClaimStoredRecord() {
   const std::string key = PrefConstants::GAME_DATA;
   if (!CPlayerPrefs::HasKey(key)) return m_storeClaimed = true;
-  auto text = CPlayerPrefs::TryGetString(key);  // warns when it does not open
+  std::string why;
+  auto text = CPlayerPrefs::TryGetString(key, &why);
   if (text && text->empty()) return m_storeClaimed = true;
-  if (text && ReadSaveText(*text)) {
+  if (text && ReadSaveText(*text, &why)) {
     Log::Warning("the player data was not saved: the record stored under \"{}\" was not loaded in "
                  "this run, and saving would replace it; it is left as it is",
                  key);
     return false;
   }
+  if (!text) why = "the stored value " + why;
   auto kept = PlayerPrefs::Store().KeepCopy(key, kUnreadableKey);
   if (!kept) {
-    Log::Error("the player data was not saved: the stored record under \"{}\" cannot be read and "
-               "a copy of it could not be kept, so it is left as it is",
-               key);
+    Log::Error("the player data was not saved: the stored record under \"{}\" cannot be read, {}, "
+               "and a copy of it could not be kept, so it is left as it is",
+               key, why);
     return false;
   }
-  Log::Warning("the stored player data could not be read; it was kept under \"{}\"", *kept);
+  Log::Warning("the stored player data could not be read, {}; it was kept under \"{}\"", why, *kept);
   return m_storeClaimed = true;
 }
 
@@ -100,17 +122,15 @@ void GameData::LoadLocal() {
 void GameData::LoadStored() {
   const std::string key = PrefConstants::GAME_DATA;
   bool loaded = false, unreadable = false;
+  std::string error;
   if (CPlayerPrefs::HasKey(key)) {
-    auto text = CPlayerPrefs::TryGetString(key);  // warns when it does not open
-    std::string error;
+    auto text = CPlayerPrefs::TryGetString(key, &error);
     if (!text) {
+      error = "the stored value " + error;
       unreadable = true;
     } else if (!text->empty()) {
       loaded = ApplyText(*text, &error);
-      if (!loaded) {
-        Log::Warning("the stored save text was not loaded, {}", error);
-        unreadable = true;
-      }
+      unreadable = !loaded;
     }
   }
   if (unreadable) {
@@ -118,10 +138,9 @@ void GameData::LoadStored() {
     // Each occurrence gets its own copy, so a second bad record never replaces the first.
     auto kept = PlayerPrefs::Store().KeepCopy(key, kUnreadableKey);
     m_storeClaimed = kept.has_value();
-    if (kept)
-      Log::Warning("the stored player data could not be read; it was kept under \"{}\" and the "
-                   "game starts from first-run defaults",
-                   *kept);
+    Log::Warning("the stored save text was not loaded, {}; {}the game starts from first-run "
+                 "defaults",
+                 error, kept ? "it was kept under \"" + *kept + "\" and " : std::string());
   } else if (!loaded) {
     m_storeClaimed = true;  // nothing, or an empty text, is stored
   }
@@ -164,23 +183,29 @@ Routine GameData::FBLoadJsonCo(CloudLoad load, std::function<void()> _OnDataLoad
 bool GameData::KeepLocalBeforeCloud() {
   const std::string key = PrefConstants::GAME_DATA;
   if (!CPlayerPrefs::HasKey(key)) return true;
-  auto text = CPlayerPrefs::TryGetString(key);
+  std::string why;
+  auto text = CPlayerPrefs::TryGetString(key, &why);
   if (text && (text->empty() || *text == m_data)) return true;
-  std::string error;
-  const bool readable = text && ReadSaveText(*text, &error);
+  const bool readable = text && ReadSaveText(*text, &why);
+  if (!text) why = "the stored value " + why;
   auto kept = PlayerPrefs::Store().KeepCopy(key, readable ? kReplacedKey : kUnreadableKey);
   if (!kept) {
-    Log::Warning("the stored player data could not be kept aside, so it is left as it is; the "
-                 "cloud copy is used for this run only");
+    if (readable)
+      Log::Warning("the player data stored here could not be kept aside, so it is left as it is; "
+                   "the cloud copy is used for this run only");
+    else
+      Log::Warning("the stored player data could not be read, {}, and a copy of it could not be "
+                   "kept, so it is left as it is; the cloud copy is used for this run only",
+                   why);
     return false;
   }
   if (readable)
     Log::Info("the player data stored here was kept under \"{}\" before the cloud copy took its place",
               *kept);
   else
-    Log::Warning("the stored player data could not be read; it was kept under \"{}\" before the "
-                 "cloud copy took its place",
-                 *kept);
+    Log::Warning("the stored player data could not be read, {}; it was kept under \"{}\" before "
+                 "the cloud copy took its place",
+                 why, *kept);
   return true;
 }
 

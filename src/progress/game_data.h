@@ -80,6 +80,9 @@ class GameData : public Singleton<GameData> {
 
   /// Whether a record has been put in place, so that saving may replace the stored one.
   bool dataLoaded() const { return m_dataLoaded; }
+  /// A shop's first-frame pass: runs `makeEntries` and saves once the data is ready, at once
+  /// when it is, else from a routine hosted on `host`.
+  static void MakeEntriesWhenReady(Component& host, std::function<void()> makeEntries);
 
   // --- entries: the pointers are borrows, good until the list next grows ---
   static BaseItemPref* GetItemPref(std::vector<BaseItemPref>& items, const std::string& id);

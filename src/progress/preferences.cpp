@@ -10,26 +10,27 @@
 namespace vellaby {
 namespace {
 
-/// The value text under `key`, opened when the switch is on; nothing (and one warning) when the
-/// entry is absent or does not open.
-std::optional<std::string> ReadText(const std::string& key, bool encrypted) {
+/// The value text under `key`, opened when the switch is on; nothing when the entry is absent
+/// or does not open, and then one warning, or for a caller that gives `why`, the reason there.
+std::optional<std::string> ReadText(const std::string& key, bool encrypted,
+                                    std::string* why = nullptr) {
+  auto refuse = [&](const char* what) -> std::optional<std::string> {
+    if (why) *why = what;
+    else Log::Warning("the stored value of \"{}\" {}; using the default", key, what);
+    return std::nullopt;
+  };
   PrefStore& store = PlayerPrefs::Store();
   auto kind = store.KindOf(key);
   if (!kind) return std::nullopt;
-  if (*kind != PrefStore::Kind::String) {
-    Log::Warning("the stored value of \"{}\" is not a text; using the default", key);
-    return std::nullopt;
-  }
+  if (*kind != PrefStore::Kind::String) return refuse("is not a text");
   std::string stored = store.GetString(key);
   if (!encrypted) return stored;
-  UnsealError why = UnsealError::None;
-  auto text = PrefCipher::Unseal(key, stored, PrefSalts::Current(), &why);
-  if (!text) {
-    const char* what = why == UnsealError::NotBase64        ? "is not valid Base64"
-                       : why == UnsealError::DoesNotDecrypt ? "does not decrypt"
-                                                            : "does not decrypt to text";
-    Log::Warning("the stored value of \"{}\" {}; using the default", key, what);
-  }
+  UnsealError error = UnsealError::None;
+  auto text = PrefCipher::Unseal(key, stored, PrefSalts::Current(), &error);
+  if (!text)
+    return refuse(error == UnsealError::NotBase64        ? "is not valid Base64"
+                  : error == UnsealError::DoesNotDecrypt ? "does not decrypt"
+                                                         : "does not decrypt to text");
   return text;
 }
 
@@ -78,8 +79,8 @@ std::string CPlayerPrefs::GetString(const std::string& key, const std::string& d
   return ReadText(key, encryption_).value_or(defaultValue);
 }
 
-std::optional<std::string> CPlayerPrefs::TryGetString(const std::string& key) {
-  return ReadText(key, encryption_);
+std::optional<std::string> CPlayerPrefs::TryGetString(const std::string& key, std::string* why) {
+  return ReadText(key, encryption_, why);
 }
 
 std::string CPlayerPrefs::StoredForm(const std::string& key, const std::string& val) {

@@ -27,8 +27,9 @@ class CPlayerPrefs {
   /// True exactly when the key holds the int 1; absent or unreadable gives `defaultValue`.
   static bool GetBool(const std::string& key, bool defaultValue);
   static std::string GetString(const std::string& key, const std::string& defaultValue = {});
-  /// The text under `key`; nothing when it is absent or does not open (then with a warning).
-  static std::optional<std::string> TryGetString(const std::string& key);
+  /// The text under `key`; nothing when it is absent or does not open, and then a warning, or
+  /// instead the reason in `why` ("does not decrypt") for a caller that reports it itself.
+  static std::optional<std::string> TryGetString(const std::string& key, std::string* why = nullptr);
   /// The text SetString(key, val) would put in the plain store, with the switch as it is now.
   static std::string StoredForm(const std::string& key, const std::string& val);
   static void DeleteKey(const std::string& key);

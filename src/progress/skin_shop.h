@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/sprite.h"
+#include "progress/catalogue_codec.h"
 #include "progress/singleton.h"
 
 namespace vellaby {
@@ -28,9 +29,10 @@ struct SkinItem {
 /// A catalogue is written inline as a list of skins, or as the path of a content file that holds
 /// that list.
 template <>
-struct FieldCodec<std::vector<SkinItem>> {
-  static void Read(const Json& j, std::vector<SkinItem>& v, Fields& f);
-  static Json Write(const std::vector<SkinItem>& v, Fields& f);
+struct FieldCodec<std::vector<SkinItem>> : CatalogueCodec<SkinItem> {
+  static void Read(const Json& j, std::vector<SkinItem>& v, Fields& f) {
+    ReadList(j, v, f, "skins", "skins");
+  }
 };
 
 class SkinShop : public Singleton<SkinShop> {
@@ -48,9 +50,6 @@ class SkinShop : public Singleton<SkinShop> {
   /// Whether the record holds skin `index` as owned.
   static bool IsOwned(int index);
   static std::string SkinId(int index) { return std::to_string(index); }
-
- private:
-  Routine MakeEntriesWhenReady();
 };
 
 }  // namespace vellaby

@@ -8,55 +8,9 @@
 
 namespace vellaby {
 
-void FieldCodec<std::vector<ThemeShopItem>>::Read(const Json& j, std::vector<ThemeShopItem>& v,
-                                                   Fields& f) {
-  if (!j.is_string()) {
-    if (!j.is_array()) throw Fields::FieldError("expected a list of themes or a file path, found " +
-                                                Fields::TypeOf(j));
-    std::vector<ThemeShopItem> out(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
-      try {
-        Fields::ReadValue(j[i], out[i], f);
-      } catch (const Fields::FieldError& e) {
-        throw Fields::FieldError(e.what(), "[" + std::to_string(i) + "]" + e.suffix);
-      }
-    }
-    v = std::move(out);
-    return;
-  }
-  std::string path = j.get<std::string>();
-  try {
-    const Json& list = Engine::Current().resources().LoadJson(path);
-    if (!list.is_array()) throw ContentError(path + ": expected a list of themes");
-    ReadFields(Json::object({{"items", list}}),
-               [&v](Fields& nested) { nested("items", v); }, f.refs(), path);
-  } catch (const ContentError& e) {
-    throw Fields::FieldError(e.what());
-  }
-}
-
-Json FieldCodec<std::vector<ThemeShopItem>>::Write(const std::vector<ThemeShopItem>& v,
-                                                   Fields& f) {
-  Json arr = Json::array();
-  for (const auto& item : v) arr.push_back(Fields::WriteValue(item, f));
-  return arr;
-}
-
 void ThemeShop::Start() {
   Singleton::Start();
-  if (GameData::Ins()->isDataReady) {
-    MakeEntries();
-    GameData::Ins()->SaveData();
-    return;
-  }
-  StartRoutine(MakeEntriesWhenReady());
-}
-
-Routine ThemeShop::MakeEntriesWhenReady() {
-  // Working on the fresh record before the start-up load would save over the player's progress.
-  co_await WaitUntil([] { return GameData::Ins()->isDataReady; });
-  MakeEntries();
-  GameData::Ins()->SaveData();
+  GameData::MakeEntriesWhenReady(*this, [this] { MakeEntries(); });
 }
 
 const ThemeShopItem* ThemeShop::CurrentTheme() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "progress/catalogue_codec.h"
 #include "progress/singleton.h"
 
 namespace vellaby {
@@ -30,9 +31,10 @@ struct ThemeShopItem {
 /// A catalogue is written inline as a list of themes, or as the path of a content file that
 /// holds that list.
 template <>
-struct FieldCodec<std::vector<ThemeShopItem>> {
-  static void Read(const Json& j, std::vector<ThemeShopItem>& v, Fields& f);
-  static Json Write(const std::vector<ThemeShopItem>& v, Fields& f);
+struct FieldCodec<std::vector<ThemeShopItem>> : CatalogueCodec<ThemeShopItem> {
+  static void Read(const Json& j, std::vector<ThemeShopItem>& v, Fields& f) {
+    ReadList(j, v, f, "themes", "items");
+  }
 };
 
 class ThemeShop : public Singleton<ThemeShop> {
@@ -74,9 +76,6 @@ class ThemeShop : public Singleton<ThemeShop> {
 
   /// The "themeShop" member of the state dump: {"curLevel", "curThemId"}; null without a shop.
   static Json DumpMember();
-
- private:
-  Routine MakeEntriesWhenReady();
 };
 
 }  // namespace vellaby

@@ -4,6 +4,7 @@
 #include "platform/ui/button.h"
 #include "progress/adjust_token.h"
 #include "progress/config_controller.h"
+#include "progress/number_text.h"
 #include "services/mediation_ads.h"
 
 namespace vellaby {
@@ -20,19 +21,6 @@ void IAPFreeCoins::GetCoins() {
   if (!ads) return;
   ads->type = RewardType::IAP_free_coins;
   ads->ShowRewardedAd();
-}
-
-std::string IAPFreeCoins::FormatN0(long long value) {
-  // Through unsigned, so the most negative value has a magnitude too.
-  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
-                                           : static_cast<unsigned long long>(value);
-  std::string digits = std::to_string(magnitude);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return value < 0 ? "-" + out : out;
 }
 
 }  // namespace vellaby

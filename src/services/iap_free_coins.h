@@ -2,8 +2,6 @@
 // IAPFreeCoins: the free-coins button. Each press is reported as a conversion and asks for a
 // rewarded ad that pays the fixed free-coins amount.
 
-#include <string>
-
 #include "platform/core/component.h"
 #include "platform/ui/text.h"
 
@@ -20,9 +18,6 @@ class IAPFreeCoins : public Component {
   void Start() override;
   /// Bound to the button's click.
   void GetCoins();
-
-  /// `value` with group separators and no decimals: 1500 -> "1,500", -1234567 -> "-1,234,567".
-  static std::string FormatN0(long long value);
 };
 
 }  // namespace vellaby

@@ -185,14 +185,15 @@ TEST_F(KeptRecordTest, AnUnreadableStoredRecordIsKeptExactlyAndEachOccurrenceGet
     const char* what;
     std::string sql;  // kind, value; empty: a text sealed by the game
     std::string sealed;
-  } cases[] = {{"not Base64", "3, '%%% not base64'", ""},
-               {"not JSON", "", "{\"token\": 5"},
-               {"a member of the wrong type", "", R"({"token": "five"})"},
-               {"an int", "1, 640", ""},
-               {"a float", "2, 0.25", ""},
-               {"a kind no game writes", "7, 'from another build'", ""},
-               {"a blob with a zero byte", "3, x'7b00ff7d'", ""},
-               {"nothing at all", "3, NULL", ""}};
+    const char* cause;  // what the one warning says is wrong
+  } cases[] = {{"not Base64", "3, '%%% not base64'", "", "the stored value is not valid Base64"},
+               {"not JSON", "", "{\"token\": 5", "not valid JSON"},
+               {"a member of the wrong type", "", R"({"token": "five"})", "token"},
+               {"an int", "1, 640", "", "the stored value is not a text"},
+               {"a float", "2, 0.25", "", "the stored value is not a text"},
+               {"a kind no game writes", "7, 'from another build'", "", "the stored value is not a text"},
+               {"a blob with a zero byte", "3, x'7b00ff7d'", "", "the stored value is not valid Base64"},
+               {"nothing at all", "3, NULL", "", "the stored value "}};
   std::vector<std::pair<std::string, PrefStore::Stored>> keptSoFar;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,7 +212,12 @@ TEST_F(KeptRecordTest, AnUnreadableStoredRecordIsKeptExactlyAndEachOccurrenceGet
       if (std::none_of(keptSoFar.begin(), keptSoFar.end(), [&](auto& p) { return p.first == k; }))
         fresh = k;
     EXPECT_EQ(store->Raw(fresh), original);
-    EXPECT_TRUE(log.Contains(fresh));
+    // One line that says both why the record was refused and where its copy is.
+    auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::Warning);
+    EXPECT_NE(lines[0].text.find(c.cause), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find(fresh), std::string::npos) << lines[0].text;
     for (const auto& [key, value] : keptSoFar) EXPECT_EQ(store->Raw(key), value) << key;
     keptSoFar.emplace_back(fresh, *original);
 

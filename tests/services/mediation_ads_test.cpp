@@ -283,13 +283,6 @@ TEST_F(AdsTest, TheDumpShowsEachAdObjectsLoadState) {
   EXPECT_EQ(dump["houseAd"]["showing"]["rewarded"], true);
 }
 
-TEST(FormatN0, GroupsThousands) {
-  for (auto [v, s] : std::vector<std::pair<long long, std::string>>{
-           {0, "0"}, {999, "999"}, {1000, "1,000"}, {1500, "1,500"}, {-1234567, "-1,234,567"},
-           {std::numeric_limits<long long>::min(), "-9,223,372,036,854,775,808"}})
-    EXPECT_EQ(IAPFreeCoins::FormatN0(v), s);
-}
-
 }  // namespace
 }  // namespace vellaby::test
 

@@ -1,13 +1,29 @@
 #include "platform/anim/animation_clip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace vellaby {
 
-void FieldCodec<CurveValue>::Read(const Json& j, CurveValue& v, Fields&) {
+namespace {
+
+float ReadCurveNumber(const Json& j, Fields& f) {
+  const float x = Fields::ReadNumber<float>(j, f.copying());
+  if (!f.copying() && !(std::abs(x) <= kMaxCurveValue))
+    throw Fields::FieldError("a curve value goes from -1000000 to 1000000, found " + j.dump());
+  return x;
+}
+
+}  // namespace
+
+void CheckClipTime(Fields& f, float time) {
+  f.Check(time >= 0 && time <= kMaxClipSeconds, "time", "must be from 0 to 3600 seconds");
+}
+
+void FieldCodec<CurveValue>::Read(const Json& j, CurveValue& v, Fields& f) {
   if (j.is_number()) {
-    v = {{j.get<float>(), 0, 0}, 1};
+    v = {{ReadCurveNumber(j, f), 0, 0}, 1};
     return;
   }
   if (!j.is_array() || j.size() < 2 || j.size() > 3)
@@ -15,7 +31,7 @@ void FieldCodec<CurveValue>::Read(const Json& j, CurveValue& v, Fields&) {
   float c[3] = {0, 0, 0};
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) throw Fields::FieldError("expected numbers in the list");
-    c[i] = j[i].get<float>();
+    c[i] = ReadCurveNumber(j[i], f);
   }
   v = {{c[0], c[1], c[2]}, static_cast<int>(j.size())};
 }
@@ -64,6 +80,8 @@ AnimationClip AnimationClip::FromJson(const Json& doc, const std::string& file) 
              [&](Fields& f) {
                f("name", c.name_);
                f("length", length);
+               f.Check(!doc.contains("length") || (length >= 0 && length <= kMaxClipSeconds),
+                       "length", "must be from 0 to 3600 seconds");
                f("loop", c.loop_);
                f("curves", c.curves_);
                f("sprites", c.sprites_);

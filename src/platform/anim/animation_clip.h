@@ -21,6 +21,15 @@
 
 namespace vellaby {
 
+/// The latest time a clip's key or event may stand at, and its longest length, in seconds.
+inline constexpr float kMaxClipSeconds = 3600;
+/// The largest magnitude of a curve value (units, degrees or scale): far past any real motion,
+/// and far enough inside a float that blending two keys cannot overflow.
+inline constexpr float kMaxCurveValue = 1e6f;
+
+/// Refuses (while reading a file) a key or event time outside 0 to kMaxClipSeconds.
+void CheckClipTime(Fields& f, float time);
+
 /// A number, or [x, y] or [x, y, z]: how many components it set.
 struct CurveValue {
   Vec3 value;
@@ -51,6 +60,7 @@ struct AnimationEvent {
   AnimationEventArg arg;
   void Describe(Fields& f) {
     f("time", time);
+    CheckClipTime(f, time);
     f("function", function);
     f("arg", arg);
   }
@@ -64,6 +74,7 @@ class AnimationClip {
     CurveValue value;
     void Describe(Fields& f) {
       f("time", time);
+      CheckClipTime(f, time);
       f("value", value);
     }
   };
@@ -85,6 +96,7 @@ class AnimationClip {
     std::string sprite;
     void Describe(Fields& f) {
       f("time", time);
+      CheckClipTime(f, time);
       f("sprite", sprite);
     }
   };

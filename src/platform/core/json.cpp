@@ -21,10 +21,10 @@ void Place(std::string_view text, size_t offset, JsonTextError& e) {
   }
 }
 
-/// The byte where the nesting first goes past the cap, counted outside strings. Only called
-/// once the parser refused the text for its depth, so the brackets up to there are sound.
-size_t FirstTooDeep(std::string_view text) {
-  int depth = 0;
+/// The first byte outside strings at which `stop(i)` holds, or the end. The quotes themselves
+/// count as inside.
+template <class Stop>
+size_t FirstOutsideStrings(std::string_view text, Stop stop) {
   bool inString = false, escaped = false;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
@@ -34,32 +34,31 @@ size_t FirstTooDeep(std::string_view text) {
       else if (c == '"') inString = false;
     } else if (c == '"') {
       inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
+    } else if (stop(i)) {
+      return i;
     }
   }
   return text.size();
 }
 
+/// The byte where the nesting first goes past the cap. Only called once the parser refused the
+/// text for its depth, so the brackets up to there are sound.
+size_t FirstTooDeep(std::string_view text) {
+  int depth = 0;
+  return FirstOutsideStrings(text, [&](size_t i) {
+    char c = text[i];
+    if (c == '[' || c == '{') return ++depth > kMaxJsonDepth;
+    if (c == ']' || c == '}') --depth;
+    return false;
+  });
+}
+
 /// The first place outside strings where the number `token` stands, or the end.
 size_t FindNumber(std::string_view text, std::string_view token) {
-  bool inString = false, escaped = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (text.substr(i, token.size()) == token &&
-               (i == 0 || std::string_view(",:[ \t\r\n").find(text[i - 1]) != std::string_view::npos)) {
-      return i;
-    }
-  }
-  return text.size();
+  return FirstOutsideStrings(text, [&](size_t i) {
+    return text.substr(i, token.size()) == token &&
+           (i == 0 || std::string_view(",:[ \t\r\n").find(text[i - 1]) != std::string_view::npos);
+  });
 }
 
 /// nlohmann's messages read "[json.exception.parse_error.101] parse error at line 1, column 2:

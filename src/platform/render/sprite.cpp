@@ -14,14 +14,6 @@ namespace {
 
 std::atomic<uint64_t> g_nextSpriteId{1};
 
-bool EndsWith(const std::string& s, std::string_view suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i])
-      return false;
-  return true;
-}
-
 }  // namespace
 
 SDL_Surface* SpriteData::Rasterise(int w, int h, std::string* error) const {
@@ -66,8 +58,8 @@ Sprite SpriteCache::Get(const std::string& path) {
   auto d = std::make_shared<SpriteData>();
   d->path = path;
   d->bytes = engine_.resources().LoadText(path);  // throws "path: file not found"
-  d->vector = EndsWith(path, ".svg");
-  if (!d->vector && !EndsWith(path, ".png"))
+  d->vector = Resources::HasExtension(path, ".svg");
+  if (!d->vector && !Resources::HasExtension(path, ".png"))
     throw ContentError(path + ": a sprite must be an .svg or a .png file");
   std::string error;
   std::optional<PictureSize> size =

@@ -1,7 +1,6 @@
 #include "platform/render/sprite_refs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <deque>
 #include <set>
 #include <string_view>
@@ -15,14 +14,6 @@ namespace {
 
 // Content names files by relative paths; far more than this is a loop the visited set missed.
 constexpr size_t kMaxFiles = 1000;
-
-bool EndsWith(const std::string& s, std::string_view suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i])
-      return false;
-  return true;
-}
 
 class Walk {
  public:
@@ -63,9 +54,9 @@ class Walk {
   void Value(const Json& v, std::vector<std::string>& to) {
     if (v.is_string()) {
       const std::string& s = v.get_ref<const std::string&>();
-      if (EndsWith(s, ".svg") || EndsWith(s, ".png"))
+      if (Resources::HasExtension(s, ".svg") || Resources::HasExtension(s, ".png"))
         Add(to, s);
-      else if (EndsWith(s, ".json"))
+      else if (Resources::HasExtension(s, ".json"))
         named_.push_back(s);
     } else if (v.is_array() || v.is_object()) {
       for (const Json& item : v) Value(item, to);

@@ -1,5 +1,6 @@
 #include "platform/storage/resources.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +49,14 @@ const Json& Resources::LoadJson(const std::string& path) {
   if (it != jsonCache_.end()) return *it->second;
   auto doc = std::make_unique<Json>(ParseJson(LoadText(path), path));
   return *jsonCache_.emplace(path, std::move(doc)).first->second;
+}
+
+bool Resources::HasExtension(const std::string& path, std::string_view extension) {
+  if (path.size() < extension.size()) return false;
+  const size_t from = path.size() - extension.size();
+  for (size_t i = 0; i < extension.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(path[from + i])) != extension[i]) return false;
+  return true;
 }
 
 }  // namespace vellaby

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/json.h"
 
@@ -28,6 +29,9 @@ class Resources {
   /// a number out of range or nesting too deep.
   static Json ParseJson(const std::string& text, const std::string& file);
   static std::string ReadFile(const std::string& fullPath, const std::string& shownName);
+  /// Whether `path` ends in `extension` (written in lower case, ".svg"), whatever the case of
+  /// the path's letters.
+  static bool HasExtension(const std::string& path, std::string_view extension);
 
  private:
   std::string root_;
