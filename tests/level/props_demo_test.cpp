@@ -51,7 +51,8 @@ TEST(PropsDemoTest, TheScriptSetsOffTheChainStrikesTheHelpersAndWins) {
       {"ChacBird", "ChacBird resting"},       // the equipped archer's; the other's is switched off
   };
   EXPECT_EQ(byName, expected);
-  EXPECT_EQ(blasts, (std::map<std::string, int>{{"spent", 3}})) << "two from the arrow, one from the knock";
+  // The three blasts (two from the arrow, one from the knock) have cleared themselves away.
+  EXPECT_EQ(blasts, (std::map<std::string, int>{})) << "a blast that is gone is not listed";
 }
 
 }  // namespace
