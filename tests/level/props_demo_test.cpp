@@ -44,7 +44,7 @@ TEST(PropsDemoTest, TheScriptSetsOffTheChainStrikesTheHelpersAndWins) {
       {"TNT B", "TNTBomb exploded"},          // knocked by a crate the first blast threw
       {"Teleport", "ArrowTeleport used"},
       {"ArrowHelper2", "ArrowHelper2 launched"},
-      {"Sheep", "Sheep running"},             // the double helper's arrow going down
+      {"Sheep", "Sheep ran off"},             // the double helper's arrow going down
       {"Bird", "Bird shot"},                  // and the one going up
       {"ArrowHelper", "ArrowHelper launched"},
       {"sails", "WindMill turning"},

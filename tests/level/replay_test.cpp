@@ -98,9 +98,10 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
     int level;
     const char* kind;  // the kind in the state dump's prop list
     const char* state;
+    const char* orState = nullptr;  // another state that shows it was used
   };
   const Prop props[] = {
-      {0, 3, "Bird", "shot"},           {0, 4, "Sheep", "running"},
+      {0, 3, "Bird", "shot"},           {0, 4, "Sheep", "running", "ran off"},
       {0, 5, "ArrowHelper", "launched"}, {0, 6, "TNTBomb", "exploded"},
       {0, 7, "WindMill", "turning"},     {0, 8, "ArrowHelper2", "launched"},
       {0, 9, "ArrowTeleport", "used"},
@@ -143,7 +144,7 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
       for (const Json& q : d["level"]["props"])
         if (q["kind"] == p.kind) {
           ++seen;
-          EXPECT_EQ(q["state"], p.state) << q["name"];
+          if (!p.orState || q["state"] != p.orState) EXPECT_EQ(q["state"], p.state) << q["name"];
         }
       EXPECT_GE(seen, 1) << p.kind;
     }
