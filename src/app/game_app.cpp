@@ -374,11 +374,12 @@ int RunGame(const AppOptions& opt) {
     return online;
   });
 
-  // A boot straight into a level plays that level, as choosing it in the level list would.
+  // A boot straight into a level plays that level, as choosing it in the level list would, and
+  // so does each level it leads on to (the win dialog's next level): each plays and records as
+  // the level of its own theme, whichever theme is current.
   if (opt.scene && *opt.scene >= GameConstants::GAME_PLAY_SCENE) {
-    const int target = *opt.scene;
-    engine.scenes().AddSceneLoaded([target](const Scene& s, LoadSceneMode) {
-      if (s.buildIndex == target) LevelState::PlayLevelScene(target);
+    engine.scenes().AddSceneLoaded([](const Scene& s, LoadSceneMode) {
+      if (s.buildIndex >= GameConstants::GAME_PLAY_SCENE) LevelState::PlayLevelScene(s.buildIndex);
     });
   }
 

@@ -38,7 +38,9 @@ void Bird::FixedUpdate() {
 
 void Bird::Damage() {
   isDead = true;
-  if (auto* c = gameObject()->GetComponent<Collider2D>()) c->SetEnabled(false);
+  // Out of play from now on: arrows and everything else pass through it, but it still lands on
+  // the ground (or a wall or ledge) rather than falling through the floor out of view.
+  if (auto* c = gameObject()->GetComponent<Collider2D>()) c->SetSceneryOnly(true);
   if (auto* a = gameObject()->GetComponent<Animator>()) a->SetEnabled(false);
   AudioController::Play(&AudioController::bird);
   LevelProps::Report(*this, "shot");

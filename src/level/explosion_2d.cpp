@@ -47,6 +47,8 @@ void Explosion2D::FixedUpdate() {
   if (explosion_radius) explosion_radius->SetRadius(current_radius);
 }
 
+void Explosion2D::OnDestroy() { LevelProps::Leave(*this); }
+
 void Explosion2D::OnTriggerEnter2D(Collider2D* other) {
   if (!exploded || !other) return;
   auto* rb = other->gameObject()->GetComponent<Rigidbody2D>();

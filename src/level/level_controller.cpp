@@ -32,6 +32,15 @@ int GameManager::ArrowLimit(int level) const {
   return 0;
 }
 
+void GameManager::PlayLevelOfTheme(int theme, int level) {
+  ThemeShop::Ins()->SetCurLevel(level);
+  m_levelTheme = theme == GameData::Ins()->prefData.curThemId ? -1 : theme;
+}
+
+int GameManager::LevelTheme() const {
+  return m_levelTheme >= 0 ? m_levelTheme : GameData::Ins()->prefData.curThemId;
+}
+
 void GameManager::Start() {
   Singleton::Start();
 #ifndef NDEBUG
@@ -97,7 +106,7 @@ void GameManager::CheckLevelPass() {
   GameData* gd = GameData::Ins();
   ThemeShop* shop = ThemeShop::Ins();
   const int L = shop->CurLevel();
-  const int theme = gd->prefData.curThemId;
+  const int theme = LevelTheme();
   const std::string curKey = ThemeShop::LevelId(L, theme);
   const std::string nextKey = ThemeShop::LevelId(L + 1, theme);
 
@@ -112,7 +121,10 @@ void GameManager::CheckLevelPass() {
   }
   gd->prefData.token += m_stars * ConfigController::Ins()->config.coinsPerStar;
 
-  if (const ThemeShopItem* item = shop->CurrentTheme(); item && L + 1 >= item->maxLevel)
+  // Only a win in the current theme moves the player on; the last level of another theme
+  // (played straight from the command line) leaves the current theme where it is.
+  if (const ThemeShopItem* item = shop->CurrentTheme();
+      item && theme == gd->prefData.curThemId && L + 1 >= item->maxLevel)
     gd->prefData.curThemId =
         std::min(theme + 1, std::max(0, static_cast<int>(shop->items.size()) - 1));
 

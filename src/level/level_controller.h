@@ -34,6 +34,9 @@ class GameManager : public Singleton<GameManager> {
   bool firedFirstShoot = false;
   /// Set when a win raised the stored stars of the level.
   bool hasBestScore = false;
+  /// The theme this level belongs to when it is not the current theme (a run booted straight
+  /// into a level of another theme), else -1. See PlayLevelOfTheme.
+  int m_levelTheme = -1;
   GameState state = GameState::Pause;
 
   void Describe(Fields& f) override;
@@ -67,6 +70,13 @@ class GameManager : public Singleton<GameManager> {
   void ArrowFinish();
   void ShowTutorial(int level);
   void DebugHelp() const;
+
+  /// This scene is level `level` of theme `theme`, which need not be the current theme: it
+  /// plays with that level's arrow limit and a win is filed under that theme's entries, without
+  /// making the theme current. Called before the first frame (on the scene's load).
+  void PlayLevelOfTheme(int theme, int level);
+  /// The theme whose level this is: `m_levelTheme`, or the current theme.
+  int LevelTheme() const;
 
   /// The current level's arrow limit; 0 (with an error logged once) when the asset has none.
   int ArrowLimit(int level) const;

@@ -8,6 +8,15 @@ void LevelProps::Report(const Component& prop, std::string_view state) {
   if (Engine* e = Engine::TryCurrent()) e->Service<LevelProps>().Set(prop, state);
 }
 
+void LevelProps::Leave(const Component& prop) {
+  // Also called while the engine tears down, when the board may already be gone.
+  Engine* e = Engine::TryCurrent();
+  LevelProps* board = e ? e->FindService<LevelProps>() : nullptr;
+  if (!board) return;
+  const HandleId id = prop.Handle();
+  std::erase_if(board->records_, [id](const Record& r) { return r.prop == id; });
+}
+
 bool LevelProps::SceneLoaded(int sceneId) const {
   const auto& scenes = engine_.scenes().loadedScenes();
   return std::any_of(scenes.begin(), scenes.end(), [&](const Scene& s) { return s.id == sceneId; });

@@ -2,7 +2,8 @@
 // LevelProps: what the props of the loaded level scenes are doing, for the state dump. A prop
 // reports its state when it changes; the board keeps it by the prop's component, so a prop whose
 // object is gone (a bomb that went off, a helper that fired, a used teleport target) still shows
-// its last state, which is what a bug report needs to tell.
+// its last state, which is what a bug report needs to tell. A passing prop that the level makes
+// and removes by itself (a bomb's blast) leaves the board with its object instead.
 
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ class LevelProps final : public EngineSystem {
   /// Records `state` for `prop`; its kind is the component's type and its name the object's, taken
   /// at the first report. `state` is one of the prop's fixed texts ("armed", "exploded"...).
   static void Report(const Component& prop, std::string_view state);
+  /// Takes `prop` off the board: its object is going and it is no longer part of the level.
+  static void Leave(const Component& prop);
 
   /// [{"name", "kind", "state"}] of the props of scenes still loaded, in the order they first
   /// reported; a prop whose object is inactive is out of play and left out.

@@ -21,6 +21,9 @@ Json LevelState::DumpMember() {
   Json j;
   j["state"] = s < names.size() ? std::string(names[s]) : std::to_string(s);
   j["stars"] = gm->m_stars;
+  j["levelId"] = ThemeShop::HasInstance()
+                     ? Json(ThemeShop::LevelId(ThemeShop::Ins()->CurLevel(), gm->LevelTheme()))
+                     : Json(nullptr);
   j["curTime"] = gm->m_curTime;
   j["curArrow"] = gm->m_curArrow;
   j["curVics"] = gm->m_curVics;
@@ -48,13 +51,19 @@ void LevelState::PlayLevelScene(int buildIndex) {
   const int n = shop->items[0].maxLevel;
   const int theme = (buildIndex - GameConstants::GAME_PLAY_SCENE) / n;
   const int level = (buildIndex - GameConstants::GAME_PLAY_SCENE) % n;
-  const int current = GameData::Ins()->prefData.curThemId;
-  if (theme != current) {
-    Log::Warning("scene {} is level {} of theme {}, but theme {} is in play; the level index stays {}",
-                 buildIndex, level, theme, current, shop->CurLevel());
+  if (theme >= static_cast<int>(shop->items.size())) {
+    Log::Warning("scene {} is past the levels of the last theme", buildIndex);
     return;
   }
-  shop->SetCurLevel(level);
+  const int current = GameData::Ins()->prefData.curThemId;
+  if (!GameManager::HasInstance()) {
+    if (theme == current) shop->SetCurLevel(level);
+    return;
+  }
+  if (theme != current)
+    Log::Info("scene {} is level {} of theme {} (theme {} is current): it plays and records as {}",
+              buildIndex, level, theme, current, ThemeShop::LevelId(level, theme));
+  GameManager::Ins()->PlayLevelOfTheme(theme, level);
 }
 
 }  // namespace vellaby

@@ -7,13 +7,15 @@
 namespace vellaby {
 
 struct LevelState {
-  /// The "level" member of the state dump; null outside a level scene. Its "props" lists the
-  /// props with their states ([{"name", "kind", "state"}], see LevelProps).
+  /// The "level" member of the state dump; null outside a level scene. Its "levelId" is the save
+  /// entry a win is filed under ("2_1"); its "props" lists the props with their states
+  /// ([{"name", "kind", "state"}], see LevelProps).
   static Json DumpMember();
   /// True once the level is won or lost and its end-of-level dialog is showing.
   static bool OutcomeShowing();
-  /// Makes the level of build index `buildIndex` the current level, as choosing it in the level
-  /// list would; a scene that is not a level of the current theme is reported and left alone.
+  /// Makes the level of build index `buildIndex` the level being played, as choosing it in the
+  /// level list would. A level of a theme other than the current one plays with its own level's
+  /// settings and files its result under its own theme (GameManager::PlayLevelOfTheme).
   static void PlayLevelScene(int buildIndex);
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // Sheep: grazes until an arrow hits it, then bolts along the world x axis for the rest of the
-// level ("Run" on its animator; a negative moveSpeed runs left).
+// level ("Run" on its animator; a negative moveSpeed runs left). Once it has run clean out of
+// the camera's view on the side it is heading for, it is gone from the level: its object is
+// removed (with any arrow stuck in it) and the state dump says it ran off.
 
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
@@ -21,6 +23,10 @@ class Sheep : public Component {
   void Awake() override;
   void Update() override;
   void Damage();
+
+ private:
+  /// True once the sheep is wholly past the main camera's view on the side it runs to.
+  bool RanOffTheLevel() const;
 };
 
 }  // namespace vellaby

@@ -1,8 +1,9 @@
-// Birds: the turn within a tenth of a metre of an end, the flip one step later, and the drop
-// with the arrow that shot it.
+// Birds: the turn within a tenth of a metre of an end, the flip one step later, the drop with
+// the arrow that shot it, and the landing on the ground through everything else.
 #include "level/bird.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider_2d.h"
+#include "platform/physics/hinge_joint_2d.h"
 #include "props_fixture.h"
 
 namespace vellaby::test {
@@ -58,7 +59,7 @@ TEST_F(BirdTest, AShotBirdStopsAndDropsWithTheArrowInIt) {
   RunFor(0.2);
   ASSERT_TRUE(bird->isDead);
   EXPECT_EQ(&arrow->transform().parent()->gameObject(), bird->gameObject()) << "stuck in the bird";
-  EXPECT_FALSE(bird->gameObject()->GetComponent<Collider2D>()->enabled());
+  EXPECT_TRUE(bird->gameObject()->GetComponent<Collider2D>()->sceneryOnly()) << "out of play";
   EXPECT_FALSE(bird->gameObject()->GetComponent<Animator>()->enabled());
   EXPECT_EQ(Plays("bird"), 1);
   EXPECT_EQ(Plays("ObstacleHit"), 0) << "an animal makes no thud";
@@ -70,6 +71,37 @@ TEST_F(BirdTest, AShotBirdStopsAndDropsWithTheArrowInIt) {
   EXPECT_LT(bird->transform().position().y, shotAt.y - 0.5f) << "it falls";
   EXPECT_NEAR(bird->transform().position().x, shotAt.x, 0.01f) << "and patrols no more";
   EXPECT_LT(arrow->transform().position().y, shotAt.y - 0.5f) << "with the arrow";
+}
+
+TEST_F(BirdTest, AShotBirdFallsThroughWhatIsInPlayAndComesToRestOnTheGround) {
+  // A floor with its top at y = -3.5, a loose block under the bird held up without gravity, a
+  // rope piece on the way down.
+  Load(Wall("Floor", 0, -4, 20, 1) + "," +
+       Prefab("bird", 0, 2, R"("overrides": {"pos1": {"position": [-8, 0]}, "pos2": {"position": [8, 0]}})") +
+       "," + R"({"name": "Block", "position": [0, -1], "components": [
+         {"type": "Rigidbody2D", "mass": 1, "gravityScale": 0}, {"type": "BoxCollider2D", "size": [1, 0.4]}]})" +
+       "," + Character("Girl", 0, 0.5f) + "," + ArrowAt(-4, -3.18f));
+  StartLevel(1);
+  auto* bird = FindObjectOfType<Bird>();
+  SendMessage(bird->gameObject(), "Damage");
+  RunFor(2.5);
+  auto* body = bird->gameObject()->GetComponent<Rigidbody2D>();
+  // The circle of 0.3 sits 0.02 below the bird's position.
+  EXPECT_NEAR(bird->transform().position().y, -3.5f + 0.3f + 0.02f, 0.03f) << "on the floor, not through it";
+  EXPECT_NEAR(body->velocity().Length(), 0, 0.05f) << "at rest";
+  EXPECT_EQ(engine.world().Find("Block")->GetComponent<Rigidbody2D>()->velocity().Length(), 0.0f)
+      << "passed through the block";
+  EXPECT_TRUE(engine.world().Find("seg")->GetComponent<HingeJoint2D>()->enabled()) << "the rope holds";
+
+  // An arrow shot at the fallen bird flies on through it.
+  const Vec3 restsAt = bird->transform().position();
+  Arrow* arrow = ArrowNamed("Arrow");
+  SendMessage(arrow->gameObject(), "Fire", 900.0f);
+  RunFor(0.3);
+  EXPECT_GT(arrow->transform().position().x, restsAt.x + 1) << "not stopped by the bird";
+  EXPECT_NE(arrow->transform().parent(), &bird->transform());
+  EXPECT_EQ(Plays("bird"), 1) << "hit once only";
+  EXPECT_NEAR(bird->transform().position().x, restsAt.x, 1e-4f);
 }
 
 }  // namespace

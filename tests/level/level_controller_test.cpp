@@ -1,5 +1,7 @@
 // The level controller: star rating, recording a win, the ways a level ends.
+#include "level/level_state.h"
 #include "level_fixture.h"
+#include "progress/game_constants.h"
 
 namespace vellaby::test {
 namespace {
@@ -103,6 +105,54 @@ TEST_F(LevelTest, TheLastLevelOfTheLastThemeKeepsTheLastTheme) {
   EXPECT_EQ(gm->state, State::Success);
   EXPECT_EQ(data->prefData.curThemId, 1);
   EXPECT_EQ(Level(2, 1)->stars, 3);
+}
+
+TEST_F(LevelTest, ALevelSceneOfAnyThemePlaysAndRecordsAsItsOwnThemesLevel) {
+  // Two themes of three levels: build index 3 + 3t + l, as a boot straight into a scene plays it.
+  struct Case {
+    const char* what;
+    int current, theme, level;
+    const char* unlocks;  // the entry the win opens, or null
+    int themeAfter;
+  };
+  for (Case c : {Case{"another theme's level", 0, 1, 1, "2_1", 0},
+                 Case{"another theme's last level moves no theme on", 0, 1, 2, nullptr, 0},
+                 Case{"an earlier theme's last level takes no theme back", 1, 0, 2, nullptr, 1},
+                 Case{"the current theme's level", 1, 1, 0, "1_1", 1},
+                 Case{"the current theme's last level moves on as ever", 0, 0, 2, nullptr, 1}}) {
+    SCOPED_TRACE(c.what);
+    data->LoadData({});
+    shop->MakeEntries();
+    data->prefData.curThemId = c.current;
+    shop->SetCurLevel(0);
+    const std::vector<LevelPref> before = data->prefData.levelData;
+    const std::string id = ThemeShop::LevelId(c.level, c.theme);
+
+    vics = {Spawn("Girl")->AddComponent<HangingCharacter>()};
+    gm = Spawn("GameManager")->AddComponent<GameManager>();
+    gm->data = Setting();
+    gm->data.arrowLimits = {4, 5, 6};
+    LevelState::PlayLevelScene(GameConstants::GAME_PLAY_SCENE + 3 * c.theme + c.level);
+    Frame();
+    EXPECT_FLOAT_EQ(gm->m_curArrow, static_cast<float>(4 + c.level)) << "its own level's arrows";
+    EXPECT_EQ(shop->CurLevel(), c.level);
+    EXPECT_EQ(LevelState::DumpMember()["levelId"], id);
+    gm->m_curTime = 20;
+    gm->CheckLevelPass();
+    ASSERT_EQ(gm->state, State::Success);
+
+    EXPECT_EQ(data->prefData.curThemId, c.themeAfter);
+    for (size_t i = 0; i < before.size(); ++i) {
+      const LevelPref& was = before[i];
+      const LevelPref& now = data->prefData.levelData[i];
+      SCOPED_TRACE(now.id);
+      EXPECT_EQ(now.stars, now.id == id ? 3 : was.stars) << "filed under its own theme and level";
+      EXPECT_EQ(now.unlocked, c.unlocks && now.id == c.unlocks ? 1 : was.unlocked);
+    }
+    Destroy(vics[0]->gameObject());
+    Destroy(gm->gameObject());
+    Frame();
+  }
 }
 
 TEST_F(LevelTest, TheLastArrowThatRescuesTheLastCharacterWins) {

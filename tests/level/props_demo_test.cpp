@@ -44,14 +44,15 @@ TEST(PropsDemoTest, TheScriptSetsOffTheChainStrikesTheHelpersAndWins) {
       {"TNT B", "TNTBomb exploded"},          // knocked by a crate the first blast threw
       {"Teleport", "ArrowTeleport used"},
       {"ArrowHelper2", "ArrowHelper2 launched"},
-      {"Sheep", "Sheep running"},             // the double helper's arrow going down
+      {"Sheep", "Sheep ran off"},             // the double helper's arrow going down
       {"Bird", "Bird shot"},                  // and the one going up
       {"ArrowHelper", "ArrowHelper launched"},
       {"sails", "WindMill turning"},
       {"ChacBird", "ChacBird resting"},       // the equipped archer's; the other's is switched off
   };
   EXPECT_EQ(byName, expected);
-  EXPECT_EQ(blasts, (std::map<std::string, int>{{"spent", 3}})) << "two from the arrow, one from the knock";
+  // The three blasts (two from the arrow, one from the knock) have cleared themselves away.
+  EXPECT_EQ(blasts, (std::map<std::string, int>{})) << "a blast that is gone is not listed";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <vector>
 
@@ -98,9 +99,10 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
     int level;
     const char* kind;  // the kind in the state dump's prop list
     const char* state;
+    const char* orState = nullptr;  // another state that shows it was used
   };
   const Prop props[] = {
-      {0, 3, "Bird", "shot"},           {0, 4, "Sheep", "running"},
+      {0, 3, "Bird", "shot"},           {0, 4, "Sheep", "running", "ran off"},
       {0, 5, "ArrowHelper", "launched"}, {0, 6, "TNTBomb", "exploded"},
       {0, 7, "WindMill", "turning"},     {0, 8, "ArrowHelper2", "launched"},
       {0, 9, "ArrowTeleport", "used"},
@@ -143,7 +145,7 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
       for (const Json& q : d["level"]["props"])
         if (q["kind"] == p.kind) {
           ++seen;
-          EXPECT_EQ(q["state"], p.state) << q["name"];
+          if (!p.orState || q["state"] != p.orState) EXPECT_EQ(q["state"], p.state) << q["name"];
         }
       EXPECT_GE(seen, 1) << p.kind;
     }
@@ -210,6 +212,55 @@ TEST_F(ReplayTest, ArrowsIntoTheGroundLoseAndALossKeepsTheStars) {
   EXPECT_EQ(d["ads"]["loseCounting"], 1);
   EXPECT_EQ((*LevelEntry(d, "0_0"))["stars"], stars);
   EXPECT_EQ(d["save"]["token"], won["save"]["token"]) << "a loss pays nothing";
+}
+
+TEST_F(ReplayTest, ALevelOfAnotherThemeBootedStraightIntoRecordsUnderItsOwnTheme) {
+  // A new player, whose current theme is the first, boots into the sixth level of the second.
+  const int theme = 1, level = 5, scene = 3 + 10 * theme + level;
+  const std::string id = std::to_string(level) + "_" + std::to_string(theme);
+  Json settings;  // the settings asset the level's GameManager names
+  {
+    std::ifstream in(std::string(VELLABY_SOURCE_CONTENT) + "/scenes/levels/level_" +
+                     std::to_string(theme) + "_" + std::to_string(level) + ".json");
+    const Json scene = Json::parse(in);
+    std::function<void(const Json&)> find = [&](const Json& objects) {
+      for (const Json& o : objects) {
+        if (o.contains("components"))
+          for (const Json& c : o["components"])
+            if (c["type"] == "GameManager" && c.contains("data")) {
+              std::ifstream s(std::string(VELLABY_SOURCE_CONTENT) + "/" + c["data"].get<std::string>());
+              settings = Json::parse(s);
+            }
+        if (o.contains("children")) find(o["children"]);
+      }
+    };
+    find(scene["objects"]);
+  }
+  ASSERT_TRUE(settings.is_object());
+  const std::string dump = (dir / "start.json").string();
+  const std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
+                          (dir / "start").string() + " --scene " + std::to_string(scene) +
+                          " --frames 140 --dump-state " + dump + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  Json start;
+  {
+    std::ifstream in(dump);
+    start = Json::parse(in);
+  }
+  EXPECT_EQ(start["level"]["levelId"], id);
+  EXPECT_EQ(start["level"]["curArrow"], settings["arrowLimits"][level]) << "its own level's arrows";
+
+  Json d = Play(scene, "replays/level_" + std::to_string(theme) + "_" + std::to_string(level) + "_win.json");
+  ASSERT_EQ(d["level"]["state"], "Success");
+  EXPECT_EQ(d["level"]["levelId"], id);
+  EXPECT_EQ((*LevelEntry(d, id))["stars"], d["level"]["stars"]);
+  EXPECT_EQ((*LevelEntry(d, std::to_string(level + 1) + "_" + std::to_string(theme)))["unlocked"], 1);
+  for (int l = 0; l < 10; ++l) {
+    const Json& first = *LevelEntry(d, std::to_string(l) + "_0");
+    EXPECT_EQ(first["stars"], 0) << "nothing filed under the current theme";
+    EXPECT_EQ(first["unlocked"], l == 0 ? 1 : 0);
+  }
+  EXPECT_EQ(d["save"]["curThemId"], 0) << "the current theme stays";
 }
 
 TEST_F(ReplayTest, WithoutInputTheTimeRunsOut) {

@@ -67,6 +67,13 @@ void Collider2D::SetGroup(int group) {
   }
 }
 
+void Collider2D::SetSceneryOnly(bool on) {
+  if (sceneryOnly_ == on) return;
+  sceneryOnly_ = on;
+  // Contacts it already has are tested again by the world's contact filter.
+  for (b2Fixture* f : fixtures_) f->Refilter();
+}
+
 Rigidbody2D* Collider2D::attachedRigidbody() const { return body_ ? body_->rigidbody : nullptr; }
 
 void Collider2D::Bounds(Vec2& min, Vec2& max) const {

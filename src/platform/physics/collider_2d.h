@@ -50,6 +50,10 @@ class Collider2D : public Component {
   /// default, is no group.
   int group() const { return group_; }
   void SetGroup(int group);
+  /// A collider that touches fixed scenery only (static bodies: ground, walls, ledges) and passes
+  /// through every other body and trigger, as a shot prop falling out of play does. Off by default.
+  bool sceneryOnly() const { return sceneryOnly_; }
+  void SetSceneryOnly(bool on);
 
   /// The Rigidbody2D whose body carries this collider, or null (fixed scenery, or not enabled).
   Rigidbody2D* attachedRigidbody() const;
@@ -74,6 +78,7 @@ class Collider2D : public Component {
   float bounciness_ = 0.0f;
   float density_ = 1.0f;
   int group_ = 0;
+  bool sceneryOnly_ = false;
 
   PhysicsWorld* world_ = nullptr;
   PhysicsBody* body_ = nullptr;

@@ -123,9 +123,19 @@ struct PhysicsWorld::ContactEvent {
   Vec2 velocityA, velocityB;
 };
 
-class PhysicsWorld::Listener final : public b2ContactListener, public b2DestructionListener {
+class PhysicsWorld::Listener final : public b2ContactListener,
+                                     public b2DestructionListener,
+                                     public b2ContactFilter {
  public:
   explicit Listener(PhysicsWorld& w) : w_(w) {}
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+    const Collider2D* ca = ColliderOf(a);
+    const Collider2D* cb = ColliderOf(b);
+    if (ca && ca->sceneryOnly_ && b->GetBody()->GetType() != b2_staticBody) return false;
+    if (cb && cb->sceneryOnly_ && a->GetBody()->GetType() != b2_staticBody) return false;
+    return true;
+  }
   void BeginContact(b2Contact* c) override { w_.OnBeginContact(c); }
   void EndContact(b2Contact* c) override { w_.OnEndContact(c); }
   void SayGoodbye(b2Joint* joint) override {
@@ -170,6 +180,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
   world_.SetGravity(B2(settings_.gravity));
   world_.SetContactListener(listener_.get());
   world_.SetDestructionListener(listener_.get());
+  world_.SetContactFilter(listener_.get());
   engine.clock().SetFixedDeltaTime(settings_.fixedDeltaTime);
   b2BodyDef ground;
   ground.type = b2_staticBody;
@@ -199,6 +210,7 @@ PhysicsWorld::~PhysicsWorld() {
     }
   world_.SetDestructionListener(nullptr);
   world_.SetContactListener(nullptr);
+  world_.SetContactFilter(nullptr);
 }
 
 Vec2 PhysicsWorld::gravity() const { return V2(world_.GetGravity()); }
