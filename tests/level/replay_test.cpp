@@ -145,7 +145,9 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
       for (const Json& q : d["level"]["props"])
         if (q["kind"] == p.kind) {
           ++seen;
-          if (!p.orState || q["state"] != p.orState) EXPECT_EQ(q["state"], p.state) << q["name"];
+          if (!p.orState || q["state"] != p.orState) {
+            EXPECT_EQ(q["state"], p.state) << q["name"];
+          }
         }
       EXPECT_GE(seen, 1) << p.kind;
     }
@@ -222,7 +224,7 @@ TEST_F(ReplayTest, ALevelOfAnotherThemeBootedStraightIntoRecordsUnderItsOwnTheme
   {
     std::ifstream in(std::string(VELLABY_SOURCE_CONTENT) + "/scenes/levels/level_" +
                      std::to_string(theme) + "_" + std::to_string(level) + ".json");
-    const Json scene = Json::parse(in);
+    const Json sceneJson = Json::parse(in);
     std::function<void(const Json&)> find = [&](const Json& objects) {
       for (const Json& o : objects) {
         if (o.contains("components"))
@@ -234,7 +236,7 @@ TEST_F(ReplayTest, ALevelOfAnotherThemeBootedStraightIntoRecordsUnderItsOwnTheme
         if (o.contains("children")) find(o["children"]);
       }
     };
-    find(scene["objects"]);
+    find(sceneJson["objects"]);
   }
   ASSERT_TRUE(settings.is_object());
   const std::string dump = (dir / "start.json").string();
