@@ -61,15 +61,4 @@ bool ThemeShop::CheckThemeUnlock(int theme) {
   return true;
 }
 
-void ThemeShop::RecordLevelWin(int stars) {
-  GameData* data = GameData::Ins();
-  int t = data->prefData.curThemId;
-  int l = m_curLevel;
-  data->UpdateLevelPref(LevelId(l, t), stars);
-  if (LevelPref* next = data->GetLevelPref(LevelId(l + 1, t))) next->unlocked = 1;
-  const ThemeShopItem* theme = CurrentTheme();
-  if (theme && l + 1 >= theme->maxLevel)
-    data->prefData.curThemId = std::min(t + 1, static_cast<int>(items.size()) - 1);
-}
-
 }  // namespace vellaby

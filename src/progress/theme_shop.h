@@ -59,9 +59,6 @@ class ThemeShop : public Singleton<ThemeShop> {
   /// Unlocks theme `theme` once the player's stars reach its price, and saves when it does.
   /// True when the theme is unlocked.
   bool CheckThemeUnlock(int theme);
-  /// A won level: raises its stars to `stars`, unlocks the next level of the theme, and after
-  /// the theme's last level makes the next theme current. Does not save.
-  void RecordLevelWin(int stars);
   /// The current theme's item, or null when curThemId names no theme.
   const ThemeShopItem* CurrentTheme() const;
   /// The build index of the current level.

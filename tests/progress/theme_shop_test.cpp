@@ -109,29 +109,6 @@ TEST_F(ThemeShopTest, AThemeOpensWhenTheStarsOfUnlockedLevelsReachItsPrice) {
   EXPECT_FALSE(shop->CheckThemeUnlock(2));  // 45 would be needed
 }
 
-TEST_F(ThemeShopTest, WinningUnlocksTheNextLevelAndMovesOnAfterTheLast) {
-  GameData* data = LoadedGameData();
-  ThemeShop* shop = MakeThemeShop(3, 10);
-  shop->MakeEntries();
-  data->UpdateLevelPref("2_0", true, 3);
-  shop->SetCurLevel(2);
-  shop->RecordLevelWin(1);
-  EXPECT_EQ(data->GetLevelPref("2_0")->stars, 3);
-  EXPECT_EQ(data->GetLevelPref("3_0")->unlocked, 1);
-  EXPECT_EQ(data->GetLevelPref("3_0")->stars, 0);
-  EXPECT_EQ(data->prefData.curThemId, 0);
-
-  shop->SetCurLevel(9);
-  shop->RecordLevelWin(2);
-  EXPECT_EQ(data->GetLevelPref("9_0")->stars, 2);
-  EXPECT_EQ(data->prefData.curThemId, 1);
-
-  data->prefData.curThemId = 2;
-  shop->SetCurLevel(9);
-  shop->RecordLevelWin(3);
-  EXPECT_EQ(data->prefData.curThemId, 2) << "the last theme stays current";
-}
-
 TEST_F(ThemeShopTest, UnlockAllOpensEverythingAndKeepsTheStars) {
   GameData* data = LoadedGameData();
   ThemeShop* shop = MakeThemeShop(3, 10);
