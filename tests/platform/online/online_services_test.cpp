@@ -214,7 +214,17 @@ class DesktopKeyringTest : public ::testing::Test {
     std::vector<std::string> env = {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
                                     "XDG_RUNTIME_DIR=" + (home / "run").string(),
                                     "XDG_CACHE_HOME=" + (home / "cache").string()};
-    ASSERT_TRUE(bus.Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"}, env));
+    // A bus of our own that starts no services on demand: with the stock session set-up, a call
+    // made before our daemon has claimed its name starts another keyring daemon, locked, which
+    // then asks for a password on a display that is not there.
+    const auto config = home / "bus.conf";
+    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << (home / "run").string()
+                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                             "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                             "<allow own=\"*\"/></policy></busconfig>\n";
+    ASSERT_TRUE(bus.Start({"dbus-daemon", "--config-file=" + config.string(), "--nofork", "--nopidfile",
+                           "--print-address=1"},
+                          env));
     auto address = bus.ReadLine(10);
     ASSERT_TRUE(address && !address->empty()) << "the private session bus did not start";
     env.push_back("DBUS_SESSION_BUS_ADDRESS=" + *address);
