@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
   app.add_option("--windows-of", windowsOf,
                  "Say it for this script (a win script) and do not search");
   app.add_flag("--dry-run", dry, "Search and report, write nothing");
+  app.add_flag("--exhaustive", o.exhaustive,
+               "Play every candidate of each round and keep the shot that cuts most (the fewest "
+               "shots a level takes, at the cost of the whole budget)");
   CLI11_PARSE(app, argc, argv);
   if (o.contentDir.empty()) o.contentDir = FindContent().dir;
   try {
