@@ -7,6 +7,7 @@
 #include "level/level_dialogs.h"
 #include "level/level_hud.h"
 #include "progress/game_data.h"
+#include "platform/core/log.h"
 #include "platform/core/timer.h"
 #include "platform/ui/event_system.h"
 
@@ -228,7 +229,20 @@ Routine BowManager::CreateNextArrow(float time) {
   SpawnArrow();
 }
 
-void CharacterManager::Start() { ActivateChac(GameData::Ins()->prefData.curSkinId); }
+void CharacterManager::Start() {
+  // A save may name an archer this level does not have (a record from a newer build, or one
+  // edited by hand); the level is then played by the first archer rather than by nobody. The
+  // save keeps its choice.
+  const int chosen = GameData::Ins()->prefData.curSkinId;
+  const bool present = chosen >= 0 && chosen < static_cast<int>(characters.size()) &&
+                       characters[static_cast<size_t>(chosen)].Get();
+  if (!present && !characters.empty()) {
+    Log::Warning("the chosen archer {} is not in this level; the first archer plays", chosen);
+    ActivateChac(0);
+    return;
+  }
+  ActivateChac(chosen);
+}
 
 void CharacterManager::ActivateChac(int index) {
   for (size_t i = 0; i < characters.size(); ++i) {

@@ -260,6 +260,23 @@ TEST_F(BowTest, TheEquippedSkinsArcherIsTheOneInPlay) {
   EXPECT_FALSE(b->gameObject()->activeSelf());
 }
 
+// A save naming an archer the level lacks still gets an archer to play with.
+TEST_F(BowTest, AnArcherTheLevelLacksFallsBackToTheFirst) {
+  LogCapture log;
+  StartLevel(1);
+  data->prefData.curSkinId = 7;
+  auto* chars = Spawn("Characters")->AddComponent<CharacterManager>();
+  BowManager* a = Archer();
+  BowManager* b = Archer();
+  chars->characters = {a, b};
+  Frame();
+  EXPECT_TRUE(a->gameObject()->activeSelf());
+  EXPECT_FALSE(b->gameObject()->activeSelf());
+  EXPECT_EQ(gm->CurPlayer(), a);
+  EXPECT_EQ(data->prefData.curSkinId, 7) << "the save keeps its choice";
+  EXPECT_EQ(log.Count("the chosen archer 7 is not in this level"), 1);
+}
+
 }  // namespace
 }  // namespace vellaby::test
 
