@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
   app.add_option("--min-window", o.minWindow,
                  "Degrees a shot's window of aims should be; a narrower one is traded for the widest "
                  "clean shot of its round (0: keep the first found)");
+  app.add_option("--waits", o.maxWaits,
+                 "Rounds of 40 frames to wait for a better moment before a shot is given up (default 3)");
   int keep = 0;
   app.add_option("--keep", keep,
                  "Keep the first N shots of the committed win script and search on from there");

@@ -31,7 +31,6 @@ constexpr int kReloadFrames = 22;
 constexpr int kRefineRounds = 4;
 // When nothing can be cut now, wait this long for the ropes to swing and aim again.
 constexpr int kWaitFrames = 40;
-constexpr int kMaxWaits = 3;
 
 struct Job {
   std::vector<Shot> plan;
@@ -252,7 +251,6 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       standAt = {o.archerX, o.archerY};
       here.archer = level.archer + (standAt - startFeet);
       press = plan.back().ReleaseFrame() + kReloadFrames;
-      if (getenv("VSDEBUG")) fmt::print(stderr, "prefix {} shots: state {} rescued {} life {} frame {} opening {}\n", plan.size(), o.state, o.rescued, o.lifeLost, sim->frame(), opt.opening.dump());
     }
     while (static_cast<int>(plan.size()) < arrows && best.shots < opt.budget) {
       // Candidates: each rope still up, each of its pieces but the one at the hands, the arcs
@@ -352,8 +350,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
             movedOutcome = got[j];
             movedShot = shots[j];
           }
-          if (getenv("VSDEBUG")) fmt::print(stderr, "  cand f{} aim {:.2f} pull {:.2f}: state {} rescued {} life {} miss {:.2f}\n", shots[j].pressFrame, shots[j].aim, shots[j].pull, got[j].state, got[j].rescued, got[j].lifeLost, got[j].miss);
-          if (got[j].rescued <= rescued && !Won(got[j])) continue;
+              if (got[j].rescued <= rescued && !Won(got[j])) continue;
           if (pick < 0 || Better(got[j], pickOutcome)) {
             pick = 1;
             pickOutcome = got[j];
@@ -414,6 +411,12 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
                  std::fabs(b.aim - pickShot.aim) + (b.pull != pickShot.pull) * 10;
         });
         base.insert(base.begin(), near.begin(), near.begin() + static_cast<long>(std::min<size_t>(near.size(), 16)));
+        // And the pick's own aim at other pulls: a softer or harder arc past what is in the way.
+        for (float dp : {-0.1f, -0.05f, 0.05f, 0.1f, -0.15f, 0.15f})
+          for (float d : {0.0f, -1.5f, 1.5f}) {
+            const float pull = pickShot.pull + dp;
+            if (pull >= 0.15f && pull <= 0.5f + 1e-4f) base.insert(base.begin(), {press, pickShot.aim + d, pull});
+          }
         for (int delay : {0, 12, 24, 36, 48, 64}) {
           if (chosen.window.Width() >= opt.minWindow || best.shots >= opt.budget) break;
           std::vector<Job> jobs;
@@ -459,7 +462,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
         pickOutcome = chosen.outcome;
       }
       if (pick < 0) {
-        if (++waits > kMaxWaits) break;
+        if (++waits > opt.maxWaits) break;
         press += kWaitFrames;
         continue;
       }

@@ -25,6 +25,8 @@ struct SolveOptions {
   Json opening;
   /// Shots the search starts from, as they stand (the first shots of a committed win).
   std::vector<Shot> prefix;
+  /// Rounds of waiting for the ropes to swing (40 frames each) before a search gives a shot up.
+  int maxWaits = 3;
 };
 
 /// The first frame a shot may press at after `opening` (see SolveOptions::opening).
