@@ -32,6 +32,53 @@
 namespace fs = std::filesystem;
 using namespace vellaby;
 
+namespace {
+
+struct Script {
+  Json opening;  // null when it is the tutorial's tap alone
+  std::vector<Shot> shots;
+};
+
+/// The shots of a win script (a press, a drag, the release at the drag's last point: the aim
+/// and pull) and the events before the first of them.
+Script ReadScript(const std::string& path) {
+  const Json doc = ParseJson(Resources::ReadFile(path, path), path);
+  const Json& ev = doc.at("events");
+  Script out;
+  Json opening = Json::array();
+  for (size_t i = 0; i < ev.size(); ++i) {
+    const bool drag = ev[i].value("pointer", "") == "down" && i + 1 < ev.size() &&
+                      ev[i + 1].value("pointer", "") == "move";
+    if (!drag) {
+      if (out.shots.empty()) opening.push_back(ev[i]);
+      continue;
+    }
+    const Json* up = nullptr;
+    for (size_t j = i + 1; j < ev.size() && !up; ++j)
+      if (ev[j].value("pointer", "") == "up") up = &ev[j];
+    if (!up) break;
+    const float dx = up->at("x").get<float>() - ev[i].at("x").get<float>();
+    const float dy = up->at("y").get<float>() - ev[i].at("y").get<float>();
+    Shot s;
+    s.pressFrame = ev[i].at("frame").get<int>();
+    s.aim = std::atan2(-dy, -dx) * 57.29578f;
+    s.pull = std::sqrt(dx * dx + dy * dy) * 1.5f;
+    out.shots.push_back(s);
+  }
+  // The tutorial's tap alone is what the search opens with anyway.
+  const Json tap = ScriptJson({})["events"];
+  bool justTheTap = opening.size() == tap.size();
+  for (size_t i = 0; justTheTap && i < tap.size(); ++i)
+    justTheTap = opening[i].value("pointer", "") == tap[i].value("pointer", "") &&
+                 opening[i].at("frame") == tap[i].at("frame") &&
+                 std::fabs(opening[i].value("x", 0.0) - tap[i].value("x", 0.0)) < 1e-4 &&
+                 std::fabs(opening[i].value("y", 0.0) - tap[i].value("y", 0.0)) < 1e-4;
+  if (!justTheTap) out.opening = opening;
+  return out;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"Finds a winning script for a level with the game's own simulation", "vellaby-solve"};
   SolveOptions o;
@@ -53,6 +100,14 @@ int main(int argc, char** argv) {
   app.add_flag("--exhaustive", o.exhaustive,
                "Play every candidate of each round and keep the shot that cuts most (the fewest "
                "shots a level takes, at the cost of the whole budget)");
+  app.add_option("--min-window", o.minWindow,
+                 "Degrees a shot's window of aims should be; a narrower one is traded for the widest "
+                 "clean shot of its round (0: keep the first found)");
+  app.add_option("--waits", o.maxWaits,
+                 "Rounds of 40 frames to wait for a better moment before a shot is given up (default 3)");
+  int keep = 0;
+  app.add_option("--keep", keep,
+                 "Keep the first N shots of the committed win script and search on from there");
   CLI11_PARSE(app, argc, argv);
   if (o.contentDir.empty()) o.contentDir = FindContent().dir;
   try {
@@ -83,26 +138,21 @@ int main(int argc, char** argv) {
       fmt::print("{}: narrowest window {:.2f} degrees\n", d.file, narrowest);
     };
     if (!windowsOf.empty()) {
-      // The shots of a script: the press, the drag's last move (the aim and pull), the release.
-      const Json doc = ParseJson(Resources::ReadFile(windowsOf, windowsOf), windowsOf);
-      std::vector<Shot> plan;
-      const Json& ev = doc.at("events");
-      for (size_t i = 0; i < ev.size(); ++i) {
-        if (ev[i].value("pointer", "") != "down" || ev[i].at("frame").get<int>() == kTutorialTapFrame) continue;
-        const Json* up = nullptr;
-        for (size_t j = i + 1; j < ev.size() && !up; ++j)
-          if (ev[j].value("pointer", "") == "up") up = &ev[j];
-        if (!up) break;
-        const float dx = up->at("x").get<float>() - ev[i].at("x").get<float>();
-        const float dy = up->at("y").get<float>() - ev[i].at("y").get<float>();
-        Shot s;
-        s.pressFrame = ev[i].at("frame").get<int>();
-        s.aim = std::atan2(-dy, -dx) * 57.29578f;
-        s.pull = std::sqrt(dx * dx + dy * dy) * 1.5f;
-        plan.push_back(s);
-      }
-      report(plan);
+      const Script script = ReadScript(windowsOf);
+      o.opening = script.opening;
+      report(script.shots);
       return 0;
+    }
+    // A committed win that opens otherwise than with the tutorial's tap keeps its opening.
+    const fs::path committed = fs::path(o.contentDir) / d.WinScriptPath();
+    if (fs::exists(committed)) {
+      const Script script = ReadScript(committed.string());
+      o.opening = script.opening;
+      if (keep > static_cast<int>(script.shots.size()))
+        throw ContentError("--keep " + std::to_string(keep) + ": the committed win has fewer shots");
+      o.prefix.assign(script.shots.begin(), script.shots.begin() + keep);
+    } else if (keep > 0) {
+      throw ContentError("--keep: no committed win script for this level");
     }
     SolveResult r = Solve(d, o);
     if (!r.won) {
@@ -115,10 +165,12 @@ int main(int argc, char** argv) {
     if (windows) report(r.plan);
     if (!dry) {
       const fs::path path = out.empty() ? fs::path(o.contentDir) / d.WinScriptPath() : fs::path(out);
-      Json doc = ScriptJson(r.plan);
+      Json doc = ScriptJson(r.plan, o.opening.is_null());
       Json withStars;
       withStars["solver"] = {{"stars", r.stars}, {"shots", static_cast<int>(r.plan.size())}};
-      withStars["events"] = doc["events"];
+      Json events = o.opening.is_array() ? o.opening : Json::array();
+      for (const Json& e : doc["events"]) events.push_back(e);
+      withStars["events"] = events;
       std::ofstream(path) << withStars.dump(1) << "\n";
       fmt::print("wrote {}\n", path.string());
     }

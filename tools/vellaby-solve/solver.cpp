@@ -31,7 +31,6 @@ constexpr int kReloadFrames = 22;
 constexpr int kRefineRounds = 4;
 // When nothing can be cut now, wait this long for the ropes to swing and aim again.
 constexpr int kWaitFrames = 40;
-constexpr int kMaxWaits = 3;
 
 struct Job {
   std::vector<Shot> plan;
@@ -113,7 +112,20 @@ struct Variant {
 
 }  // namespace
 
-std::unique_ptr<LevelSim> StartLevel(const LevelDesc& level, const std::string& contentDir) {
+int FirstShotFrame(const Json& opening, const std::vector<Shot>& prefix) {
+  if (!prefix.empty()) return std::min(FirstShotFrame(opening), prefix.front().pressFrame);
+  return FirstShotFrame(opening);
+}
+
+int FirstShotFrame(const Json& opening) {
+  int last = 0;
+  if (opening.is_array())
+    for (const Json& e : opening) last = std::max(last, e.at("frame").get<int>());
+  return std::max(kFirstShotFrame, last + 20);
+}
+
+std::unique_ptr<LevelSim> StartLevel(const LevelDesc& level, const std::string& contentDir,
+                                     const Json& opening, int pauseAt) {
   ThemeDesc theme = ReadThemeDesc(ThemeFileFor(level.file));
   const std::string text = SceneText(CompileLevel(level, theme, contentDir));
   std::string buildList;
@@ -136,39 +148,56 @@ std::unique_ptr<LevelSim> StartLevel(const LevelDesc& level, const std::string& 
     buildList = (dir / "build.json").string();
   }
   auto sim = std::make_unique<LevelSim>(contentDir, level.BuildIndex(), buildList);
-  sim->SetScript(ScriptJson({}));
-  sim->RunTo(kFirstShotFrame);
+  sim->SetScript(opening.is_array() ? Json{{"events", opening}} : ScriptJson({}));
+  sim->RunTo(pauseAt >= 0 ? pauseAt : FirstShotFrame(opening));
   if (!buildList.empty()) fs::remove_all(fs::path(buildList).parent_path());
   return sim;
 }
 
+namespace {
+
+/// Whether `o` does what `want` did: cuts as many (or wins), hurts no more, leaves the archer
+/// where it left it.
+bool SameEffect(const LevelOutcome& o, const LevelOutcome& want) {
+  return o.state >= 0 && (o.rescued >= want.rescued || Won(o)) && o.lifeLost <= want.lifeLost &&
+         std::fabs(o.archerX - want.archerX) < 0.05f && std::fabs(o.archerY - want.archerY) < 0.05f;
+}
+
+/// The window of `shot` after `before`: turns of `step` up to `reach` either way that do what
+/// the shot itself does. `*played` counts the shots simulated.
+ShotWindow WindowAround(LevelSim& sim, const std::vector<Shot>& before, const Shot& shot, int workers,
+                        float step, float reach, int* played = nullptr, LevelOutcome* effect = nullptr) {
+  std::vector<Job> jobs;
+  std::vector<float> turns{0};
+  for (float d = step; d <= reach + 1e-3f; d += step) {
+    turns.push_back(-d);
+    turns.push_back(d);
+  }
+  for (float d : turns) {
+    Job job{before, shot.ReleaseFrame() + kSettleFrames, -1};
+    job.plan.push_back({shot.pressFrame, shot.aim + d, shot.pull});
+    jobs.push_back(std::move(job));
+  }
+  const std::vector<LevelOutcome> got = Evaluate(sim, jobs, workers);
+  if (played) *played += static_cast<int>(jobs.size());
+  const LevelOutcome& want = got[0];
+  if (effect) *effect = want;
+  ShotWindow w;
+  for (size_t j = 1; j + 1 < got.size() && SameEffect(got[j], want); j += 2) w.below += step;
+  for (size_t j = 2; j < got.size() && SameEffect(got[j], want); j += 2) w.above += step;
+  return w;
+}
+
+}  // namespace
+
 std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& opt,
                                     const std::vector<Shot>& plan, float step, float reach) {
-  std::unique_ptr<LevelSim> sim = StartLevel(level, opt.contentDir);
+  std::unique_ptr<LevelSim> sim =
+      StartLevel(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
   std::vector<ShotWindow> out;
   for (size_t k = 0; k < plan.size(); ++k) {
     const std::vector<Shot> before(plan.begin(), plan.begin() + static_cast<long>(k));
-    std::vector<Job> jobs;
-    std::vector<float> turns{0};
-    for (float d = step; d <= reach + 1e-3f; d += step) {
-      turns.push_back(-d);
-      turns.push_back(d);
-    }
-    for (float d : turns) {
-      Job job{before, plan[k].ReleaseFrame() + kSettleFrames, -1};
-      job.plan.push_back({plan[k].pressFrame, plan[k].aim + d, plan[k].pull});
-      jobs.push_back(std::move(job));
-    }
-    const std::vector<LevelOutcome> got = Evaluate(*sim, jobs, opt.workers);
-    const LevelOutcome& want = got[0];
-    auto same = [&](const LevelOutcome& o) {
-      return o.state >= 0 && (o.rescued >= want.rescued || Won(o)) && o.lifeLost <= want.lifeLost &&
-             std::fabs(o.archerX - want.archerX) < 0.05f && std::fabs(o.archerY - want.archerY) < 0.05f;
-    };
-    ShotWindow w;
-    for (size_t j = 1; j + 1 < got.size() && same(got[j]); j += 2) w.below += step;
-    for (size_t j = 2; j < got.size() && same(got[j]); j += 2) w.above += step;
-    out.push_back(w);
+    out.push_back(WindowAround(*sim, before, plan[k], opt.workers, step, reach));
   }
   return out;
 }
@@ -179,7 +208,8 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   const GameSetting setting = ReadSetting(level, opt.contentDir);
   const int arrows = level.level < static_cast<int>(setting.arrowLimits.size())
                          ? setting.arrowLimits[level.level] : 0;
-  std::unique_ptr<LevelSim> sim = StartLevel(level, opt.contentDir);
+  std::unique_ptr<LevelSim> sim =
+      StartLevel(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix));
   ShotModel model;
   model.groundY = level.archer.y + 0.1f;
   // Teleports and helpers are aimed at by their trigger circles, the rest of the props by position.
@@ -206,11 +236,22 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     std::vector<Shot> plan;
     uint32_t mask = 0;
     int rescued = 0, lifeLost = 0;
-    int press = kFirstShotFrame;
+    int press = FirstShotFrame(opt.opening);
     int waits = 0;
     // Where the archer stands: a teleport moves it, and the aims go from there.
     LevelDesc here = level;
     Vec2 standAt = startFeet;  // as the game has it
+    if (!opt.prefix.empty()) {
+      plan = opt.prefix;
+      const LevelOutcome o = Evaluate(*sim, {Job{plan, plan.back().ReleaseFrame() + kSettleFrames, -1}}, 1)[0];
+      ++best.shots;
+      mask = o.rescuedMask;
+      rescued = o.rescued;
+      lifeLost = o.lifeLost;
+      standAt = {o.archerX, o.archerY};
+      here.archer = level.archer + (standAt - startFeet);
+      press = plan.back().ReleaseFrame() + kReloadFrames;
+    }
     while (static_cast<int>(plan.size()) < arrows && best.shots < opt.budget) {
       // Candidates: each rope still up, each of its pieces but the one at the hands, the arcs
       // through it at three pulls, then small turns of each aim.
@@ -261,16 +302,18 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       std::vector<Shot> all;
       for (auto& c : cands) all.insert(all.end(), c.begin(), c.end());
       all.insert(all.end(), atProps.begin(), atProps.end());
-      if ((all.empty() || waits == kMaxWaits) && level.ropes.size() > static_cast<size_t>(rescued)) {
+      std::vector<Shot> sweep;
+      if ((all.empty() || waits >= 1) && level.ropes.size() > static_cast<size_t>(rescued)) {
         // The model sees no way, or its ways have failed: sweep the aims so the simulation can tell.
         bool behind = false;  // a rope the archer must turn round for
         for (size_t i = 0; i < level.ropes.size(); ++i)
           if (!cut[i] && level.ropes[i].anchor.x < here.archer.x) behind = true;
         for (float aim = -30; aim <= 80; aim += 2.5f)
           for (float pull : {0.5f, 0.3f}) {
-            all.push_back({press, aim, pull});
-            if (behind) all.push_back({press, 180 - aim, pull});
+            sweep.push_back({press, aim, pull});
+            if (behind) sweep.push_back({press, 180 - aim, pull});
           }
+        all.insert(all.end(), sweep.begin(), sweep.end());
       }
       // Try them a batch at a time; a clean cut ends the round.
       const size_t batch = static_cast<size_t>(opt.workers) * 2;
@@ -294,7 +337,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
         std::vector<LevelOutcome> got = Evaluate(*sim, jobs, opt.workers);
         best.shots += static_cast<int>(jobs.size());
         for (size_t j = 0; j < got.size(); ++j) {
-          best.frames += got[j].frames - kFirstShotFrame;
+          best.frames += got[j].frames - FirstShotFrame(opt.opening, opt.prefix);
           if (got[j].state < 0) continue;
           if (got[j].miss < nearestMiss) {
             nearestMiss = got[j].miss;
@@ -307,7 +350,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
             movedOutcome = got[j];
             movedShot = shots[j];
           }
-          if (got[j].rescued <= rescued && !Won(got[j])) continue;
+              if (got[j].rescued <= rescued && !Won(got[j])) continue;
           if (pick < 0 || Better(got[j], pickOutcome)) {
             pick = 1;
             pickOutcome = got[j];
@@ -342,8 +385,84 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
         pickOutcome = movedOutcome;
         pickShot = movedShot;
       }
+      if (pick >= 0 && opt.minWindow > 0 && !opt.exhaustive &&
+          (pickOutcome.rescued > rescued || Won(pickOutcome))) {
+        // A shot a player can make: when the pick's window of aims is narrow (a crow or the
+        // sails close by at that moment), try the other clean shots now and a little later,
+        // keep the widest, and aim it at the middle of its window.
+        struct Choice {
+          Shot shot;
+          LevelOutcome outcome;
+          ShotWindow window;
+        };
+        auto better = [&](const Choice& a, const Choice& b) {
+          const float wa = std::min(a.window.Width(), opt.minWindow), wb = std::min(b.window.Width(), opt.minWindow);
+          if (wa != wb) return wa > wb;
+          if (a.outcome.rescued != b.outcome.rescued) return a.outcome.rescued > b.outcome.rescued;
+          return a.window.Width() > b.window.Width();
+        };
+        Choice chosen{pickShot, pickOutcome, WindowAround(*sim, plan, pickShot, opt.workers, 0.25f, 4.0f, &best.shots)};
+        std::vector<Shot> base = cands[0];
+        base.insert(base.end(), atProps.begin(), atProps.end());
+        // The sweep's aims, when the round came to it, are the ones near the pick.
+        std::vector<Shot> near = sweep;
+        std::stable_sort(near.begin(), near.end(), [&](const Shot& a, const Shot& b) {
+          return std::fabs(a.aim - pickShot.aim) + (a.pull != pickShot.pull) * 10 <
+                 std::fabs(b.aim - pickShot.aim) + (b.pull != pickShot.pull) * 10;
+        });
+        base.insert(base.begin(), near.begin(), near.begin() + static_cast<long>(std::min<size_t>(near.size(), 16)));
+        // And the pick's own aim at other pulls: a softer or harder arc past what is in the way.
+        for (float dp : {-0.1f, -0.05f, 0.05f, 0.1f, -0.15f, 0.15f})
+          for (float d : {0.0f, -1.5f, 1.5f}) {
+            const float pull = pickShot.pull + dp;
+            if (pull >= 0.15f && pull <= 0.5f + 1e-4f) base.insert(base.begin(), {press, pickShot.aim + d, pull});
+          }
+        for (int delay : {0, 12, 24, 36, 48, 64}) {
+          if (chosen.window.Width() >= opt.minWindow || best.shots >= opt.budget) break;
+          std::vector<Job> jobs;
+          std::vector<Shot> tried;
+          for (const Shot& c : base) {
+            if (jobs.size() >= 64) break;
+            Shot s = c;
+            s.pressFrame = press + delay;
+            if (delay == 0 && std::fabs(s.aim - pickShot.aim) < 0.01f && s.pull == pickShot.pull) continue;
+            Job job{plan, s.ReleaseFrame() + kSettleFrames, -1};
+            job.plan.push_back(s);
+            jobs.push_back(std::move(job));
+            tried.push_back(s);
+          }
+          const std::vector<LevelOutcome> got = Evaluate(*sim, jobs, opt.workers);
+          best.shots += static_cast<int>(jobs.size());
+          std::vector<size_t> clean;
+          for (size_t j = 0; j < got.size(); ++j)
+            if (got[j].state >= 0 && got[j].lifeLost == lifeLost && (got[j].rescued > rescued || Won(got[j])))
+              clean.push_back(j);
+          std::stable_sort(clean.begin(), clean.end(),
+                           [&](size_t a, size_t b) { return Better(got[a], got[b]); });
+          for (size_t n = 0; n < clean.size() && n < 4; ++n) {
+            Choice c{tried[clean[n]], got[clean[n]], {}};
+            c.window = WindowAround(*sim, plan, c.shot, opt.workers, 0.25f, 4.0f, &best.shots);
+            if (better(c, chosen)) chosen = c;
+          }
+        }
+        Shot centred = chosen.shot;
+        centred.aim += (chosen.window.above - chosen.window.below) / 2;
+        Job centredJob{plan, centred.ReleaseFrame() + kSettleFrames, centred.ReleaseFrame()};
+        centredJob.plan.push_back(centred);
+        const LevelOutcome atCentre = Evaluate(*sim, {centredJob}, 1)[0];
+        ++best.shots;
+        if (SameEffect(atCentre, chosen.outcome) && atCentre.lifeLost == chosen.outcome.lifeLost) {
+          chosen.shot = centred;
+          chosen.outcome = atCentre;
+        }
+        if (opt.progressEvery > 0)
+          fmt::print(stderr, "vellaby-solve: shot {}: window {:.2f} degrees (aim {:.2f} at frame {})\n",
+                     plan.size() + 1, chosen.window.Width(), chosen.shot.aim, chosen.shot.pressFrame);
+        pickShot = chosen.shot;
+        pickOutcome = chosen.outcome;
+      }
       if (pick < 0) {
-        if (++waits > kMaxWaits) break;
+        if (++waits > opt.maxWaits) break;
         press += kWaitFrames;
         continue;
       }

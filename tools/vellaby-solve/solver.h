@@ -17,7 +17,22 @@ struct SolveOptions {
   /// Plays every candidate of every round and every ordering, even after a three-star win
   /// (for measuring the search, not for solving).
   bool exhaustive = false;
+  /// When the shot found has a window of aims narrower than this (degrees), try the other clean
+  /// shots of the round, now and a little later, and keep the widest; 0 keeps the first found.
+  float minWindow = 3.5f;
+  /// The events before the first shot (a level whose first run opens a book closes it with the
+  /// back key, not the tutorial's tap); null for the tutorial's tap at kTutorialTapFrame.
+  Json opening;
+  /// Shots the search starts from, as they stand (the first shots of a committed win).
+  std::vector<Shot> prefix;
+  /// Rounds of waiting for the ropes to swing (40 frames each) before a search gives a shot up.
+  int maxWaits = 3;
 };
+
+/// The first frame a shot may press at after `opening` (see SolveOptions::opening).
+int FirstShotFrame(const Json& opening);
+/// The frame a search pauses at: the first shot frame, or the first kept shot's press if earlier.
+int FirstShotFrame(const Json& opening, const std::vector<Shot>& prefix);
 
 struct SolveResult {
   bool won = false;
@@ -46,6 +61,7 @@ std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& 
 /// The paused run a search starts from: the level booted, the tutorial closed. The build list
 /// is the content's when its scene is the one the description compiles to; otherwise a
 /// temporary one with the compiled scene at the level's index.
-std::unique_ptr<LevelSim> StartLevel(const LevelDesc& level, const std::string& contentDir);
+std::unique_ptr<LevelSim> StartLevel(const LevelDesc& level, const std::string& contentDir,
+                                     const Json& opening = Json(), int pauseAt = -1);
 
 }  // namespace vellaby
