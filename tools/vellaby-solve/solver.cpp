@@ -1,10 +1,13 @@
 #include "solver.h"
 
 #include <fmt/format.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -38,47 +41,98 @@ struct Job {
   int trackFrom = -1;  // the new shot's release
 };
 
+// A simulation that has not answered in this long is stopped and played once more. A copy made
+// by fork while another thread of the paused run (the HTTP worker, the reachability poll) held a
+// lock can wait on it for ever; a sanitizer's allocator is the usual case.
+constexpr double kJobSeconds = 120;
+
 /// Plays each job in a forked copy of the paused run, `workers` at a time. Processes rather
 /// than threads: Engine::Current and the game's singletons are one per process.
 std::vector<LevelOutcome> Evaluate(LevelSim& sim, const std::vector<Job>& jobs, int workers) {
+  using Clock = std::chrono::steady_clock;
+  struct Running {
+    pid_t pid;
+    int fd;
+    size_t job;
+    Clock::time_point deadline;
+    bool retried;
+  };
   std::vector<LevelOutcome> results(jobs.size());
-  std::map<pid_t, std::pair<size_t, int>> running;
-  size_t next = 0;
+  std::vector<Running> running;
+  std::vector<std::pair<size_t, bool>> queue;  // job, and whether it is a second try
+  for (size_t i = jobs.size(); i-- > 0;) queue.push_back({i, false});
   std::fflush(stdout);
   std::fflush(stderr);
-  while (next < jobs.size() || !running.empty()) {
-    while (static_cast<int>(running.size()) < workers && next < jobs.size()) {
-      int fds[2];
-      if (pipe(fds) != 0) throw ContentError("cannot make a pipe for a simulation");
-      const pid_t pid = fork();
-      if (pid < 0) throw ContentError("cannot fork a simulation");
-      if (pid == 0) {
-        close(fds[0]);
-        LevelOutcome o;
-        try {
-          sim.SetScript(ScriptJson(jobs[next].plan));
-          sim.RunUntilOutcome(jobs[next].lastFrame, jobs[next].trackFrom);
-          o = sim.Outcome();
-        } catch (...) {
-          o.state = -1;
-        }
-        ssize_t w = write(fds[1], &o, sizeof o);
-        _exit(w == static_cast<ssize_t>(sizeof o) ? 0 : 1);
+  auto start = [&](size_t job, bool retried) {
+    int fds[2];
+    if (pipe(fds) != 0) throw ContentError("cannot make a pipe for a simulation");
+    const pid_t pid = fork();
+    if (pid < 0) throw ContentError("cannot fork a simulation");
+    if (pid == 0) {
+      close(fds[0]);
+      LevelOutcome o;
+      try {
+        sim.SetScript(ScriptJson(jobs[job].plan));
+        sim.RunUntilOutcome(jobs[job].lastFrame, jobs[job].trackFrom);
+        o = sim.Outcome();
+      } catch (...) {
+        o.state = -1;
       }
-      close(fds[1]);
-      running[pid] = {next, fds[0]};
-      ++next;
+      ssize_t w = write(fds[1], &o, sizeof o);
+      _exit(w == static_cast<ssize_t>(sizeof o) ? 0 : 1);
     }
-    int status = 0;
-    const pid_t done = waitpid(-1, &status, 0);
-    auto it = running.find(done);
-    if (it == running.end()) continue;
-    LevelOutcome o;
-    o.state = -1;
-    if (read(it->second.second, &o, sizeof o) != static_cast<ssize_t>(sizeof o)) o.state = -1;
-    close(it->second.second);
-    results[it->second.first] = o;
-    running.erase(it);
+    close(fds[1]);
+    running.push_back({pid, fds[0], job,
+                       Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(kJobSeconds)),
+                       retried});
+  };
+  while (!queue.empty() || !running.empty()) {
+    while (static_cast<int>(running.size()) < workers && !queue.empty()) {
+      auto [job, retried] = queue.back();
+      queue.pop_back();
+      start(job, retried);
+    }
+    // A child answers through its pipe (or closes it by dying); wait for the first, or for the
+    // nearest deadline.
+    std::vector<pollfd> fds;
+    Clock::time_point nearest = running.front().deadline;
+    for (const Running& r : running) {
+      fds.push_back({r.fd, POLLIN, 0});
+      nearest = std::min(nearest, r.deadline);
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now()).count();
+    const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait + 1, 0, 60000)));
+    if (ready < 0 && errno != EINTR) throw ContentError("cannot wait for a simulation");
+    const Clock::time_point now = Clock::now();
+    std::vector<Running> still;
+    for (size_t i = 0; i < running.size(); ++i) {
+      const Running& r = running[i];
+      const bool answered = ready > 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR));
+      if (!answered && now < r.deadline) {
+        still.push_back(r);
+        continue;
+      }
+      LevelOutcome o;
+      o.state = -1;
+      if (answered) {
+        if (read(r.fd, &o, sizeof o) != static_cast<ssize_t>(sizeof o)) o.state = -1;
+      } else {
+        kill(r.pid, SIGKILL);
+      }
+      close(r.fd);
+      waitpid(r.pid, nullptr, 0);
+      if (!answered && !r.retried) {
+        fmt::print(stderr, "vellaby-solve: a simulation did not finish in {:.0f} s; playing it again\n", kJobSeconds);
+        queue.push_back({r.job, true});
+        continue;
+      }
+      if (!answered)
+        fmt::print(stderr, "vellaby-solve: a simulation did not finish in {:.0f} s twice; counted as no win\n",
+                   kJobSeconds);
+      results[r.job] = o;
+    }
+    running = std::move(still);
   }
   return results;
 }
