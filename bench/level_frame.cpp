@@ -66,7 +66,7 @@ class BootedScene {
       engine_.scenes().AddSceneLoaded([buildIndex](const Scene& s, LoadSceneMode) {
         if (s.buildIndex == buildIndex) LevelState::PlayLevelScene(buildIndex);
       });
-    LoadingScene::targetScene = buildIndex;
+    LoadingScene::SetTargetScene(engine_, buildIndex);
     engine_.scenes().LoadSceneNow(GameConstants::LOADING_SCENE);
     // The boot takes a few seconds of its own; give it a minute at most.
     for (int i = 0; i < 3600 && !Showing(buildIndex); ++i) engine_.Frame(kStep);

@@ -50,7 +50,7 @@ std::unique_ptr<Engine> BootLevel() {
   auto engine = std::make_unique<Engine>(o);
   RegisterComponents(engine->registry());
   engine->scenes().LoadBuildList("build.json");
-  LoadingScene::targetScene = kLevelScene;
+  LoadingScene::SetTargetScene(*engine, kLevelScene);
   engine->scenes().AddSceneLoaded([](const Scene& s, LoadSceneMode) {
     if (s.buildIndex == kLevelScene) LevelState::PlayLevelScene(kLevelScene);
   });

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/bare_services.h"
 #include "app/components.h"
 #include "app/content_location.h"
 #include "platform/app/frame_overlay.h"
@@ -35,6 +36,7 @@
 #include "platform/storage/pref_store.h"
 #include "platform/ui/event_system.h"
 #include "progress/game_constants.h"
+#include "progress/game_context.h"
 #include "progress/game_data.h"
 #include "progress/pref_cipher.h"
 #include "level/bow.h"
@@ -324,10 +326,10 @@ int RunGame(const AppOptions& opt) {
   }
   InstallRewardPopupDoor();
   // The offline warning goes out on the toast strip once the boot scene has made it.
-  InternetChecking::toastDoor = [](const std::string& message, float seconds) {
-    if (Toast::HasInstance()) Toast::Ins()->ShowMessage(message, seconds);
+  InternetChecking::InstallToastDoor([](const std::string& message, float seconds) {
+    if (Toast* toast = Toast::Find()) toast->ShowMessage(message, seconds);
     else Log::Info("toast: {}", message);
-  };
+  });
 
   StateDump dump;
   dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
@@ -387,8 +389,9 @@ int RunGame(const AppOptions& opt) {
   try {
     if (!opt.sceneFile.empty()) {
       engine.scenes().LoadSceneFileNow(fs::absolute(opt.sceneFile, ec).string());
+      MakeBareServices(engine);
     } else {
-      if (opt.scene && *opt.scene != GameConstants::LOADING_SCENE) LoadingScene::targetScene = *opt.scene;
+      if (opt.scene && *opt.scene != GameConstants::LOADING_SCENE) LoadingScene::SetTargetScene(engine, *opt.scene);
       engine.scenes().LoadSceneNow(GameConstants::LOADING_SCENE);
     }
     RunSettings rs;
@@ -427,8 +430,10 @@ int RunGame(const AppOptions& opt) {
       code = 1;
     }
   }
-  // The world goes while the store is still open: OnDestroy handlers may save.
+  // The world goes while the store is still open: OnDestroy handlers may save. The game's
+  // services go first, the last made first, then whatever the scenes still hold.
   engine.routines().Clear();
+  GameContext::Of(engine).DestroyAll();
   engine.world().DestroyAllNow();
   AdMediation::Install(nullptr);
   AnalyticsEvents::Install(nullptr);

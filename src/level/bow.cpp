@@ -205,7 +205,7 @@ void BowManager::Fire() {
   const float force = std::clamp(distance, 0.0f, 0.5f) * arrowForce;
   SendMessage(arrowClone.Get(), "Fire", force);
   if (gm->m_curArrow > 0) StartRoutine(CreateNextArrow(0.2f));
-  GUIManager::Ins()->UpdateArrow(static_cast<int>(gm->m_curArrow));
+  if (GUIManager* hud = GUIManager::Find()) hud->UpdateArrow(static_cast<int>(gm->m_curArrow));
   if (gm->m_curArrow <= 0 && gm->state != GameManager::GameState::Success &&
       gm->state != GameManager::GameState::Fail) {
     Timer::Schedule(this, 2.0f, [] {

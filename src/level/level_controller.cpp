@@ -68,10 +68,12 @@ void GameManager::Start() {
     LevelDialogs::ShowUnlessOtherActive(LevelDialog::FirstTutorial);
   }
 
-  GUIManager* hud = GUIManager::Ins();
-  hud->UpdateCoins();
-  hud->UpdateTimer(m_curTime, data.timeLimit);
-  hud->UpdateArrow(arrows);
+  // A level scene without a HUD (a test's, a tool's) plays the same, unseen.
+  if (GUIManager* hud = GUIManager::Find()) {
+    hud->UpdateCoins();
+    hud->UpdateTimer(m_curTime, data.timeLimit);
+    hud->UpdateArrow(arrows);
+  }
   ShowTutorial(L);
 }
 
@@ -79,7 +81,7 @@ void GameManager::Update() {
   if (state != GameState::Playing) return;
   if (m_curTime > 0) {
     m_curTime -= Time::deltaTime();
-    GUIManager::Ins()->UpdateTimer(m_curTime, data.timeLimit);
+    if (GUIManager* hud = GUIManager::Find()) hud->UpdateTimer(m_curTime, data.timeLimit);
     return;
   }
   m_curTime = std::clamp(m_curTime, 0.0f, data.timeLimit);
@@ -131,7 +133,7 @@ void GameManager::CheckLevelPass() {
   gd->SaveData();
   if (MediationAds* ads = MediationAds::Ins()) ads->SetWinCounting(ads->WinCounting() + 1);
   LevelDialogs::ShowUnlessOtherActive(LevelDialog::Win);
-  GUIManager::Ins()->UpdateCoins();
+  if (GUIManager* hud = GUIManager::Find()) hud->UpdateCoins();
 }
 
 int GameManager::GetStar() const {

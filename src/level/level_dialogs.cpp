@@ -1,14 +1,13 @@
 #include "level/level_dialogs.h"
 
+#include "platform/core/engine_slot.h"
 #include "platform/core/log.h"
 
 namespace vellaby {
 namespace {
 
-LevelDialogDoor& Door() {
-  static LevelDialogDoor door;
-  return door;
-}
+// The dialog side's door, one per engine.
+LevelDialogDoor& Door() { return CurrentSlot<LevelDialogDoor>(); }
 
 void NotShown() { Log::Warning("no dialog manager: the dialog is not shown"); }
 

@@ -27,7 +27,8 @@ void VfxController::OnDisable() {
 }
 
 void VfxController::CameraShakeVFX() {
-  if (useCameraShake) CamController::Ins()->ShakeTrigger(shakeDuration, shakeAmount, decreaseFactor);
+  if (CamController* cam = CamController::Find(); cam && useCameraShake)
+    cam->ShakeTrigger(shakeDuration, shakeAmount, decreaseFactor);
 }
 
 }  // namespace vellaby

@@ -1,6 +1,7 @@
 #include "progress/config_controller.h"
 
 #include "platform/core/json.h"
+#include "platform/core/log.h"
 #include "progress/preferences.h"
 
 namespace vellaby {
@@ -13,25 +14,24 @@ void ConfigController::Awake() {
 void ConfigController::GetConfig() {
   if (!CPlayerPrefs::HasKey(kKeyPref)) return;
   try {
-    CPlayerPrefs::useRijndael(false);
-    std::string text = CPlayerPrefs::GetString(kKeyPref);
-    CPlayerPrefs::useRijndael(true);
+    std::string text = CPlayerPrefs::GetString(kKeyPref, {}, PrefCipherMode::Plain);
     std::optional<Json> doc = TryParseJson(text);
-    if (!doc || !doc->is_object()) return;
+    if (!doc || !doc->is_object()) {
+      Log::Warning("the stored \"{}\" override is not used: it is not a JSON object", kKeyPref);
+      return;
+    }
     // A member the text leaves out takes the type's default, as a fresh record would.
     GameConfig parsed;
     ReadFields(*doc, [&](Fields& f) { parsed.Describe(f); }, nullptr, kKeyPref, true);
     config = std::move(parsed);
-  } catch (const std::exception&) {
-    // An override that does not read leaves the asset in force, as designed: no message.
+  } catch (const std::exception& e) {
+    // An override that does not read leaves the asset in force; the log says what was dropped.
+    Log::Warning("the stored \"{}\" override is not used: {}", kKeyPref, e.what());
   }
-  CPlayerPrefs::useRijndael(true);
 }
 
 void ConfigController::ApplyConfig(const std::string& data) {
-  CPlayerPrefs::useRijndael(false);
-  CPlayerPrefs::SetString(kKeyPref, data);
-  CPlayerPrefs::useRijndael(true);
+  CPlayerPrefs::SetString(kKeyPref, data, PrefCipherMode::Plain);
   GetConfig();
 }
 

@@ -8,7 +8,9 @@
 
 #include <cassert>
 #include <cstring>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <utility>
 
@@ -21,7 +23,7 @@ namespace {
 constexpr const char* kStorageFile = "config/storage.json";
 constexpr int kIterations = 1000;
 
-uint64_t g_derivations = 0;
+std::atomic<uint64_t> g_derivations{0};
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -122,8 +124,12 @@ PrefCipherKey PrefCipher::Derive(std::string_view password, const std::array<uin
 
 const PrefCipherKey& PrefCipher::Cached(const std::string& password,
                                         const std::array<uint8_t, 13>& salt) {
-  // Keyed by salt too, so engines with other content (tests, tools) never share a cipher.
+  // Keyed by salt too, so engines with other content (tests, tools) never share a cipher. Shared
+  // by every engine of the process (a key costs one derivation per process, not per engine),
+  // hence the lock; entries never move, so a reference stays good.
+  static std::mutex mutex;
   static std::map<std::pair<std::string, std::array<uint8_t, 13>>, PrefCipherKey> cache;
+  std::lock_guard lock(mutex);
   auto key = std::make_pair(password, salt);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;

@@ -58,33 +58,37 @@ void WriteText(const std::string& key, const std::string& text, bool encrypted) 
 
 bool CPlayerPrefs::HasKey(const std::string& key) { return PlayerPrefs::HasKey(key); }
 
-void CPlayerPrefs::SetInt(const std::string& key, int val) {
-  WriteText(key, std::to_string(val), encryption_);
+namespace {
+bool Sealing(PrefCipherMode mode) { return mode == PrefCipherMode::Sealed; }
+}  // namespace
+
+void CPlayerPrefs::SetInt(const std::string& key, int val, Mode mode) {
+  WriteText(key, std::to_string(val), Sealing(mode));
 }
 
-void CPlayerPrefs::SetString(const std::string& key, const std::string& val) {
-  WriteText(key, val, encryption_);
+void CPlayerPrefs::SetString(const std::string& key, const std::string& val, Mode mode) {
+  WriteText(key, val, Sealing(mode));
 }
 
-int CPlayerPrefs::GetInt(const std::string& key, int defaultValue) {
-  return ReadInt(key, encryption_).value_or(defaultValue);
+int CPlayerPrefs::GetInt(const std::string& key, int defaultValue, Mode mode) {
+  return ReadInt(key, Sealing(mode)).value_or(defaultValue);
 }
 
-bool CPlayerPrefs::GetBool(const std::string& key, bool defaultValue) {
-  auto v = ReadInt(key, encryption_);
+bool CPlayerPrefs::GetBool(const std::string& key, bool defaultValue, Mode mode) {
+  auto v = ReadInt(key, Sealing(mode));
   return v ? *v == 1 : defaultValue;
 }
 
-std::string CPlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-  return ReadText(key, encryption_).value_or(defaultValue);
+std::string CPlayerPrefs::GetString(const std::string& key, const std::string& defaultValue, Mode mode) {
+  return ReadText(key, Sealing(mode)).value_or(defaultValue);
 }
 
-std::optional<std::string> CPlayerPrefs::TryGetString(const std::string& key, std::string* why) {
-  return ReadText(key, encryption_, why);
+std::optional<std::string> CPlayerPrefs::TryGetString(const std::string& key, std::string* why, Mode mode) {
+  return ReadText(key, Sealing(mode), why);
 }
 
-std::string CPlayerPrefs::StoredForm(const std::string& key, const std::string& val) {
-  return Sealed(key, val, encryption_);
+std::string CPlayerPrefs::StoredForm(const std::string& key, const std::string& val, Mode mode) {
+  return Sealed(key, val, Sealing(mode));
 }
 
 void CPlayerPrefs::DeleteKey(const std::string& key) { PlayerPrefs::DeleteKey(key); }

@@ -1,56 +1,58 @@
 #pragma once
-// Singleton<T>: the base of every controller that exists once. `Ins()` finds or makes the
-// instance; `MakeSingleton` keeps the first one and lets later copies destroy themselves.
+// Singleton<T>: the base of every controller that exists once in a game. The one instance is
+// registered in its engine's GameContext by its creation step; later copies destroy themselves.
+// Nothing is made on read: a service the boot did not make is a programming error, named.
+//
+//   T::Ins()   the registered instance; a service every scene of the game relies on. Fails loudly
+//              (a log line naming T, then abort) when there is none.
+//   T::Find()  the registered instance or null: for scene controllers (the level's GameManager
+//              on the home screen is null) and for code that also runs without the full boot.
 
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <typeindex>
 
 #include "platform/core/engine.h"
-#include "progress/preferences.h"
+#include "platform/core/log.h"
+#include "progress/game_context.h"
 
 namespace vellaby {
 
 template <class T>
 class Singleton : public Component {
  public:
-  /// The registered instance; else an active one in the loaded scenes; else a new object named
-  /// after the type with a bare T (its Awake runs at once). Never null. Read it from Start on.
   static T* Ins() {
-    if (T* t = Registered()) return t;
-    if (T* found = FindObjectOfType<T>()) {
-      m_ins = found;
-      return found;
-    }
-    GameObject* obj = CreateObject(std::string(T::StaticTypeName()));
-    T* made = obj->AddComponent<T>();
-    if (!Registered()) m_ins = made;
-    return made;
+    if (T* t = Find()) return t;
+    const std::string why = fmt::format(
+        "no {} in this game: the boot scenes make it, and a test that needs it adds it", T::StaticTypeName());
+    Log::Error("{}", why);
+    std::fprintf(stderr, "vellaby: %s\n", why.c_str());  // even where the log is captured
+    std::abort();
   }
+  static T* Find() {
+    Engine* engine = Engine::TryCurrent();
+    return engine ? GameContext::Of(*engine).Find<T>() : nullptr;
+  }
+  /// Whether an instance is registered and alive.
+  static bool HasInstance() { return Find() != nullptr; }
 
   /// Registers this component, or, if another live instance is registered, destroys this
   /// component's whole object. `destroyOnload` true keeps the instance across scene loads (the
   /// name says the opposite; true is what the long-lived singletons pass).
   void MakeSingleton(bool destroyOnload) {
     T* self = static_cast<T*>(this);
-    if (T* live = Registered(); live && live != self) {
+    if (!GameContext::Current().Register(std::type_index(typeid(T)), self)) {
       Destroy(gameObject());
       return;
     }
-    m_ins = self;
     if (destroyOnload) DontDestroyOnLoad(gameObject()->Root());
   }
 
-  /// Whether an instance is registered and alive (does not create one).
-  static bool HasInstance() { return Registered() != nullptr; }
-
  protected:
   void Awake() override { MakeSingleton(true); }
-  void Start() override { CPlayerPrefs::useRijndael(true); }
-
-  static T* Registered() {
-    T* t = m_ins.Get();
-    return t && !t->IsDestroying() ? t : nullptr;
-  }
-  static inline Ref<T> m_ins;
 };
 
 }  // namespace vellaby

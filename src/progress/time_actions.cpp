@@ -5,18 +5,21 @@
 #include <ctime>
 
 #include "platform/core/engine.h"
+#include "platform/core/engine_slot.h"
 #include "platform/core/log.h"
 #include "progress/game_data.h"
 
 namespace vellaby {
 
+std::optional<double> TimeActions::ClockStart() { return CurrentSlot<FixedLocalClock>().start; }
+
 double TimeActions::GetCurrentTime() {
-  if (s_start) {
+  if (FixedLocalClock& fixed = CurrentSlot<FixedLocalClock>(); fixed.start) {
     // A real clock moves on between two readings, so the next reading sees a stamp taken now in
     // the past (a gift opened now counts down from 86399, not from a whole day). The fixed clock
     // does the same, one microsecond a reading, and stays exact from run to run.
-    s_readings += 1;
-    return *s_start + (Engine::Current().clock().unscaledTime() - s_anchor) + s_readings * 1e-6;
+    fixed.readings += 1;
+    return *fixed.start + (Engine::Current().clock().unscaledTime() - fixed.anchor) + fixed.readings * 1e-6;
   }
   using namespace std::chrono;
   const auto now = system_clock::now();
@@ -28,12 +31,10 @@ double TimeActions::GetCurrentTime() {
 }
 
 void TimeActions::SetClockStart(double seconds, double atUnscaledTime) {
-  s_start = seconds;
-  s_anchor = atUnscaledTime;
-  s_readings = 0;
+  CurrentSlot<FixedLocalClock>() = {seconds, atUnscaledTime, 0};
 }
 
-void TimeActions::ClearClockStart() { s_start.reset(); }
+void TimeActions::ClearClockStart() { CurrentSlot<FixedLocalClock>().start.reset(); }
 
 std::string TimeActions::StampText(double time) {
   char buf[64];

@@ -21,7 +21,7 @@ class TimeActions {
   static void SetClockStart(double seconds, double atUnscaledTime);
   /// Back to the device's clock.
   static void ClearClockStart();
-  static std::optional<double> ClockStart() { return s_start; }
+  static std::optional<double> ClockStart();
 
   /// The stamp of `name`, or 0 when there is none (or it does not read as a number).
   static double GetActionTime(const std::string& name);
@@ -36,11 +36,14 @@ class TimeActions {
 
   /// The text a stamp is stored as: the shortest decimal that reads back as the same double.
   static std::string StampText(double time);
+};
 
- private:
-  static inline std::optional<double> s_start;
-  static inline double s_anchor = 0;
-  static inline long long s_readings = 0;
+/// A fixed clock of one engine (SetClockStart): the local time it read at `anchor` seconds of
+/// the engine's real-time clock, and how many readings it has given since.
+struct FixedLocalClock {
+  std::optional<double> start;
+  double anchor = 0;
+  long long readings = 0;
 };
 
 }  // namespace vellaby

@@ -8,7 +8,9 @@ namespace vellaby {
 void ButtonGotoScene::OnButtonClick() { CUtils::LoadScene(sceneIndex, useScreenFader); }
 
 void ButtonGotoScene::Update() {
-  if (useKeyCode && Input::GetKeyDown(keyCode) && !DialogDB::Ins()->IsShowing()) OnButtonClick();
+  if (!useKeyCode || !Input::GetKeyDown(keyCode)) return;
+  if (DialogDB* db = DialogDB::Find(); db && db->IsShowing()) return;
+  OnButtonClick();
 }
 
 }  // namespace vellaby

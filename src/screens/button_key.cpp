@@ -6,7 +6,8 @@
 namespace vellaby {
 
 void ButtonKey::Update() {
-  if (!Input::GetKeyDown(keyCode) || DialogDB::Ins()->IsShowing()) return;
+  if (!Input::GetKeyDown(keyCode)) return;
+  if (DialogDB* db = DialogDB::Find(); db && db->IsShowing()) return;
   if (Button* b = button.Get(); b && b->isActiveAndEnabled() && b->IsInteractable()) b->onClick.Invoke();
 }
 

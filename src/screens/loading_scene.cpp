@@ -5,12 +5,22 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/engine_slot.h"
 #include "platform/render/renderer.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
 #include "screens/localize.h"
 
 namespace vellaby {
+
+namespace {
+struct BootTarget {
+  int scene = GameConstants::MAIN_MENU_SCENE;
+};
+}  // namespace
+
+void LoadingScene::SetTargetScene(Engine& engine, int buildIndex) { SlotOf<BootTarget>(engine).scene = buildIndex; }
+int LoadingScene::TargetScene(Engine& engine) { return SlotOf<BootTarget>(engine).scene; }
 
 void LoadingScene::Awake() {
   m_curTime = 0;
@@ -19,7 +29,7 @@ void LoadingScene::Awake() {
   // (nor a dialog they open) stalls a frame when it first shows.
   auto& scenes = Engine::Current().scenes();
   auto& renderer = Engine::Current().Service<Renderer>();
-  for (int index : {GameConstants::DATA_TRANSFER_SCENE, targetScene})
+  for (int index : {GameConstants::DATA_TRANSFER_SCENE, TargetScene(Engine::Current())})
     if (index >= 0 && index < scenes.sceneCountInBuildSettings())
       renderer.Preload(scenes.ScenePath(index));
 }
@@ -49,7 +59,7 @@ void LoadingScene::Update() {
     GameData* data = GameData::Ins();
     if (async && async->isDone() && data->isDataReady) {
       data->isLoadingSceneDone = true;
-      scenes.LoadScene(targetScene, LoadSceneMode::Single);
+      scenes.LoadScene(TargetScene(Engine::Current()), LoadSceneMode::Single);
     }
     return;
   }

@@ -23,8 +23,10 @@ class LoadingScene : public Component {
   bool m_tranferDataLoading = false;
   std::shared_ptr<AsyncLoad> async;
 
-  /// Where the boot goes once the bar is full: the main menu unless the command line says.
-  static inline int targetScene = 2;
+  /// Where the boot of `engine` goes once the bar is full: the main menu unless the command
+  /// line (or a tool) says; set it before the loading scene loads.
+  static void SetTargetScene(Engine& engine, int buildIndex);
+  static int TargetScene(Engine& engine);
 
   void Describe(Fields& f) override {
     f("loadingTime", loadingTime);

@@ -1,6 +1,7 @@
 #include "screens/localize.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/engine_slot.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/timer.h"
@@ -74,20 +75,21 @@ void Locale::ParseTable(const std::string& text, std::map<std::string, std::stri
 
 void Locale::SetCurrentLanguage(const std::string& name) {
   if (Trim(name).empty()) return;
-  currentLanguage = name;
+  LocaleTable& table = Table();
+  table.language = name;
   std::string text;
   bool loaded = ReadTable(name, text);
   if (!loaded) {
     Log::Warning("Missing locale '{}', loading English.", name);
-    currentLanguage = "English";
-    loaded = ReadTable(currentLanguage, text);
+    table.language = "English";
+    loaded = ReadTable(table.language, text);
   }
   if (!loaded) {
-    Log::Error("Locale Language '{}' not found!", currentLanguage);
+    Log::Error("Locale Language '{}' not found!", table.language);
     return;
   }
-  currentLocalizationText = text;
-  ParseTable(text, CurrentLanguageStrings, TablePath(currentLanguage));
+  table.text = text;
+  ParseTable(text, table.strings, TablePath(table.language));
 }
 
 SystemLanguage Locale::PlayerLanguage() {
@@ -114,16 +116,13 @@ std::vector<SystemLanguage> Locale::ShippedLanguages() {
   return out;
 }
 
-void Locale::Reset() {
-  currentLanguage.clear();
-  currentLanguageHasBeenSet = false;
-  CurrentLanguageStrings.clear();
-  currentLocalizationText.clear();
-}
+void Locale::Reset() { Table() = LocaleTable{}; }
+
+LocaleTable& Locale::Table() { return CurrentSlot<LocaleTable>(); }
 
 void LocalizeBase::Start() {
-  if (!Locale::currentLanguageHasBeenSet) {
-    Locale::currentLanguageHasBeenSet = true;
+  if (!Locale::Table().applied) {
+    Locale::Table().applied = true;
     SetCurrentLanguage(Locale::PlayerLanguage());
   }
   UpdateLocale();
@@ -137,14 +136,14 @@ void LocalizeBase::SetCurrentLanguage(SystemLanguage language) {
 }
 
 std::string LocalizeBase::GetLocalizedString(const std::string& key) {
-  auto it = Locale::CurrentLanguageStrings.find(key);
-  return it == Locale::CurrentLanguageStrings.end() ? std::string() : it->second;
+  auto it = Locale::Table().strings.find(key);
+  return it == Locale::Table().strings.end() ? std::string() : it->second;
 }
 
 bool LocalizeBase::LookUp(const std::string& key, std::string& out) {
   if (key.empty()) return false;
-  auto it = Locale::CurrentLanguageStrings.find(key);
-  if (it == Locale::CurrentLanguageStrings.end()) return false;
+  auto it = Locale::Table().strings.find(key);
+  if (it == Locale::Table().strings.end()) return false;
   out = Unescape(it->second);
   return true;
 }
@@ -182,7 +181,7 @@ void LocalizeImage::UpdateLocale() {
 }
 
 void LocalizeImage::Refresh() {
-  if (!Locale::currentLanguageHasBeenSet) {
+  if (!Locale::Table().applied) {
     UpdateLocale();
     return;
   }
@@ -213,10 +212,10 @@ std::string Localized(const std::string& key, const std::string& fallback) {
 
 Json LocaleDumpMember() {
   Json out = Json::object();
-  out["current"] = Locale::currentLanguage;
+  out["current"] = Locale::Table().language;
   out["player"] = std::string(LanguageName(Locale::PlayerLanguage()));
   out["playerCode"] = static_cast<int>(Locale::PlayerLanguage());
-  out["tableKeys"] = Locale::CurrentLanguageStrings.size();
+  out["tableKeys"] = Locale::Table().strings.size();
   return out;
 }
 

@@ -20,16 +20,24 @@
 
 namespace vellaby {
 
+/// The text table in force in one engine, and whether the player's language was applied.
+struct LocaleTable {
+  std::string language;
+  bool applied = false;
+  std::map<std::string, std::string> strings;
+  std::string text;
+};
+
 class Locale {
  public:
   static constexpr const char* STR_LOCALIZATION_KEY = "locale";
   static constexpr const char* STR_LOCALIZATION_PREFIX = "localization/";
 
-  static const std::string& CurrentLanguage() { return currentLanguage; }
+  static const std::string& CurrentLanguage() { return Table().language; }
   /// Loads the table of `name`; a missing one loads English with a warning, a missing English
   /// leaves the previous table with an error.
   static void SetCurrentLanguage(const std::string& name);
-  static bool CurrentLanguageHasBeenSet() { return currentLanguageHasBeenSet; }
+  static bool CurrentLanguageHasBeenSet() { return Table().applied; }
   /// The stored player language, or the desktop's language when nothing is stored.
   static SystemLanguage PlayerLanguage();
   static void SetPlayerLanguage(SystemLanguage lang);
@@ -44,10 +52,8 @@ class Locale {
   /// A fresh run: no table, the language not yet applied.
   static void Reset();
 
-  static inline std::string currentLanguage;
-  static inline bool currentLanguageHasBeenSet = false;
-  static inline std::map<std::string, std::string> CurrentLanguageStrings;
-  static inline std::string currentLocalizationText;
+  /// The current engine's table.
+  static LocaleTable& Table();
 };
 
 class LocalizeBase : public Component {

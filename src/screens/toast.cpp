@@ -16,7 +16,7 @@ void Toast::Describe(Fields& f) {
 
 void Toast::Awake() {
   MakeSingleton(true);
-  if (Registered() == this) ShowChildren(false);
+  if (Find() == this) ShowChildren(false);
 }
 
 void Toast::ShowChildren(bool show) {

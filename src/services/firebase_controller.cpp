@@ -12,7 +12,7 @@ FirebaseApp& FirebaseController::App() { return Engine::Current().Service<Online
 
 void FirebaseController::Awake() {
   Singleton::Awake();
-  if (Registered() == this) CloudBackup::Install(this);
+  if (Find() == this) CloudBackup::Install(this);
 }
 
 void FirebaseController::OnDestroy() {

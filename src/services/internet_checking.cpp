@@ -1,9 +1,18 @@
 #include "services/internet_checking.h"
 
+#include "platform/core/engine_slot.h"
 #include "platform/core/log.h"
 #include "platform/online/online_services.h"
 
 namespace vellaby {
+
+namespace {
+struct ToastDoor {
+  InternetChecking::ShowToast show;
+};
+}  // namespace
+
+void InternetChecking::InstallToastDoor(ShowToast door) { CurrentSlot<ToastDoor>().show = std::move(door); }
 
 void InternetChecking::Update() {
   const bool online = reachable ? reachable() : Engine::Current().Service<OnlineServices>().Reach().IsReachable();
@@ -14,13 +23,14 @@ void InternetChecking::Update() {
   if (m_offline) return;
   m_offline = true;
   ++m_toasts;
-  if (toastDoor) toastDoor(kOfflineMessage, kToastSeconds);
+  if (auto& door = CurrentSlot<ToastDoor>().show) door(kOfflineMessage, kToastSeconds);
   else Log::Info("toast: {}", kOfflineMessage);
 }
 
 Json InternetChecking::DumpMember() {
-  if (!HasInstance()) return nullptr;
-  return {{"offline", Ins()->m_offline}, {"toasts", Ins()->m_toasts}};
+  InternetChecking* c = Find();
+  if (!c) return nullptr;
+  return {{"offline", c->m_offline}, {"toasts", c->m_toasts}};
 }
 
 }  // namespace vellaby

@@ -19,10 +19,10 @@ class InternetChecking : public Singleton<InternetChecking> {
   static constexpr const char* kOfflineMessage = "Please check your internet connection!.";
   static constexpr float kToastSeconds = 5.0f;
 
-  /// Where the toast is asked for: the toast widget installs itself here; until then the request
-  /// goes to the log.
+  /// Where the toast is asked for, in the current engine: the app installs the toast widget's
+  /// door; until then the request goes to the log.
   using ShowToast = std::function<void(const std::string& message, float seconds)>;
-  static inline ShowToast toastDoor;
+  static void InstallToastDoor(ShowToast door);
 
   /// What is asked each frame; the engine's reachability unless a test sets it.
   std::function<bool()> reachable;

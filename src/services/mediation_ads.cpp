@@ -2,17 +2,26 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/engine_slot.h"
 #include "platform/core/log.h"
 #include "platform/online/analytics_events.h"
 #include "progress/adjust_token.h"
 #include "progress/config_controller.h"
+#include "progress/game_context.h"
 #include "progress/game_data.h"
 
 namespace vellaby {
 
+namespace {
+// The dialogs' door for the reward pop-up, one per engine.
+struct RewardPopupDoor {
+  MediationAds::RewardPopup show;
+};
+}  // namespace
+
 MediationAds* MediationAds::Ins() {
-  MediationAds* m = s_ins.Get();
-  return m && !m->IsDestroying() ? m : nullptr;
+  Engine* engine = Engine::TryCurrent();
+  return engine ? GameContext::Of(*engine).Find<MediationAds>() : nullptr;
 }
 
 void MediationAds::Describe(Fields& f) {
@@ -33,11 +42,10 @@ void MediationAds::Awake() {
 }
 
 void MediationAds::MakeSingleton() {
-  if (MediationAds* live = Ins(); live && live != this) {
+  if (!GameContext::Current().Register(std::type_index(typeid(MediationAds)), this)) {
     Destroy(gameObject());
     return;
   }
-  s_ins = this;
   DontDestroyOnLoad(gameObject()->Root());
 }
 
@@ -162,8 +170,9 @@ void MediationAds::UserRewarded() {
   GameData* data = GameData::Ins();
   data->prefData.token += amount;
   data->SaveData();
-  if (!s_popup) return;
-  s_popup(std::to_string(amount), show);
+  auto& door = CurrentSlot<RewardPopupDoor>().show;
+  if (!door) return;
+  door(std::to_string(amount), show);
 }
 
 void MediationAds::ImpressionEvent(const ImpressionEventArgs& impression) {
@@ -178,7 +187,7 @@ void MediationAds::ImpressionEvent(const ImpressionEventArgs& impression) {
             revenue ? fmt::format("{}", *revenue) : std::string("none"));
 }
 
-void MediationAds::InstallRewardPopup(RewardPopup popup) { s_popup = std::move(popup); }
+void MediationAds::InstallRewardPopup(RewardPopup popup) { CurrentSlot<RewardPopupDoor>().show = std::move(popup); }
 
 Json MediationAds::DumpMember() {
   MediationAds* m = Ins();

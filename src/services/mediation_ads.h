@@ -110,8 +110,6 @@ class MediationAds : public Component {
   void MakeSingleton();
   template <class T>
   void Register(T& ad);
-  static inline Ref<MediationAds> s_ins;
-  static inline RewardPopup s_popup;
   struct Answer {
     bool done = false;
     bool ok = false;

@@ -16,6 +16,8 @@
 #include "screens/dialog_manager.h"
 #include "screens/level_dialog_door.h"
 
+#include "support/game_services.h"
+
 namespace vellaby::test {
 namespace {
 
@@ -147,7 +149,7 @@ TEST_F(BowTest, PressesOnWidgetsOrUnderADialogAreNotTheBows) {
   EXPECT_FLOAT_EQ(gm->m_curArrow, 3);
 
   button->SetActive(false);
-  auto* db = DialogDB::Ins();
+  auto* db = EnsureService<DialogDB>(engine);
   db->current = Spawn("Pause")->AddComponent<Dialog>();
   Drag({-0.3f, -0.2f});
   EXPECT_FALSE(bow->IsDragging());
@@ -165,7 +167,7 @@ TEST_F(BowTest, AReleaseAfterTheDialogClosesDoesNotShootWithTheOldPull) {
   Drag({-0.3f, -0.2f});
   bow->Fire();
   bow->ResetFire();
-  auto* db = DialogDB::Ins();
+  auto* db = EnsureService<DialogDB>(engine);
   db->current = Spawn("Pause")->AddComponent<Dialog>();
   pointer.Down({0.5f, 0.5f});  // the press lands on the dialog's button...
   Frame();

@@ -19,7 +19,6 @@ namespace vellaby::test {
 class LevelTest : public HeadlessTest {
  protected:
   LevelTest() : HeadlessTest(VELLABY_SOURCE_CONTENT) {
-    CPlayerPrefs::useRijndael(true);
     Prefs::SetIsTutorialPassed(true);
     data = Spawn("GameData")->AddComponent<GameData>();
     data->LoadData({});

@@ -6,6 +6,7 @@
 
 #include "platform/storage/pref_store.h"
 #include "progress/config_controller.h"
+#include "progress/preferences.h"
 #include "support/headless.h"
 
 namespace vellaby::test {
@@ -39,7 +40,9 @@ TEST_F(ConfigControllerTest, AbsentOrUnreadableOverridesLeaveTheAsset) {
     Destroy(c->gameObject());
     Frame();
   }
-  EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << "silently";
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(log.Count("the stored \"game_config\" override is not used"), static_cast<int>(std::size(bad)) - 1)
+      << "each unreadable override is named once in the log; an absent one says nothing";
 }
 
 TEST_F(ConfigControllerTest, AnOverrideReplacesTheWholeRecordAndIsStoredInTheClear) {
@@ -52,7 +55,8 @@ TEST_F(ConfigControllerTest, AnOverrideReplacesTheWholeRecordAndIsStoredInTheCle
   EXPECT_EQ(c->config.androidPackageID, "");
   EXPECT_EQ(PlayerPrefs::GetString("game_config"),
             R"({"adsPerWin": 4, "languagesSupport": [10, 14], "leaderboardId": "lb", "extra": 1})");
-  EXPECT_TRUE(CPlayerPrefs::encryptionOn()) << "the cipher layer is back on afterwards";
+  EXPECT_EQ(CPlayerPrefs::GetString("game_config", "", PrefCipherMode::Plain),
+            PlayerPrefs::GetString("game_config"));
   EXPECT_EQ(c->KeyPref(), "game_config");
 }
 

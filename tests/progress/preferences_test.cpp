@@ -133,13 +133,12 @@ TEST_F(PreferencesTest, AValueThatDoesNotOpenReadsAsAbsentWithOneWarning) {
   EXPECT_EQ(CPlayerPrefs::GetInt("probe", -7), -7);
 }
 
-TEST_F(PreferencesTest, WithTheSwitchOffValuesGoInAndOutInTheClear) {
-  CPlayerPrefs::useRijndael(false);
-  CPlayerPrefs::SetString("game_config", "{\"adsPerWin\": 2}");
-  CPlayerPrefs::SetInt("plain", 12);
-  EXPECT_EQ(CPlayerPrefs::GetString("game_config"), "{\"adsPerWin\": 2}");
-  EXPECT_EQ(CPlayerPrefs::GetInt("plain"), 12);
-  CPlayerPrefs::useRijndael(true);
+TEST_F(PreferencesTest, PlainModeValuesGoInAndOutInTheClear) {
+  const auto plain = PrefCipherMode::Plain;
+  CPlayerPrefs::SetString("game_config", "{\"adsPerWin\": 2}", plain);
+  CPlayerPrefs::SetInt("plain", 12, plain);
+  EXPECT_EQ(CPlayerPrefs::GetString("game_config", {}, plain), "{\"adsPerWin\": 2}");
+  EXPECT_EQ(CPlayerPrefs::GetInt("plain", 0, plain), 12);
   EXPECT_EQ(store().GetString("game_config"), "{\"adsPerWin\": 2}");
   EXPECT_EQ(CPlayerPrefs::GetInt("plain", -1), -1) << "clear text does not open as a sealed value";
 }

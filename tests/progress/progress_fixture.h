@@ -10,7 +10,7 @@ namespace vellaby::test {
 
 class ProgressTest : public HeadlessTest {
  protected:
-  ProgressTest() : HeadlessTest(VELLABY_SOURCE_CONTENT) { CPlayerPrefs::useRijndael(true); }
+  ProgressTest() : HeadlessTest(VELLABY_SOURCE_CONTENT) {}
 
   GameData* MakeGameData() { return Spawn("GameData")->AddComponent<GameData>(); }
   /// A GameData whose record counts as loaded (as after the start-up), on an empty store.

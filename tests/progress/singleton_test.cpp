@@ -84,24 +84,40 @@ TEST_F(SingletonTest, ReplayingALevelLeavesExactlyTheNewSceneInstance) {
   EXPECT_EQ(now->gameObject()->sceneId(), engine.scenes().GetActiveScene()->id);
 }
 
-TEST_F(SingletonTest, InsOnAClassNoSceneHoldsMakesABareInstance) {
-  Unplaced* u = Unplaced::Ins();
-  ASSERT_NE(u, nullptr);
-  EXPECT_EQ(u->gameObject()->name, "Unplaced");
-  EXPECT_EQ(u->awakes, 1) << "its creation step ran at once";
-  EXPECT_EQ(Unplaced::Ins(), u);
-  EXPECT_TRUE(u->gameObject()->activeInHierarchy());
-  Frame();
-  EXPECT_NE(engine.world().Find("Unplaced"), nullptr) << "registering itself is not a duplicate";
+TEST_F(SingletonTest, NothingIsMadeOnReadAndOnlyRegisteredInstancesAreFound) {
+  EXPECT_EQ(Unplaced::Find(), nullptr);
+  EXPECT_EQ(engine.world().Find("Unplaced"), nullptr) << "asking made nothing";
+  // An instance that never woke (its object inactive) never registered, so it is not found.
+  GameObject* asleep = Spawn("Asleep");
+  asleep->SetActive(false);
+  asleep->AddComponent<SceneOnly>();
+  EXPECT_EQ(SceneOnly::Find(), nullptr);
+  auto* live = Spawn("Live")->AddComponent<SceneOnly>();
+  EXPECT_EQ(SceneOnly::Find(), live);
+  EXPECT_EQ(SceneOnly::Ins(), live);
+  EXPECT_DEATH(Unplaced::Ins(), "no Unplaced in this game");
 }
 
-TEST_F(SingletonTest, InsFindsAnActiveUnregisteredInstance) {
-  GameObject* o = Spawn("Placed");
-  o->SetActive(false);
-  o->AddComponent<SceneOnly>();  // asleep: never registered
-  GameObject* live = Spawn("Live");
-  auto* s = live->AddComponent<SceneOnly>();
-  EXPECT_EQ(SceneOnly::Ins(), s);
+TEST_F(SingletonTest, TheContextDestroysItsServicesLastMadeFirst) {
+  std::vector<std::string> gone;
+  struct Watch : Component {
+    VELLABY_COMPONENT(Watch)
+   public:
+    std::vector<std::string>* out = nullptr;
+    void OnDestroy() override { out->push_back(gameObject()->name); }
+  };
+  // Three services of three types, registered in this order.
+  const std::pair<const char*, std::type_index> made[] = {
+      {"First", typeid(LongLived)}, {"Second", typeid(SceneOnly)}, {"Third", typeid(Unplaced)}};
+  for (const auto& [name, type] : made) {
+    auto* w = Spawn(name)->AddComponent<Watch>();
+    w->out = &gone;
+    ASSERT_TRUE(GameContext::Current().Register(type, w));
+  }
+  EXPECT_EQ(GameContext::Current().Names(), (std::vector<std::string>{"Watch", "Watch", "Watch"}));
+  GameContext::Current().DestroyAll();
+  EXPECT_EQ(gone, (std::vector<std::string>{"Third", "Second", "First"}));
+  EXPECT_TRUE(GameContext::Current().Names().empty());
 }
 
 }  // namespace

@@ -25,10 +25,9 @@ constexpr const char* kProgress =
 
 class StartupTest : public ProgressTest {
  protected:
-  ~StartupTest() override { LoadingScene::targetScene = GameConstants::MAIN_MENU_SCENE; }
 
   void Boot(int target) {
-    LoadingScene::targetScene = target;
+    LoadingScene::SetTargetScene(engine, target);
     engine.scenes().LoadBuildList("build.json");
     engine.scenes().LoadSceneNow(GameConstants::LOADING_SCENE);
     RunFor(3.0);
@@ -51,11 +50,8 @@ TEST_F(StartupTest, TheBootLoadsTheStoredRecordThenAddsTheMissingEntries) {
     EXPECT_EQ(data->prefData.levelData.size(), 30u);
     EXPECT_EQ(Prefs::gameData(), WriteSaveText(data->prefData));
     EXPECT_EQ(log.Count("not been loaded"), 0);
-    // The account singletons go too: a new run signs in again.
-    for (auto* o : {GameData::Ins()->gameObject(), ThemeShop::Ins()->gameObject(),
-                    CloudDataManager::Ins()->gameObject(), FirebaseController::Ins()->gameObject()})
-      Destroy(o);
-    Frame();
+    // Every service goes, the account's too: the next boot is a new run that signs in again.
+    GameContext::Of(engine).DestroyAll();
   }
 }
 
@@ -72,6 +68,8 @@ TEST_F(StartupTest, TheLoadingSceneWaitsForTheData) {
   // A data-transfer scene whose start-up never reports: the boot must hold at the full bar.
   std::string loading = WriteTemp("loading.json", R"({"objects": [
       {"name": "GameData", "components": [{"type": "GameData"}]},
+      {"name": "ConfigController", "components": [{"type": "ConfigController"}]},
+      {"name": "AudioController", "components": [{"type": "AudioController"}]},
       {"id": "label", "name": "Label", "components": [{"type": "Text"}]},
       {"name": "Loading", "components": [{"type": "LoadingScene", "loadingTime": 1.5,
                                           "loadingCountingText": "label"}]}]})");

@@ -1,6 +1,7 @@
 // The book dialogs over a manager scene: pages made from the topic's item, the caption following
 // the page, the level paused and played again, a book stacked over the manual and the manual's
 // delayed pause, and the back key.
+#include "app/bare_services.h"
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
@@ -40,6 +41,7 @@ class BookDialogsTest : public DialogTest {
       {"name": "Manual", "components": [{"type": "ManualBook", "items": [
         {"type": "Bomb", "contents": [{"content": "one"}, {"content": "two"}, {"content": "three"}]}]}]},
       {"name": "Level", "components": [{"type": "GameManager"}]}]})");
+    MakeBareServices(engine);  // the save data and the themes the level reads
     Frame();
     db = DialogDB::Ins();
     level = GameManager::Ins();

@@ -8,6 +8,7 @@
 #include "platform/input/scripted_input.h"
 #include "screens/button_goto_scene.h"
 #include "screens/dialog_manager.h"
+#include "support/game_services.h"
 #include "support/headless.h"
 
 namespace vellaby::test {
@@ -51,10 +52,10 @@ TEST_F(ButtonGotoSceneTest, AClickLoadsTheScene) {
 
 TEST_F(ButtonGotoSceneTest, TheKeyActsOnlyWhileNoDialogIsCurrent) {
   GameObject* fake = Spawn("Dialog");
-  DialogDB::Ins()->current = fake->AddComponent<Dialog>();
+  EnsureService<DialogDB>(engine)->current = fake->AddComponent<Dialog>();
   PressReturn();
   EXPECT_EQ(engine.scenes().GetActiveScene()->name, "Home");
-  DialogDB::Ins()->current = nullptr;
+  EnsureService<DialogDB>(engine)->current = nullptr;
   PressReturn();
   EXPECT_EQ(engine.scenes().GetActiveScene()->name, "Level");
 }

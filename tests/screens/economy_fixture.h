@@ -20,7 +20,6 @@ class EconomyTest : public HeadlessTest {
   static constexpr double kT0 = 1800000000.0;
 
   EconomyTest() : HeadlessTest(VELLABY_SOURCE_CONTENT) {
-    CPlayerPrefs::useRijndael(true);
     TimeActions::SetClockStart(kT0, engine.clock().unscaledTime());
     data = Spawn("GameData")->AddComponent<GameData>();
     data->LoadData({});

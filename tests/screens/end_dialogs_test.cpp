@@ -8,6 +8,9 @@
 #include "screens/pause_dialog.h"
 #include "screens/win_dialog.h"
 
+#include "screens/tutorial_dialogs.h"
+#include "support/game_services.h"
+
 namespace vellaby::test {
 namespace {
 
@@ -21,6 +24,7 @@ class EndDialogTest : public LevelTest {
     db->baseDialogs[21] = {"prefabs/dialogs/win.json"};
     config->config.adsPerWin = 0;  // every decision counts as an attempt
     config->config.adsPerLose = 0;
+    EnsureService<ManualBook>(engine);  // the tutorial's book reads it
   }
   template <class D>
   D* Current() { return dynamic_cast<D*>(db->current.Get()); }

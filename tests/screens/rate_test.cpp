@@ -1,6 +1,7 @@
 // Rating: the store page's address from the configured parts, opened through the URL opener
 // (never by the test), the "rate_game" flag and userRated, and the analytics events of the home
 // screen's buttons.
+#include "app/bare_services.h"
 #include "platform/online/analytics_events.h"
 #include "platform/online/url_opener.h"
 #include "progress/adjust_token.h"
@@ -57,7 +58,6 @@ TEST(StorePageTest, TheAddressIsBuiltFromAPlainHostAndAnEncodedPackage) {
 class RateTest : public HeadlessTest {
  protected:
   RateTest() : HeadlessTest(VELLABY_SOURCE_CONTENT) {
-    CPlayerPrefs::useRijndael(true);
     UrlOpener::Install(&opener);
     AnalyticsEvents::Install(&events);
     data = Spawn("GameData")->AddComponent<GameData>();
@@ -67,6 +67,7 @@ class RateTest : public HeadlessTest {
     db->baseDialogs.resize(22);
     db->baseDialogs[5] = {"prefabs/dialogs/rate_game.json"};
     db->baseDialogs[12] = {"prefabs/dialogs/theme_shop.json"};
+    MakeBareServices(engine);
     Frame();
   }
   ~RateTest() override {

@@ -14,6 +14,8 @@
 #include "screens/set_cam.h"
 #include "support/headless.h"
 
+#include "support/game_services.h"
+
 namespace vellaby::test {
 namespace {
 
@@ -128,7 +130,7 @@ TEST_F(ButtonKeyTest, ReturnPressesPlayOnlyWhileNoDialogIsCurrent) {
   };
   pressReturn();
   EXPECT_EQ(presses, 1);
-  DialogDB::Ins()->current = Spawn("Dialog")->AddComponent<Dialog>();
+  EnsureService<DialogDB>(engine)->current = Spawn("Dialog")->AddComponent<Dialog>();
   pressReturn();
   EXPECT_EQ(presses, 1) << "the open dialog has the keyboard";
 }

@@ -25,7 +25,6 @@ class ShopTest : public HeadlessTest {
   static constexpr int kLevels = 10;
 
   ShopTest() : HeadlessTest(VELLABY_SOURCE_CONTENT) {
-    CPlayerPrefs::useRijndael(true);
     data = Spawn("GameData")->AddComponent<GameData>();
     data->LoadData({});
     shop = Spawn("ThemeShop")->AddComponent<ThemeShop>();

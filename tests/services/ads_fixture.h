@@ -31,7 +31,6 @@ struct ShownPopup {
 class AdsTest : public HeadlessTest {
  protected:
   AdsTest() : HeadlessTest(VELLABY_SOURCE_CONTENT) {
-    CPlayerPrefs::useRijndael(true);
     data = Spawn("GameData")->AddComponent<GameData>();
     data->LoadData({});
     config = Spawn("ConfigController")->AddComponent<ConfigController>();

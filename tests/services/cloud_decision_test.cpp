@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "services/firebase_controller.h"
 #include "services_fixture.h"
 
 namespace vellaby::test {
@@ -229,6 +230,7 @@ TEST_F(SavedGameTest, SignedOutLoadsAndSavesDoNothing) {
 // The leaderboard button signs in first and shows nothing on that press; the next press reports
 // the best score (0 by default) and opens the board.
 TEST_F(SavedGameTest, TheLeaderboardSignsInFirst) {
+  Spawn("FirebaseController")->AddComponent<FirebaseController>();  // the sign-in hands it the account
   games->SetSignedIn(false);
   manager->ShowLeaderboard();
   EXPECT_EQ(games->signIns, 1);

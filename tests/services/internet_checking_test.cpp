@@ -9,14 +9,11 @@
 namespace vellaby::test {
 namespace {
 
-class InternetCheckingTest : public HeadlessTest {
- protected:
-  ~InternetCheckingTest() override { InternetChecking::toastDoor = nullptr; }
-};
+using InternetCheckingTest = HeadlessTest;
 
 TEST_F(InternetCheckingTest, TheToastShowsOncePerOfflineSpell) {
   std::vector<std::pair<std::string, float>> toasts;
-  InternetChecking::toastDoor = [&](const std::string& m, float s) { toasts.emplace_back(m, s); };
+  InternetChecking::InstallToastDoor([&](const std::string& m, float s) { toasts.emplace_back(m, s); });
   bool online = true;
   auto* checking = Spawn("InternetChecking")->AddComponent<InternetChecking>();
   checking->reachable = [&] { return online; };

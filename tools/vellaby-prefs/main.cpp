@@ -102,9 +102,7 @@ int Set(PrefStore& store, const std::string& key, const std::string& value) {
     if (!ReadSaveText(value, &error))
       return Fail(fmt::format("{}: the value is not a save record: {}", key, error), 2);
   }
-  CPlayerPrefs::useRijndael(!IsClearKey(key));
-  CPlayerPrefs::SetString(key, value);
-  CPlayerPrefs::useRijndael(true);
+  CPlayerPrefs::SetString(key, value, IsClearKey(key) ? PrefCipherMode::Plain : PrefCipherMode::Sealed);
   return store.KindOf(key) ? 0 : Fail(fmt::format("{}: could not be written", key));
 }
 

@@ -64,7 +64,7 @@ LevelSim::LevelSim(const std::string& contentDir, int buildIndex, const std::str
   engine_->scenes().AddSceneLoaded([buildIndex](const Scene& s, LoadSceneMode) {
     if (s.buildIndex == buildIndex) LevelState::PlayLevelScene(buildIndex);
   });
-  LoadingScene::targetScene = buildIndex;
+  LoadingScene::SetTargetScene(*engine_, buildIndex);
   engine_->scenes().LoadSceneNow(GameConstants::LOADING_SCENE);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/component.h"
 
+#include <atomic>
 #include <typeindex>
 #include <unordered_map>
 
@@ -13,7 +14,7 @@ namespace vellaby {
 namespace detail {
 
 uint32_t NextQueryTypeId() {
-  static uint32_t next = 0;
+  static std::atomic<uint32_t> next{0};
   return next++;
 }
 
@@ -25,7 +26,7 @@ int32_t Component::LearnCastOffset(uint32_t query, Learner learn) {
   auto& rows = detail::castRows;
   if (classSlot_ == 0) {
     // One row per class; row 0 stays empty for objects not placed yet.
-    static std::unordered_map<std::type_index, uint32_t> slots;
+    thread_local std::unordered_map<std::type_index, uint32_t> slots;
     auto [it, added] = slots.try_emplace(std::type_index(typeid(*this)), 0u);
     if (added) {
       if (rows.empty()) rows.emplace_back();

@@ -60,8 +60,9 @@ inline constexpr int32_t kUnknownCast = INT32_MIN;
 inline constexpr int32_t kNotA = INT32_MIN + 1;
 template <class T>
 int32_t LearnCast(Component* c);
-/// Per class of component (row) and looked-up type (column): the cached cast.
-inline std::vector<std::vector<int32_t>> castRows;
+/// Per class of component (row) and looked-up type (column): the cached cast. One table per
+/// thread, like the objects it serves.
+inline thread_local std::vector<std::vector<int32_t>> castRows;
 /// A component class reached from Component by a plain (non-virtual) derivation.
 template <class T>
 inline constexpr bool kStaticDowncast =

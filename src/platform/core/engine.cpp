@@ -9,7 +9,9 @@
 
 namespace vellaby {
 namespace {
-Engine* g_current = nullptr;
+// The engines of this thread, the current one last. An engine belongs to the thread that made
+// it: two engines on two threads (the solver's workers) never see each other.
+thread_local std::vector<Engine*> t_engines;
 }
 
 Engine::Engine(EngineOptions options)
@@ -18,8 +20,7 @@ Engine::Engine(EngineOptions options)
       registry_(std::make_unique<ComponentRegistry>()),
       screenWidth_(options.screenWidth),
       screenHeight_(options.screenHeight) {
-  previous_ = g_current;
-  g_current = this;
+  t_engines.push_back(this);
   world_ = std::make_unique<World>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
   input_.SetScreenSize(screenWidth_, screenHeight_);
@@ -40,15 +41,16 @@ Engine::~Engine() {
         services_.erase(s);
         break;
       }
-  g_current = previous_;
+  // Engines may go in any order: the one made before this stays current if this was.
+  std::erase(t_engines, this);
 }
 
 Engine& Engine::Current() {
-  assert(g_current && "no engine is running");
-  return *g_current;
+  assert(!t_engines.empty() && "no engine is running on this thread");
+  return *t_engines.back();
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() { return t_engines.empty() ? nullptr : t_engines.back(); }
 
 PrefStore& Engine::prefs() {
   if (prefs_) return *prefs_;

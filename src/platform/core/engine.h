@@ -7,8 +7,10 @@
 //   -> Start -> Update -> routines -> systems' animators and tweens -> LateUpdate -> render
 //   -> end of frame (end-of-frame waits, destruction, scene changes)
 //
-// One Engine is current at a time (the app's, or a test fixture's); the static helpers below
-// (Time, Destroy, Instantiate, FindObjectOfType...) act on it.
+// One Engine is current on a thread at a time (the app's, a test fixture's, a solver worker's):
+// the newest live one made on that thread. The static helpers below (Time, Destroy,
+// Instantiate, FindObjectOfType...) act on it. An engine, its objects and its handles belong to
+// the thread that made it; engines on other threads share nothing with it.
 
 #include <cstdint>
 #include <memory>
@@ -140,7 +142,6 @@ class Engine {
   int screenWidth_, screenHeight_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
-  Engine* previous_ = nullptr;
 };
 
 /// Game-facing clock of the current engine.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace vellaby {
 namespace {
@@ -11,7 +13,7 @@ struct LogState {
   std::FILE* file = nullptr;
   LogLevel stderrLevel = LogLevel::Info;
   int stderrMuted = 0;
-  std::map<int, Log::Sink> sinks;
+  std::map<int, std::shared_ptr<const Log::Sink>> sinks;
   int nextSink = 1;
 };
 
@@ -33,14 +35,30 @@ std::string_view LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view message) {
   auto& s = State();
-  std::lock_guard lock(s.mutex);
-  if (s.stderrMuted == 0 && level >= s.stderrLevel)
-    fmt::print(stderr, "{}: {}\n", LogLevelName(level), message);
-  if (s.file) {
-    fmt::print(s.file, "{}: {}\n", LogLevelName(level), message);
-    std::fflush(s.file);
+  std::vector<std::shared_ptr<const Sink>> sinks;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.stderrMuted == 0 && level >= s.stderrLevel)
+      fmt::print(stderr, "{}: {}\n", LogLevelName(level), message);
+    if (s.file) {
+      fmt::print(s.file, "{}: {}\n", LogLevelName(level), message);
+      std::fflush(s.file);
+    }
+    sinks.reserve(s.sinks.size());
+    for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
   }
-  for (auto& [id, sink] : s.sinks) sink(level, message);
+  // Outside the lock: a sink may log in turn (that line reaches the file, not the sinks again),
+  // or add and remove sinks.
+  thread_local bool inSinks = false;
+  if (inSinks) return;
+  inSinks = true;
+  try {
+    for (const auto& sink : sinks) (*sink)(level, message);
+  } catch (...) {
+    inSinks = false;
+    throw;
+  }
+  inSinks = false;
 }
 
 bool Log::OpenFile(const std::string& path) {
@@ -68,7 +86,7 @@ int Log::AddSink(Sink sink) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   int id = s.nextSink++;
-  s.sinks.emplace(id, std::move(sink));
+  s.sinks.emplace(id, std::make_shared<const Sink>(std::move(sink)));
   return id;
 }
 

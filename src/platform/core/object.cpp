@@ -15,8 +15,9 @@ struct SlotTable {
   std::vector<uint32_t> free;
 };
 
+// One table per thread: objects live on the thread of their engine, and handles resolve there.
 SlotTable& Table() {
-  static SlotTable t;
+  thread_local SlotTable t;
   return t;
 }
 

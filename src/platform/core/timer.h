@@ -10,8 +10,8 @@ namespace vellaby {
 
 class Timer {
  public:
-  /// The host of the most recent request.
-  static inline Ref<Component> behaviour;
+  /// The host of the current engine's most recent request, or null once it is gone.
+  static Component* LastHost();
 
   /// Runs `beforeTask` at once (inside this call), then `task` after `delay` seconds of game time,
   /// or of real time with `unscaleTime`. Either step may be empty.

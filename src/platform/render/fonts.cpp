@@ -53,6 +53,7 @@ FontLibrary::~FontLibrary() {
 }
 
 std::string FontLibrary::Resolve(const std::string& requested, const std::string& contentRoot) {
+  std::lock_guard lock(mutex_);
   std::string name = requested.empty() ? kDefaultFont : requested;
   std::string key = contentRoot + "|" + name;
   if (auto it = resolved_.find(key); it != resolved_.end()) return it->second;
@@ -68,6 +69,7 @@ std::string FontLibrary::Resolve(const std::string& requested, const std::string
 }
 
 TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize) {
+  std::lock_guard lock(mutex_);
   if (file.empty() || pixelSize <= 0 || initFailed_) return nullptr;
   auto key = std::make_pair(file, pixelSize);
   if (auto it = open_.find(key); it != open_.end()) return it->second;
@@ -84,6 +86,7 @@ TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize) {
 
 Vec2 FontLibrary::Measure(const std::string& file, int pixelSize, const std::string& text,
                           int wrapWidth) {
+  std::lock_guard lock(mutex_);
   TTF_Font* font = Open(file, pixelSize);
   if (!font) return {};
   int widest = 0, lines = 0;

@@ -5,6 +5,7 @@
 // Fonts are read-only and shared by every engine of the process; main thread only.
 
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,8 @@ class FontLibrary {
   std::map<std::pair<std::string, int>, TTF_Font*> open_;
   std::map<std::string, std::string> resolved_;
   bool initFailed_ = false;
+  // Engines on several threads (the solver's) lay text out at once; the fonts are shared.
+  std::recursive_mutex mutex_;
 };
 
 }  // namespace vellaby

@@ -23,7 +23,7 @@ class TimerTest : public HeadlessTest {
 TEST_F(TimerTest, GameTimeDelayWaitsOutAPause) {
   Timer::Schedule(host, 2.0f, Note("task"), Note("before"));
   EXPECT_EQ(ran, (std::vector<std::string>{"before"})) << "the first step runs inside the call";
-  EXPECT_EQ(Timer::behaviour.Get(), host);
+  EXPECT_EQ(Timer::LastHost(), host);
   RunFor(0.5);
   engine.clock().SetTimeScale(0);  // the pause dialog opens
   RunFor(10);
