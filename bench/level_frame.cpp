@@ -29,6 +29,7 @@
 #include "level/level_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
@@ -60,7 +61,7 @@ class BootedScene {
     engine_.scenes().LoadBuildList("build.json");
     if (!script.empty()) {
       script_ = std::make_unique<ScriptedInput>(ScriptedInput::FromFile(script));
-      engine_.input().SetSource(script_.get());
+      InputState::Of(engine_).SetSource(script_.get());
     }
     if (buildIndex >= GameConstants::GAME_PLAY_SCENE)
       engine_.scenes().AddSceneLoaded([buildIndex](const Scene& s, LoadSceneMode) {
@@ -77,7 +78,7 @@ class BootedScene {
     for (int i = 0; i < 60; ++i) engine_.Frame(kStep);
   }
   ~BootedScene() {
-    engine_.input().SetSource(nullptr);
+    InputState::Of(engine_).SetSource(nullptr);
     engine_.routines().Clear();
     engine_.world().DestroyAllNow();
     engine_.SetPrefs(nullptr);

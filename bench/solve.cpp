@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "level/level_description.h"
-#include "platform/storage/resources.h"
+#include "platform/core/resources.h"
 #include "solver.h"
 
 using namespace vellaby;

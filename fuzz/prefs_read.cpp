@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string raw(reinterpret_cast<const char*>(bytes), size);
   std::vector<uint8_t> data(bytes, bytes + size);
 
-  g_engine->prefs().SetString("game_data", raw);
+  PrefStore::Of(*g_engine).SetString("game_data", raw);
   (void)CPlayerPrefs::GetString("game_data", "default");
   (void)CPlayerPrefs::GetInt("game_data", 3);
   (void)CPlayerPrefs::GetBool("game_data", true);

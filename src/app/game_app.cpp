@@ -23,6 +23,7 @@
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/online/adjust_client.h"
 #include "platform/online/online_services.h"
@@ -272,9 +273,9 @@ int RunGame(const AppOptions& opt) {
     int w, h;
     window->DrawableSize(w, h);
     engine.SetScreenSize(w, h);
-    engine.input().SetSource(window.get());
+    InputState::Of(engine).SetSource(window.get());
   } else {
-    engine.input().SetSource(script.get());
+    InputState::Of(engine).SetSource(script.get());
   }
 
   // Drawing: into the window, or offscreen in software when a headless run wants a screenshot;
@@ -317,7 +318,7 @@ int RunGame(const AppOptions& opt) {
     if (!adjustSettings.appToken.empty()) {
       // The one HTTP client of the online services: one worker, one set of connections.
       adjust = std::make_unique<AdjustClient>(engine.Service<OnlineServices>().Http(), std::move(adjustSettings),
-                                              AdjustClient::DeviceId(engine.prefs()));
+                                              AdjustClient::DeviceId(PrefStore::Of(engine)));
       AnalyticsEvents::Install(adjust.get());
     }
   } catch (const ContentError& e) {

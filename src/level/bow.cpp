@@ -6,6 +6,7 @@
 #include "level/level_controller.h"
 #include "level/level_dialogs.h"
 #include "level/level_hud.h"
+#include "platform/input/input.h"
 #include "progress/game_data.h"
 #include "platform/core/log.h"
 #include "platform/core/timer.h"
@@ -63,7 +64,7 @@ void BowManager::OnDisable() {
 }
 
 bool BowManager::PauseAsked() {
-  const InputState& in = Engine::Current().input();
+  const InputState& in = InputState::Of(Engine::Current());
   // A window left in the middle of a shot pauses rather than plays on unwatched; a press of
   // Start is the controller's pause button.
   if (!in.focusLost() && !in.GetPadButtonDown(PadButton::Start)) return false;
@@ -84,7 +85,7 @@ void BowManager::Update() {
 
   // The pointer, the keys and the pad each make a press, a drag and a release; one of them at a
   // time holds the string, and the same rules below decide the shot whichever it is.
-  const InputState& in = Engine::Current().input();
+  const InputState& in = InputState::Of(Engine::Current());
   const float dt = Time::deltaTime();
   const VirtualPull::Step keys = m_keys.Update(in, dt);
   const VirtualPull::Step pad = m_pad.Update(in, dt);

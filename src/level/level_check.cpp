@@ -8,7 +8,7 @@
 #include "platform/core/content_error.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
-#include "platform/storage/resources.h"
+#include "platform/core/resources.h"
 
 namespace vellaby {
 namespace fs = std::filesystem;

@@ -27,7 +27,6 @@
 #include "level/vfx_controller.h"
 #include "level/wind_mill.h"
 #include "platform/core/component_registry.h"
-#include "services/mediation_ads.h"
 
 namespace vellaby {
 
@@ -66,7 +65,6 @@ void RegisterLevelComponents(ComponentRegistry& r) {
   // Long-lived helpers level play relies on.
   r.Add<AudioController>();
   r.Add<ThemeMusic>();
-  r.Add<MediationAds>();
 }
 
 }  // namespace vellaby

@@ -11,8 +11,8 @@
 #include "progress/config_controller.h"
 #include "progress/game_data.h"
 #include "progress/prefs.h"
+#include "progress/level_results.h"
 #include "progress/theme_shop.h"
-#include "services/mediation_ads.h"
 
 namespace vellaby {
 
@@ -91,7 +91,7 @@ void GameManager::Update() {
 void GameManager::Fail() {
   if (state == GameState::Fail) return;
   state = GameState::Fail;
-  if (MediationAds* ads = MediationAds::Ins()) ads->SetLoseCounting(ads->LoseCounting() + 1);
+  LevelResults::Raise(LevelResult::Lost);
   LevelDialogs::ShowUnlessOtherActive(LevelDialog::Gameover);
 }
 
@@ -131,7 +131,7 @@ void GameManager::CheckLevelPass() {
         std::min(theme + 1, std::max(0, static_cast<int>(shop->items.size()) - 1));
 
   gd->SaveData();
-  if (MediationAds* ads = MediationAds::Ins()) ads->SetWinCounting(ads->WinCounting() + 1);
+  LevelResults::Raise(LevelResult::Won);
   LevelDialogs::ShowUnlessOtherActive(LevelDialog::Win);
   if (GUIManager* hud = GUIManager::Find()) hud->UpdateCoins();
 }

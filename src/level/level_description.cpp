@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "platform/core/content_error.h"
-#include "platform/storage/resources.h"
+#include "platform/core/resources.h"
 
 namespace vellaby {
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/core/log.h"
-#include "platform/core/system_language.h"
+#include "platform/storage/first_run_language.h"
 #include "platform/storage/pref_store.h"
 #include "platform/online/cloud_backup.h"
 #include "progress/prefs.h"

@@ -1,5 +1,6 @@
 #include "screens/button_goto_scene.h"
 
+#include "platform/input/input.h"
 #include "screens/c_utils.h"
 #include "screens/dialog_manager.h"
 

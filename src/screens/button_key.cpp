@@ -1,6 +1,7 @@
 #include "screens/button_key.h"
 
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "screens/dialog_manager.h"
 
 namespace vellaby {

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "screens/dialog_anim.h"

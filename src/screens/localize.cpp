@@ -7,7 +7,7 @@
 #include "platform/core/timer.h"
 #include "platform/render/sprite.h"
 #include "platform/storage/pref_store.h"
-#include "platform/storage/resources.h"
+#include "platform/core/resources.h"
 
 namespace vellaby {
 namespace {

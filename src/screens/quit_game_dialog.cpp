@@ -1,6 +1,7 @@
 #include "screens/quit_game_dialog.h"
 
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
 #include "screens/dialog_manager.h"
 
 namespace vellaby {

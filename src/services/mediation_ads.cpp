@@ -9,6 +9,7 @@
 #include "progress/config_controller.h"
 #include "progress/game_context.h"
 #include "progress/game_data.h"
+#include "progress/level_results.h"
 
 namespace vellaby {
 
@@ -17,6 +18,13 @@ namespace {
 struct RewardPopupDoor {
   MediationAds::RewardPopup show;
 };
+// Wins and losses space the interstitials out.
+void CountLevelResult(LevelResult result) {
+  MediationAds* ads = MediationAds::Ins();
+  if (!ads) return;
+  if (result == LevelResult::Won) ads->SetWinCounting(ads->WinCounting() + 1);
+  else ads->SetLoseCounting(ads->LoseCounting() + 1);
+}
 }  // namespace
 
 MediationAds* MediationAds::Ins() {
@@ -46,6 +54,7 @@ void MediationAds::MakeSingleton() {
     Destroy(gameObject());
     return;
   }
+  LevelResults::Listen(&CountLevelResult);
   DontDestroyOnLoad(gameObject()->Root());
 }
 

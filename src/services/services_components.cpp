@@ -7,6 +7,7 @@
 #include "services/firebase_controller.h"
 #include "services/internet_checking.h"
 #include "services/job_worker.h"
+#include "services/mediation_ads.h"
 #include "services/one_signal_controller.h"
 
 namespace vellaby {
@@ -18,6 +19,7 @@ void RegisterServicesComponents(ComponentRegistry& r) {
   r.Add<FirebaseController>();
   r.Add<InternetChecking>();
   r.Add<JobWorker>();
+  r.Add<MediationAds>();
   r.Add<OneSignalController>();
 }
 

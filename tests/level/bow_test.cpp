@@ -8,6 +8,7 @@
 #include "level/level_dialogs.h"
 #include "level/level_hud.h"
 #include "level_fixture.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -48,7 +49,7 @@ class ForceProbe : public Component {
 
 class BowTest : public LevelTest {
  protected:
-  BowTest() { engine.input().SetSource(&pointer); }
+  BowTest() { InputState::Of(engine).SetSource(&pointer); }
 
   BowManager* Archer() {
     GameObject* archer = Spawn("Archer");

@@ -12,7 +12,7 @@ namespace {
 
 class PreferencesTest : public ProgressTest {
  protected:
-  PrefStore& store() { return engine.prefs(); }
+  PrefStore& store() { return PrefStore::Of(engine); }
 };
 
 TEST_F(PreferencesTest, KeysOfAFreshStoreReadTheirDefaults) {

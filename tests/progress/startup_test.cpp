@@ -37,7 +37,7 @@ class StartupTest : public ProgressTest {
 TEST_F(StartupTest, TheBootLoadsTheStoredRecordThenAddsTheMissingEntries) {
   for (int target : {GameConstants::MAIN_MENU_SCENE, GameConstants::GAME_PLAY_SCENE}) {
     SCOPED_TRACE(target);
-    engine.prefs().DeleteAll();
+    PrefStore::Of(engine).DeleteAll();
     Prefs::SetGameData(kProgress);  // the first-run flag is still set: a run went straight to a level
     Boot(target);
     ASSERT_EQ(engine.scenes().GetActiveScene()->buildIndex, target);

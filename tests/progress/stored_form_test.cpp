@@ -43,7 +43,7 @@ TEST_F(StoredFormTest, TheOpensslCommandLineOpensTheSavedRecord) {
   data->UpdateAction("daily_gift", "1735689600.25");
   data->SaveData();
 
-  std::string stored = engine.prefs().GetString("game_data");
+  std::string stored = PrefStore::Of(engine).GetString("game_data");
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(stored.find("token"), std::string::npos);
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "screens/button_goto_scene.h"
 #include "screens/dialog_manager.h"
@@ -38,7 +39,7 @@ class ButtonGotoSceneTest : public HeadlessTest {
         Json::parse(R"({"events": [{"frame": )" + std::to_string(engine.clock().frameCount()) +
                     R"(, "key": "Return"}]})"),
         "keys.json");
-    engine.input().SetSource(&script);
+    InputState::Of(engine).SetSource(&script);
     Frames(2);
   }
   ScriptedInput script;

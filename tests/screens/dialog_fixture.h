@@ -55,7 +55,7 @@ inline std::string DialogPrefab(const std::string& cls, const AnimSetup* anim) {
 
 class DialogTest : public HeadlessTest {
  protected:
-  DialogTest() { engine.input().SetSource(&keys); }
+  DialogTest() { InputState::Of(engine).SetSource(&keys); }
 
   /// Loads the manager scene and runs its first frame; `anim` sets up the animated templates.
   void LoadManager(const AnimSetup& anim = {}) {

@@ -1,5 +1,6 @@
 // The win, game-over and pause dialogs on their real templates.
 #include "level/level_fixture.h"
+#include "platform/input/input.h"
 #include "platform/ui/ui_fixture.h"
 #include "platform/ui/slider.h"
 #include "progress/save_record.h"
@@ -30,7 +31,7 @@ class EndDialogTest : public LevelTest {
   D* Current() { return dynamic_cast<D*>(db->current.Get()); }
   /// The player presses a slider `at` (0 to 1) along its track and lets go.
   void PressSlider(Slider* slider, float at) {
-    engine.input().SetSource(&pointer);
+    InputState::Of(engine).SetSource(&pointer);
     Vec2 q[4];
     slider->handleRect->gameObject()->parent()->GetComponent<RectTransform>()->ScreenCorners(q);
     Vec2 p = q[0] + (q[1] - q[0]) * at + (q[3] - q[0]) * 0.5f;

@@ -1,6 +1,7 @@
 // The home screen's back key asks whether to quit; yes quits, no plays on, Escape again closes.
 #include <gtest/gtest.h>
 
+#include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "progress/game_constants.h"
 #include "screens/dialog_manager.h"
@@ -22,7 +23,7 @@ class QuitGameTest : public HeadlessTest {
         Json::parse(R"({"events": [{"frame": )" + std::to_string(engine.clock().frameCount()) +
                     R"(, "key": "Escape"}]})"),
         "keys.json");
-    engine.input().SetSource(&script);
+    InputState::Of(engine).SetSource(&script);
     Frames(2);
   }
   QuitGameDialog* Current() { return dynamic_cast<QuitGameDialog*>(DialogDB::Ins()->current.Get()); }

@@ -2,6 +2,7 @@
 // canvas following each scene's camera, Return for the home screen's Play, and its entrance.
 #include <fstream>
 
+#include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
@@ -125,7 +126,7 @@ TEST_F(ButtonKeyTest, ReturnPressesPlayOnlyWhileNoDialogIsCurrent) {
                                                  std::to_string(engine.clock().frameCount()) +
                                                  R"(, "key": "Return"}]})"),
                                      "keys.json");
-    engine.input().SetSource(&script);
+    InputState::Of(engine).SetSource(&script);
     Frames(2);
   };
   pressReturn();

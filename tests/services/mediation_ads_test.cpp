@@ -140,7 +140,7 @@ TEST_F(AdsTest, APayoutIsSavedAtOnce) {
   Start(std::nullopt);
   ads->UserRewarded();
   EXPECT_EQ(data->prefData.token, 15);
-  EXPECT_NE(engine.prefs().GetString("game_data"), "") << "the record is in the store";
+  EXPECT_NE(PrefStore::Of(engine).GetString("game_data"), "") << "the record is in the store";
   MediationAds::InstallRewardPopup(nullptr);
   ads->UserRewarded();
   EXPECT_EQ(data->prefData.token, 30) << "no pop-up door: the coins are still paid";

@@ -15,7 +15,7 @@
 #include "level/game_setting.h"
 #include "level/level_check.h"
 #include "platform/core/content_error.h"
-#include "platform/storage/resources.h"
+#include "platform/core/resources.h"
 
 namespace fs = std::filesystem;
 using namespace vellaby;

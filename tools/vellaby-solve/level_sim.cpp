@@ -11,6 +11,7 @@
 #include "platform/app/frame_overlay.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
 #include "progress/pref_cipher.h"
@@ -59,7 +60,7 @@ LevelSim::LevelSim(const std::string& contentDir, int buildIndex, const std::str
   prefs_ = PrefStore::InMemory();  // a shot never touches a player's data
   engine_->SetPrefs(prefs_.get());
   script_ = std::make_unique<ScriptedInput>(ScriptedInput::FromJson(Json{{"events", Json::array()}}, "solver"));
-  engine_->input().SetSource(script_.get());
+  InputState::Of(*engine_).SetSource(script_.get());
   (void)engine_->Service<FrameOverlay>();  // as the game makes it
   engine_->scenes().AddSceneLoaded([buildIndex](const Scene& s, LoadSceneMode) {
     if (s.buildIndex == buildIndex) LevelState::PlayLevelScene(buildIndex);
@@ -80,7 +81,7 @@ void LevelSim::SetScript(const Json& events) {
   for (const Json& e : events.at("events"))
     if (e.at("frame").get<int>() >= frame_) future.push_back(e);
   script_ = std::make_unique<ScriptedInput>(ScriptedInput::FromJson(Json{{"events", future}}, "solver"));
-  engine_->input().SetSource(script_.get());
+  InputState::Of(*engine_).SetSource(script_.get());
 }
 
 void LevelSim::RunTo(int frame) {

@@ -26,7 +26,7 @@
 #include "level_sim.h"
 #include "platform/core/content_error.h"
 #include "platform/core/fields.h"
-#include "platform/storage/resources.h"
+#include "platform/core/resources.h"
 #include "solver.h"
 
 namespace fs = std::filesystem;

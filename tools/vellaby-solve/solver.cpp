@@ -18,7 +18,7 @@
 #include "level/shot_model.h"
 #include "platform/core/content_error.h"
 #include "platform/core/fields.h"
-#include "platform/storage/resources.h"
+#include "platform/core/resources.h"
 
 namespace vellaby {
 namespace fs = std::filesystem;

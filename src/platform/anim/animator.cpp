@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/anim/animation_system.h"
-#include "platform/anim/sprite_key_target.h"
+#include "platform/core/sprite_key_target.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"

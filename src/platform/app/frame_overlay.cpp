@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/fonts.h"
 #include "platform/render/screen.h"
@@ -39,7 +40,7 @@ void FrameOverlay::SetVisible(bool on) {
 }
 
 void FrameOverlay::AfterInput() {
-  if (engine_.input().GetKeyDown(KeyCode::F3)) SetVisible(!visible_);
+  if (InputState::Of(engine_).GetKeyDown(KeyCode::F3)) SetVisible(!visible_);
 }
 
 int FrameOverlay::layerOrder() const { return std::numeric_limits<int>::max(); }

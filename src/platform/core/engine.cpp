@@ -5,7 +5,6 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
-#include "platform/storage/pref_store.h"
 
 namespace vellaby {
 namespace {
@@ -23,7 +22,6 @@ Engine::Engine(EngineOptions options)
   t_engines.push_back(this);
   world_ = std::make_unique<World>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
-  input_.SetScreenSize(screenWidth_, screenHeight_);
 }
 
 Engine::~Engine() {
@@ -52,16 +50,9 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() { return t_engines.empty() ? nullptr : t_engines.back(); }
 
-PrefStore& Engine::prefs() {
-  if (prefs_) return *prefs_;
-  if (!memoryPrefs_) memoryPrefs_ = PrefStore::InMemory();
-  return *memoryPrefs_;
-}
-
 void Engine::SetScreenSize(int w, int h) {
   screenWidth_ = std::max(1, w);
   screenHeight_ = std::max(1, h);
-  input_.SetScreenSize(screenWidth_, screenHeight_);
 }
 
 void Engine::AddSystem(EngineSystem* system) {
@@ -96,8 +87,7 @@ void Engine::ForEachSystem(F&& call) {
 void Engine::Frame(double realSeconds) {
   inFrame_ = true;
   clock_.BeginFrame(realSeconds);
-  input_.BeginFrame();
-  if (input_.source()) input_.source()->Pump(clock_.frameCount() - 1, input_);
+  ForEachSystem([](EngineSystem& s) { s.ReadInput(); });
   mainThread_.Drain();
   ForEachSystem([](EngineSystem& s) { s.AfterInput(); });
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Engine ties the core together for one run: the world of objects, the clock, routines,
-// scenes, input, the main-thread queue, the random source and the preference store; and it runs
-// one frame in the fixed order every component relies on:
+// scenes, the main-thread queue, the random source, the content files and the preference store
+// it was handed; and it runs one frame in the fixed order every component relies on:
 //
 //   input -> main-thread queue -> systems' pointer events -> fixed steps (FixedUpdate, systems' physics step and contacts)
 //   -> Start -> Update -> routines -> systems' animators and tweens -> LateUpdate -> render
@@ -22,11 +22,10 @@
 #include "platform/core/clock.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/random.h"
+#include "platform/core/resources.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
-#include "platform/input/input.h"
-#include "platform/storage/resources.h"
 
 namespace vellaby {
 
@@ -37,6 +36,8 @@ class ComponentRegistry;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  /// First in a frame: the input devices and scripts are read here (the input layer's system).
+  virtual void ReadInput() {}
   /// After this frame's input and the main-thread queue, before the fixed steps: widgets take
   /// the pointer here, so gameplay's Update already knows what the pointer is over.
   virtual void AfterInput() {}
@@ -72,15 +73,14 @@ class Engine {
   World& world() { return *world_; }
   RoutineScheduler& routines() { return routines_; }
   SceneManager& scenes() { return *scenes_; }
-  InputState& input() { return input_; }
   MainThreadQueue& mainThread() { return mainThread_; }
   Random& random() { return random_; }
   Resources& resources() { return resources_; }
   ComponentRegistry& registry() { return *registry_; }
 
-  /// The player's preference store: the one the app (or a test) set, not owned; until then
-  /// one in memory.
-  PrefStore& prefs();
+  /// The player's preference store the app (or a test) handed over, not owned; null until then.
+  /// The core only keeps it: PrefStore::Of(engine) reads it, or one in memory when none was set.
+  PrefStore* handedPrefs() const { return prefs_; }
   void SetPrefs(PrefStore* prefs) { prefs_ = prefs; }
   bool hasPrefs() const { return prefs_ != nullptr; }
 
@@ -126,7 +126,6 @@ class Engine {
 
   Clock clock_;
   RoutineScheduler routines_{clock_};
-  InputState input_;
   MainThreadQueue mainThread_;
   Random random_;
   Resources resources_;
@@ -138,7 +137,6 @@ class Engine {
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> services_;
   std::vector<EngineSystem*> serviceOrder_;  // made first, destroyed last
   PrefStore* prefs_ = nullptr;
-  std::unique_ptr<PrefStore> memoryPrefs_;
   int screenWidth_, screenHeight_;
   bool quitRequested_ = false;
   bool inFrame_ = false;
@@ -154,17 +152,6 @@ struct Time {
   static void SetTimeScale(float s) { Engine::Current().clock().SetTimeScale(s); }
   static float fixedDeltaTime() { return Engine::Current().clock().fixedDeltaTime(); }
   static uint64_t frameCount() { return Engine::Current().clock().frameCount(); }
-};
-
-/// Game-facing input of the current engine.
-struct Input {
-  static bool GetButtonDown(std::string_view b) { return Engine::Current().input().GetButtonDown(b); }
-  static bool GetButtonUp(std::string_view b) { return Engine::Current().input().GetButtonUp(b); }
-  static bool GetButton(std::string_view b) { return Engine::Current().input().GetButton(b); }
-  static Vec2 mousePosition() { return Engine::Current().input().mousePosition(); }
-  static bool GetKeyDown(KeyCode k) { return Engine::Current().input().GetKeyDown(k); }
-  static bool GetKey(KeyCode k) { return Engine::Current().input().GetKey(k); }
-  static bool GetKeyUp(KeyCode k) { return Engine::Current().input().GetKeyUp(k); }
 };
 
 // --- object helpers on the current engine ---

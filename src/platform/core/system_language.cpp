@@ -4,10 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "platform/core/engine.h"
-#include "platform/storage/pref_store.h"
-#include "platform/storage/resources.h"
-
 namespace vellaby {
 
 std::string_view LanguageName(SystemLanguage lang) {
@@ -58,17 +54,6 @@ SystemLanguage DeviceLanguage() {
   for (auto& [c, l] : table)
     if (code == c) return l;
   return SystemLanguage::Unknown;
-}
-
-SystemLanguage FirstRunLanguage() {
-  Engine* e = Engine::TryCurrent();
-  if (!e) return SystemLanguage::English;
-  SystemLanguage lang = e->prefs().HasKey("locale")
-                            ? static_cast<SystemLanguage>(e->prefs().GetInt("locale"))
-                            : DeviceLanguage();
-  const std::string table = "localization/" + std::string(LanguageName(lang)) + ".txt";
-  return lang != SystemLanguage::Unknown && e->resources().Exists(table) ? lang
-                                                                         : SystemLanguage::English;
 }
 
 }  // namespace vellaby

@@ -31,8 +31,5 @@ struct EnumNames<SystemLanguage> {
 std::string_view LanguageName(SystemLanguage lang);
 /// The desktop's language, from LC_ALL, LC_MESSAGES or LANG ("de_DE.UTF-8" is German).
 SystemLanguage DeviceLanguage();
-/// The language a fresh record starts in: the player's language (the plain preference "locale",
-/// else the desktop's) when the content ships its text table, else English.
-SystemLanguage FirstRunLanguage();
 
 }  // namespace vellaby

@@ -3,6 +3,36 @@
 #include <algorithm>
 
 namespace vellaby {
+namespace {
+// An engine's input: the core runs frames and knows no device, so the state and its source
+// ride in the engine as a system that reads them first in every frame.
+class InputSystem final : public EngineSystem {
+ public:
+  explicit InputSystem(Engine& engine) : engine_(engine) {
+    FollowScreen();
+    engine.AddSystem(this);
+  }
+  ~InputSystem() override { engine_.RemoveSystem(this); }
+
+  void ReadInput() override {
+    FollowScreen();
+    state.BeginFrame();
+    if (state.source()) state.source()->Pump(engine_.clock().frameCount() - 1, state);
+  }
+  void FollowScreen() { state.SetScreenSize(engine_.screenWidth(), engine_.screenHeight()); }
+
+  InputState state;
+
+ private:
+  Engine& engine_;
+};
+}  // namespace
+
+InputState& InputState::Of(Engine& engine) {
+  auto& system = engine.Service<InputSystem>();
+  system.FollowScreen();
+  return system.state;
+}
 
 KeyCode KeyFromName(std::string_view name) {
   const auto& names = EnumNames<KeyCode>::names;

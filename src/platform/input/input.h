@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
 
@@ -75,6 +76,10 @@ class InputSource {
 
 class InputState {
  public:
+  /// The input of `engine`, read at the start of each of its frames from the source set here.
+  /// Its screen size is the engine's.
+  static InputState& Of(Engine& engine);
+
   /// Only "Fire1" is a button; other names read as never pressed.
   bool GetButtonDown(std::string_view button) const;
   bool GetButtonUp(std::string_view button) const;
@@ -148,6 +153,18 @@ class InputState {
   bool focusLost_ = false;
   InputSource* source_ = nullptr;
   int screenW_ = 1920, screenH_ = 1080;
+};
+
+/// Game-facing input of the current engine.
+struct Input {
+  static InputState& Current() { return InputState::Of(Engine::Current()); }
+  static bool GetButtonDown(std::string_view b) { return Current().GetButtonDown(b); }
+  static bool GetButtonUp(std::string_view b) { return Current().GetButtonUp(b); }
+  static bool GetButton(std::string_view b) { return Current().GetButton(b); }
+  static Vec2 mousePosition() { return Current().mousePosition(); }
+  static bool GetKeyDown(KeyCode k) { return Current().GetKeyDown(k); }
+  static bool GetKey(KeyCode k) { return Current().GetKey(k); }
+  static bool GetKeyUp(KeyCode k) { return Current().GetKeyUp(k); }
 };
 
 }  // namespace vellaby

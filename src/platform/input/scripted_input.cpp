@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/content_error.h"
-#include "platform/storage/resources.h"
+#include "platform/core/resources.h"
 
 namespace vellaby {
 namespace {

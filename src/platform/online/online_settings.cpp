@@ -4,7 +4,7 @@
 
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
-#include "platform/storage/resources.h"
+#include "platform/core/resources.h"
 
 namespace vellaby {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/core/content_error.h"
 #include "platform/core/json.h"
-#include "platform/storage/resources.h"
+#include "platform/core/resources.h"
 
 namespace vellaby {
 namespace {

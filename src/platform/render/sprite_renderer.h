@@ -3,7 +3,7 @@
 // by a negative scale, with a per-renderer material whose float "_FlashAmount" (0 to 1) blends
 // the sprite towards white.
 
-#include "platform/anim/sprite_key_target.h"
+#include "platform/core/sprite_key_target.h"
 #include <map>
 #include <string>
 

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "platform/core/engine.h"
+#include "platform/core/engine_slot.h"
 #include "platform/core/log.h"
 
 namespace vellaby {
@@ -552,6 +553,13 @@ std::optional<std::string> PrefStore::KeepString(const std::string& prefix,
   return InsertUnderNewKey("INSERT INTO prefs(key, kind, value) VALUES (?1, 3, ?2)", prefix, value);
 }
 
-PrefStore& PlayerPrefs::Store() { return Engine::Current().prefs(); }
+PrefStore& PrefStore::Of(Engine& engine) {
+  if (PrefStore* handed = engine.handedPrefs()) return *handed;
+  auto& memory = SlotOf<std::unique_ptr<PrefStore>>(engine);
+  if (!memory) memory = InMemory();
+  return *memory;
+}
+
+PrefStore& PlayerPrefs::Store() { return PrefStore::Of(Engine::Current()); }
 
 }  // namespace vellaby

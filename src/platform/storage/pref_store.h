@@ -19,6 +19,8 @@ struct sqlite3_stmt;
 
 namespace vellaby {
 
+class Engine;
+
 /// How a preference store is opened; the defaults are the game's.
 struct PrefStoreOptions {
   /// Reads only: nothing is created, converted or moved, and every set fails.
@@ -43,6 +45,9 @@ class PrefStore {
                                          const PrefStoreOptions& options = {});
   /// A store that lives in memory only (tests, and runs with no data folder).
   static std::unique_ptr<PrefStore> InMemory();
+  /// The store `engine` was handed (Engine::SetPrefs); until it is, one in memory that lives as
+  /// long as the engine.
+  static PrefStore& Of(Engine& engine);
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;

@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -116,7 +117,7 @@ GameObject* EventSystem::Raycast(Vec2 pixels) const {
 }
 
 bool EventSystem::IsPointerOverGameObject() const {
-  return Raycast(engine_.input().mousePosition()) != nullptr;
+  return Raycast(InputState::Of(engine_).mousePosition()) != nullptr;
 }
 
 void EventSystem::AfterInput() {
@@ -158,7 +159,7 @@ std::vector<Selectable*> EventSystem::FocusCandidates() const {
 }
 
 void EventSystem::Navigate() {
-  InputState& in = engine_.input();
+  InputState& in = InputState::Of(engine_);
   // The pointer took over.
   if (selected_ && (in.GetMouseButtonDown(0) || data_.delta.SqrLength() > 0)) SetSelected(nullptr);
   if (navigationHeld_) return;
@@ -304,7 +305,7 @@ GameObject* EventSystem::CurrentHit(Vec2 pos, bool force) {
 }
 
 void EventSystem::Process() {
-  const InputState& in = engine_.input();
+  const InputState& in = InputState::Of(engine_);
   const Vec2 pos = in.mousePosition();
   data_.delta = pos - last_;
   data_.position = pos;

@@ -7,7 +7,7 @@
 
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
-#include "platform/anim/sprite_key_target.h"
+#include "platform/core/sprite_key_target.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"

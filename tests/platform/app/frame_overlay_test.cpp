@@ -11,6 +11,7 @@
 
 #include <fstream>
 
+#include "platform/input/input.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody_2d.h"
@@ -43,7 +44,7 @@ const char* kSquare =
 class FrameOverlayTest : public HeadlessTest {
  protected:
   FrameOverlayTest() : overlay(engine.Service<FrameOverlay>()) {
-    engine.input().SetSource(&keys);
+    InputState::Of(engine).SetSource(&keys);
     engine.SetScreenSize(640, 360);
     std::string error;
     auto b = SdlBackend::Offscreen(640, 360, &error);
@@ -61,7 +62,7 @@ class FrameOverlayTest : public HeadlessTest {
     box->AddComponent<Rigidbody2D>();
     box->AddComponent<BoxCollider2D>();
   }
-  ~FrameOverlayTest() override { engine.input().SetSource(nullptr); }
+  ~FrameOverlayTest() override { InputState::Of(engine).SetSource(nullptr); }
 
   void Press() {
     keys.Tap(KeyCode::F3);

@@ -1,6 +1,7 @@
 // Scripted input: events land on their frames, in the window's coordinates.
 #include <gtest/gtest.h>
 
+#include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "support/headless.h"
 
@@ -15,7 +16,7 @@ TEST_F(ScriptedInputTest, PointerAndKeysArriveOnTheirFrames) {
       {"frame": 2, "pointer": "move", "x": 0.25, "y": 0.5},
       {"frame": 4, "pointer": "up", "x": 0.25, "y": 0.5},
       {"frame": 3, "key": "Escape"}]})"), "script.json");
-  engine.input().SetSource(&script);
+  InputState::Of(engine).SetSource(&script);
   struct Seen {
     bool down, held, up, esc;
     Vec2 at;
@@ -47,8 +48,8 @@ TEST_F(ScriptedInputTest, PadButtonsAxesAndFocusLossArriveOnTheirFrames) {
       {"frame": 3, "pad": "button", "button": "b"},
       {"frame": 5, "window": "focus_lost"},
       {"frame": 6, "pad": "removed"}]})"), "script.json");
-  engine.input().SetSource(&script);
-  const InputState& in = engine.input();
+  InputState::Of(engine).SetSource(&script);
+  const InputState& in = InputState::Of(engine);
   Frame();
   Frame();  // frame 1
   EXPECT_EQ(in.padCount(), 1);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
@@ -79,7 +80,7 @@ TEST_F(FocusTest, ReturnActivatesTheFocusedButtonOnceAndIsUsedUp) {
   pointer.Key(KeyCode::Return);
   Frame();
   EXPECT_EQ(clicks, "Home ");
-  EXPECT_FALSE(engine.input().GetKeyDown(KeyCode::Return))
+  EXPECT_FALSE(InputState::Of(engine).GetKeyDown(KeyCode::Return))
       << "a button bound to Return elsewhere must not fire as well";
   pointer.Key(KeyCode::Space);
   Frame();
@@ -123,7 +124,7 @@ TEST_F(FocusTest, ThePointerAndGameplayTakeTheKeysBack) {
   EXPECT_EQ(Press(KeyCode::Tab), "(none)");
   pointer.Key(KeyCode::Space);
   Frame();
-  EXPECT_TRUE(engine.input().GetKeyDown(KeyCode::Space)) << "left to gameplay";
+  EXPECT_TRUE(InputState::Of(engine).GetKeyDown(KeyCode::Space)) << "left to gameplay";
   EXPECT_EQ(clicks, "");
   events().SetNavigationHeld(false);
   EXPECT_EQ(Press(KeyCode::Tab), "Volume");

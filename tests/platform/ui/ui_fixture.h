@@ -38,8 +38,8 @@ class HandPointer : public InputSource {
 
 class UiTest : public HeadlessTest {
  protected:
-  UiTest() { engine.input().SetSource(&pointer); }
-  ~UiTest() override { engine.input().SetSource(nullptr); }
+  UiTest() { InputState::Of(engine).SetSource(&pointer); }
+  ~UiTest() override { InputState::Of(engine).SetSource(nullptr); }
 
   void SetWindow(int w, int h) { engine.SetScreenSize(w, h); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Where an animation clip's sprite keys land. The animator looks for components implementing
 // this on the keyed object; the sprite renderer implements it (a sprite is its content path),
-// so animation needs nothing of rendering and rendering nothing of animation.
+// so animation needs nothing of rendering and rendering nothing of animation: it sits in the
+// core, below both.
 
 #include <string>
 

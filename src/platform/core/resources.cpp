@@ -1,4 +1,4 @@
-#include "platform/storage/resources.h"
+#include "platform/core/resources.h"
 
 #include <cctype>
 #include <filesystem>
