@@ -247,8 +247,8 @@ TEST(LevelSolveTest, WinsTheSmallFixtureLevels) {
 }
 
 TEST(LevelSolveTest, TheGameAgreesWithTheSolversWin) {
-  // The solver plays from a forked copy of a paused run; the game plays the script from the
-  // start. Both must end the same.
+  // The solver plays each shot in a run of its own on a thread it shares with other runs; the
+  // game plays the script alone in a process of its own. Both must end the same.
   const fs::path dir = fs::temp_directory_path() / ("vellaby-solve-agree-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);

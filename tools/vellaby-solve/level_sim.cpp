@@ -75,7 +75,7 @@ LevelSim::~LevelSim() {
 }
 
 void LevelSim::SetScript(const Json& events) {
-  // Only what is still to come: the copy of a paused run has seen the rest already.
+  // Only what is still to come: a run paused after its opening has played the rest already.
   Json future = Json::array();
   for (const Json& e : events.at("events"))
     if (e.at("frame").get<int>() >= frame_) future.push_back(e);

@@ -1,7 +1,8 @@
 #pragma once
 // One headless run of the game, in this process: the same boot as `vellaby --headless --scene N`
-// (fresh player data, kept in memory), driven frame by frame. Forking the process while a run is
-// paused makes a copy of it to try a shot in; the copy shares nothing with the original.
+// (fresh player data, kept in memory), driven frame by frame. Its engine belongs to the thread
+// that made it: make, run and destroy a run on one thread. Runs on other threads share nothing
+// with it, so the solver plays its shots side by side, a run per shot, each from the boot.
 
 #include <memory>
 #include <string>
