@@ -160,7 +160,7 @@ LevelBoot::~LevelBoot() {
 }
 
 std::unique_ptr<LevelSim> LevelBoot::Start() const {
-  auto sim = std::make_unique<LevelSim>(contentDir_, buildIndex_, buildList_);
+  auto sim = std::make_unique<LevelSim>(contentDir_, buildIndex_, buildList_, &sounds_);
   sim->SetScript(script_);
   sim->RunTo(pauseAt_);
   return sim;

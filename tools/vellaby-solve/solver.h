@@ -60,8 +60,9 @@ std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& 
 
 /// How a search's simulations start: the level booted and played to the frame the search pauses
 /// at, the tutorial closed. What every boot would otherwise redo (compiling the level, reading
-/// the build list, the temporary folder of a level of its own) is done once here, and `Start`
-/// may then be called from any thread, each call a run of its own on that thread.
+/// the build list, the temporary folder of a level of its own, the sound files' lengths) is done
+/// once here, and `Start` may then be called from any thread, each call a run of its own on
+/// that thread.
 class LevelBoot {
  public:
   /// The build list is the content's when the level's scene is the one its description compiles
@@ -84,6 +85,7 @@ class LevelBoot {
   std::string tempDir_;
   Json script_;
   int pauseAt_ = 0;
+  mutable SoundLengths sounds_;
 };
 
 }  // namespace vellaby
