@@ -266,5 +266,20 @@ TEST(LevelSolveTest, TheGameAgreesWithTheSolversWin) {
   fs::remove_all(dir);
 }
 
+TEST(LevelSolveTest, RunsSideBySideEndAsRunsAlone) {
+  // The windows of a committed win are the same jobs whatever the number of workers: runs that
+  // share the process and play at once must end exactly as runs played one after another.
+  const std::string win = (fs::path(kContent) / "replays/level_0_1_win.json").string();
+  auto windows = [&](int workers) {
+    return RunTool(Tool("vellaby-solve").string() + " --scene 4 --workers " + std::to_string(workers) +
+                   " --windows-of " + win);
+  };
+  const RunResult alone = windows(1), together = windows(8);
+  ASSERT_EQ(alone.code, 0) << alone.out;
+  ASSERT_EQ(together.code, 0) << together.out;
+  EXPECT_NE(alone.out.find("narrowest window"), std::string::npos) << alone.out;
+  EXPECT_EQ(together.out, alone.out);
+}
+
 }  // namespace
 }  // namespace vellaby::test
