@@ -1,12 +1,10 @@
 // The solver's speed on the last level of the build list (the hardest shipped): how many shots
-// it plays per second of wall time with its default four workers, and how fast one headless run
-// of the level goes compared with real time (the boot and the committed win script, frame by
-// frame as the game plays it). Prints name=value lines.
+// it plays per second of wall time with its default four workers, how fast one headless run of
+// the level goes compared with real time (the boot and the committed win script, frame by frame
+// as the game plays it), and how long the boot to the first shot takes, which every shot of a
+// search pays. Prints name=value lines.
 //
 //   VELLABY_BENCH_LEVEL=content/levels/theme_2/level_9.json build-release/bench/solve
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,38 +24,40 @@ struct RunSpeed {
   double seconds = 0;
 };
 
-/// One run of the level from the boot to its outcome with the committed script, in a process of
-/// its own so that it starts from nothing as the game does.
+/// One run of the level from the boot to its outcome with the committed script. Measured before
+/// the search, so it is the process's first run and starts from nothing as the game does.
 RunSpeed TimeOneRun(const LevelDesc& level, const std::string& content) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    RunSpeed r;
-    try {
-      const std::string script = (fs::path(content) / level.WinScriptPath()).string();
-      Json events = fs::exists(script) ? ParseJson(Resources::ReadFile(script, script), script)
-                                       : ScriptJson({});
-      using Clock = std::chrono::steady_clock;
-      const Clock::time_point start = Clock::now();
-      LevelSim sim(content, level.BuildIndex());
-      sim.SetScript(events);
-      sim.RunUntilOutcome(60 * 180);
-      r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-      r.frames = sim.frame();
-    } catch (...) {
-    }
-    ssize_t w = write(fds[1], &r, sizeof r);
-    _exit(w == static_cast<ssize_t>(sizeof r) ? 0 : 1);
-  }
-  close(fds[1]);
   RunSpeed r;
-  if (read(fds[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = {};
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  try {
+    const std::string script = (fs::path(content) / level.WinScriptPath()).string();
+    Json events = fs::exists(script) ? ParseJson(Resources::ReadFile(script, script), script)
+                                     : ScriptJson({});
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    LevelSim sim(content, level.BuildIndex());
+    sim.SetScript(events);
+    sim.RunUntilOutcome(60 * 180);
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.frames = sim.frame();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "solve: the level does not run: %s\n", e.what());
+  }
   return r;
+}
+
+/// The boot every shot of a search pays before its own frames: the level loaded and played to
+/// the first shot frame, best of a few.
+double TimeBoot(const LevelDesc& level, const std::string& content) {
+  const LevelBoot boot(level, content);
+  double best = 0;
+  for (int i = 0; i < 5; ++i) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    (void)boot.Start();
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    if (i == 0 || s < best) best = s;
+  }
+  return best;
 }
 
 }  // namespace
@@ -89,6 +89,7 @@ int main() {
     std::printf("headless_frames=%lld\n", run.frames);
     std::printf("headless_realtime_multiple=%.1f\n", (run.frames / 60.0) / run.seconds);
   }
+  std::printf("solve_boot_seconds=%.4f\n", TimeBoot(level, content));
 
   // A three-star win in the first round would end the search after a handful of shots: have
   // it play every candidate instead, up to the budget, and count what was simulated.

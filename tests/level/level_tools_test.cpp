@@ -247,8 +247,8 @@ TEST(LevelSolveTest, WinsTheSmallFixtureLevels) {
 }
 
 TEST(LevelSolveTest, TheGameAgreesWithTheSolversWin) {
-  // The solver plays from a forked copy of a paused run; the game plays the script from the
-  // start. Both must end the same.
+  // The solver plays each shot in a run of its own on a thread it shares with other runs; the
+  // game plays the script alone in a process of its own. Both must end the same.
   const fs::path dir = fs::temp_directory_path() / ("vellaby-solve-agree-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -264,6 +264,21 @@ TEST(LevelSolveTest, TheGameAgreesWithTheSolversWin) {
   EXPECT_EQ(state["level"]["state"], "Success");
   EXPECT_EQ(state["level"]["stars"], script["solver"]["stars"]);
   fs::remove_all(dir);
+}
+
+TEST(LevelSolveTest, RunsSideBySideEndAsRunsAlone) {
+  // The windows of a committed win are the same jobs whatever the number of workers: runs that
+  // share the process and play at once must end exactly as runs played one after another.
+  const std::string win = (fs::path(kContent) / "replays/level_0_1_win.json").string();
+  auto windows = [&](int workers) {
+    return RunTool(Tool("vellaby-solve").string() + " --scene 4 --workers " + std::to_string(workers) +
+                   " --windows-of " + win);
+  };
+  const RunResult alone = windows(1), together = windows(8);
+  ASSERT_EQ(alone.code, 0) << alone.out;
+  ASSERT_EQ(together.code, 0) << together.out;
+  EXPECT_NE(alone.out.find("narrowest window"), std::string::npos) << alone.out;
+  EXPECT_EQ(together.out, alone.out);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "level/hanging_character.h"
 #include "level/level_controller.h"
 #include "level/level_state.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/audio/sound_file.h"
 #include "platform/app/frame_overlay.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -26,7 +29,42 @@ Json Pointer(int frame, const char* what, float x, float y) {
   auto round4 = [](float v) { return std::round(v * 10000.0f) / 10000.0f; };
   return {{"frame", frame}, {"pointer", what}, {"x", round4(x)}, {"y", round4(y)}};
 }
+
+/// The headless backend, its probes answered by a search's SoundLengths.
+class KnownLengthsAudio final : public AudioBackend {
+ public:
+  explicit KnownLengthsAudio(SoundLengths& lengths) : lengths_(lengths) {}
+  bool Probe(const std::string& fullPath, float& seconds, std::string& error) override {
+    const SoundLengths::Length l = lengths_.Of(fullPath);
+    seconds = l.seconds;
+    error = l.error;
+    return l.ok;
+  }
+  int Play(const AudioClip& clip, const std::string& fullPath, float volume, bool loop,
+           const std::string& source, bool oneShot) override {
+    return null_.Play(clip, fullPath, volume, loop, source, oneShot);
+  }
+  void Stop(int voice) override { null_.Stop(voice); }
+  void SetVolume(int voice, float volume) override { null_.SetVolume(voice, volume); }
+  bool IsPlaying(int voice) const override { return null_.IsPlaying(voice); }
+  void Update(float realSeconds) override { null_.Update(realSeconds); }
+
+ private:
+  SoundLengths& lengths_;
+  NullAudioBackend null_;
+};
 }  // namespace
+
+SoundLengths::Length SoundLengths::Of(const std::string& fullPath) {
+  std::lock_guard lock(mutex_);
+  auto it = known_.find(fullPath);
+  if (it == known_.end()) {
+    Length l;
+    l.ok = ReadSoundLength(fullPath, l.seconds, l.error);
+    it = known_.emplace(fullPath, std::move(l)).first;
+  }
+  return it->second;
+}
 
 Json ScriptJson(const std::vector<Shot>& shots, bool withTutorialTap) {
   Json events = Json::array();
@@ -48,12 +86,14 @@ Json ScriptJson(const std::vector<Shot>& shots, bool withTutorialTap) {
   return Json{{"events", events}};
 }
 
-LevelSim::LevelSim(const std::string& contentDir, int buildIndex, const std::string& buildList) {
+LevelSim::LevelSim(const std::string& contentDir, int buildIndex, const std::string& buildList,
+                   SoundLengths* sounds) {
   Log::SetStderrEnabled(false);
   EngineOptions eo;
   eo.contentDir = contentDir;
   eo.seed = 1;
   engine_ = std::make_unique<Engine>(eo);
+  if (sounds) engine_->Service<AudioSystem>().SetBackend(std::make_unique<KnownLengthsAudio>(*sounds));
   RegisterComponents(engine_->registry());
   engine_->scenes().LoadBuildList(buildList.empty() ? "build.json" : buildList);
   (void)PrefSalts::Current();
@@ -76,7 +116,7 @@ LevelSim::~LevelSim() {
 }
 
 void LevelSim::SetScript(const Json& events) {
-  // Only what is still to come: the copy of a paused run has seen the rest already.
+  // Only what is still to come: a run paused after its opening has played the rest already.
   Json future = Json::array();
   for (const Json& e : events.at("events"))
     if (e.at("frame").get<int>() >= frame_) future.push_back(e);

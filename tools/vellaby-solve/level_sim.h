@@ -1,9 +1,12 @@
 #pragma once
 // One headless run of the game, in this process: the same boot as `vellaby --headless --scene N`
-// (fresh player data, kept in memory), driven frame by frame. Forking the process while a run is
-// paused makes a copy of it to try a shot in; the copy shares nothing with the original.
+// (fresh player data, kept in memory), driven frame by frame. Its engine belongs to the thread
+// that made it: make, run and destroy a run on one thread. Runs on other threads share nothing
+// with it, so the solver plays its shots side by side, a run per shot, each from the boot.
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,11 +49,31 @@ struct LevelOutcome {
   float archerX = 0, archerY = 0;
 };
 
+/// The lengths of the sound files the runs of one search load, each file read once: a boot
+/// loads every clip of the level, and reading them all again was a quarter of a shot's time.
+/// Shared by runs on several threads.
+class SoundLengths {
+ public:
+  struct Length {
+    bool ok = false;
+    float seconds = 0;
+    std::string error;
+  };
+  /// What the headless backend's probe says of `fullPath`, read on the first ask.
+  Length Of(const std::string& fullPath);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, Length> known_;
+};
+
 class LevelSim {
  public:
   /// Boots into `buildIndex`. `buildList`, when given, is a build list file to read instead of
-  /// the content's (a fixture level's scene at its index). Throws ContentError.
-  LevelSim(const std::string& contentDir, int buildIndex, const std::string& buildList = {});
+  /// the content's (a fixture level's scene at its index). `sounds`, when given, answers for
+  /// the sound files and must outlive the run. Throws ContentError.
+  LevelSim(const std::string& contentDir, int buildIndex, const std::string& buildList = {},
+           SoundLengths* sounds = nullptr);
   ~LevelSim();
   LevelSim(const LevelSim&) = delete;
   LevelSim& operator=(const LevelSim&) = delete;

@@ -3,15 +3,15 @@
 //
 // The search goes rope by rope. For each rope still up it aims at its pieces from the level's
 // geometry (the bow's launch point and speed, the flat and the lobbed arc), tries small turns
-// of each aim and two pulls, and plays every candidate from a paused copy of the level (a fork
-// of this process, so a shot costs only its own frames); the shot that cuts most with the
-// fewest hits on the characters joins the script. When no shot cuts anything it waits for the
-// ropes to swing elsewhere and aims again. A three-star win ends the search early; otherwise it
-// goes on within its budget and keeps the best tier found.
+// of each aim and two pulls, and plays every candidate in a run of its own, several at once on
+// threads of this process: each run boots the level and replays the script so far from its
+// first frame (the game is deterministic, so it reaches the moment the shot is tried from), then
+// plays the shot; the shot that cuts most with the fewest hits on the characters joins the
+// script. When no shot cuts anything it waits for the ropes to swing elsewhere and aims again.
+// A three-star win ends the search early; otherwise it goes on within its budget and keeps the
+// best tier found.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,17 +1,16 @@
 #include "solver.h"
 
 #include <fmt/format.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "level/game_setting.h"
 #include "level/level_check.h"
@@ -40,99 +39,45 @@ struct Job {
   int trackFrom = -1;  // the new shot's release
 };
 
-// A simulation that has not answered in this long is stopped and played once more. A copy made
-// by fork while another thread of the paused run (the HTTP worker, the reachability poll) held a
-// lock can wait on it for ever; a sanitizer's allocator is the usual case.
-constexpr double kJobSeconds = 120;
+/// Plays one job in a run of its own, booted on this thread: the boot and the job's whole
+/// script from frame 0, the same frames the search's paused run played before the shot.
+LevelOutcome Play(const LevelBoot& boot, const Job& job) {
+  std::unique_ptr<LevelSim> sim = boot.Start();
+  sim->SetScript(ScriptJson(job.plan));
+  sim->RunUntilOutcome(job.lastFrame, job.trackFrom);
+  return sim->Outcome();
+}
 
-/// Plays each job in a forked copy of the paused run, `workers` at a time. Processes rather
-/// than threads: Engine::Current and the game's singletons are one per process.
-std::vector<LevelOutcome> Evaluate(LevelSim& sim, const std::vector<Job>& jobs, int workers) {
-  using Clock = std::chrono::steady_clock;
-  struct Running {
-    pid_t pid;
-    int fd;
-    size_t job;
-    Clock::time_point deadline;
-    bool retried;
-  };
+/// Plays each job on one of `workers` threads; the results are in the jobs' order, whichever
+/// thread finished first. A run lives and dies on the thread that plays it, as an engine must.
+std::vector<LevelOutcome> Evaluate(const LevelBoot& boot, const std::vector<Job>& jobs, int workers) {
   std::vector<LevelOutcome> results(jobs.size());
-  std::vector<Running> running;
-  std::vector<std::pair<size_t, bool>> queue;  // job, and whether it is a second try
-  for (size_t i = jobs.size(); i-- > 0;) queue.push_back({i, false});
-  std::fflush(stdout);
-  std::fflush(stderr);
-  auto start = [&](size_t job, bool retried) {
-    int fds[2];
-    if (pipe(fds) != 0) throw ContentError("cannot make a pipe for a simulation");
-    const pid_t pid = fork();
-    if (pid < 0) throw ContentError("cannot fork a simulation");
-    if (pid == 0) {
-      close(fds[0]);
-      LevelOutcome o;
+  std::atomic<size_t> next{0};
+  std::mutex report;
+  auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      // A run that throws counts as no win, as a shot the game could not play; it is said, so
+      // that a broken level is not taken for one without a win.
+      auto failed = [&](const char* why) {
+        results[i] = LevelOutcome{};
+        results[i].state = -1;
+        std::lock_guard lock(report);
+        fmt::print(stderr, "vellaby-solve: a simulation failed ({}); counted as no win\n", why);
+      };
       try {
-        sim.SetScript(ScriptJson(jobs[job].plan));
-        sim.RunUntilOutcome(jobs[job].lastFrame, jobs[job].trackFrom);
-        o = sim.Outcome();
+        results[i] = Play(boot, jobs[i]);
+      } catch (const std::exception& e) {
+        failed(e.what());
       } catch (...) {
-        o.state = -1;
+        failed("an unknown error");
       }
-      ssize_t w = write(fds[1], &o, sizeof o);
-      _exit(w == static_cast<ssize_t>(sizeof o) ? 0 : 1);
     }
-    close(fds[1]);
-    running.push_back({pid, fds[0], job,
-                       Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(kJobSeconds)),
-                       retried});
   };
-  while (!queue.empty() || !running.empty()) {
-    while (static_cast<int>(running.size()) < workers && !queue.empty()) {
-      auto [job, retried] = queue.back();
-      queue.pop_back();
-      start(job, retried);
-    }
-    // A child answers through its pipe (or closes it by dying); wait for the first, or for the
-    // nearest deadline.
-    std::vector<pollfd> fds;
-    Clock::time_point nearest = running.front().deadline;
-    for (const Running& r : running) {
-      fds.push_back({r.fd, POLLIN, 0});
-      nearest = std::min(nearest, r.deadline);
-    }
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nearest - Clock::now()).count();
-    const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait + 1, 0, 60000)));
-    if (ready < 0 && errno != EINTR) throw ContentError("cannot wait for a simulation");
-    const Clock::time_point now = Clock::now();
-    std::vector<Running> still;
-    for (size_t i = 0; i < running.size(); ++i) {
-      const Running& r = running[i];
-      const bool answered = ready > 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR));
-      if (!answered && now < r.deadline) {
-        still.push_back(r);
-        continue;
-      }
-      LevelOutcome o;
-      o.state = -1;
-      if (answered) {
-        if (read(r.fd, &o, sizeof o) != static_cast<ssize_t>(sizeof o)) o.state = -1;
-      } else {
-        kill(r.pid, SIGKILL);
-      }
-      close(r.fd);
-      waitpid(r.pid, nullptr, 0);
-      if (!answered && !r.retried) {
-        fmt::print(stderr, "vellaby-solve: a simulation did not finish in {:.0f} s; playing it again\n", kJobSeconds);
-        queue.push_back({r.job, true});
-        continue;
-      }
-      if (!answered)
-        fmt::print(stderr, "vellaby-solve: a simulation did not finish in {:.0f} s twice; counted as no win\n",
-                   kJobSeconds);
-      results[r.job] = o;
-    }
-    running = std::move(still);
-  }
+  const size_t n = std::min(jobs.size(), static_cast<size_t>(std::max(workers, 1)));
+  std::vector<std::jthread> pool;
+  pool.reserve(n);
+  for (size_t t = 0; t < n; ++t) pool.emplace_back(work);
+  pool.clear();  // joins
   return results;
 }
 
@@ -177,33 +122,47 @@ int FirstShotFrame(const Json& opening) {
   return std::max(kFirstShotFrame, last + 20);
 }
 
-std::unique_ptr<LevelSim> StartLevel(const LevelDesc& level, const std::string& contentDir,
-                                     const Json& opening, int pauseAt) {
+LevelBoot::LevelBoot(const LevelDesc& level, const std::string& contentDir, const Json& opening,
+                     int pauseAt)
+    : contentDir_(contentDir),
+      buildIndex_(level.BuildIndex()),
+      script_(opening.is_array() ? Json{{"events", opening}} : ScriptJson({})),
+      pauseAt_(pauseAt >= 0 ? pauseAt : FirstShotFrame(opening)) {
   ThemeDesc theme = ReadThemeDesc(ThemeFileFor(level.file));
   const std::string text = SceneText(CompileLevel(level, theme, contentDir));
-  std::string buildList;
   std::ifstream committed(fs::path(contentDir) / level.ScenePath(), std::ios::binary);
   std::stringstream old;
   old << committed.rdbuf();
   Json list = ParseJson(Resources::ReadFile((fs::path(contentDir) / "build.json").string(), "build.json"),
                         "build.json");
   Json& scenes = list["scenes"];
-  const size_t index = static_cast<size_t>(level.BuildIndex());
+  const size_t index = static_cast<size_t>(buildIndex_);
   const bool listed = index < scenes.size() && scenes[index] == level.ScenePath();
   if (!committed || old.str() != text || !listed) {
-    // A level of its own (a fixture, or one not compiled yet): its scene in a temporary folder.
-    const fs::path dir = fs::temp_directory_path() / ("vellaby-solve-" + std::to_string(getpid()));
+    // A level of its own (a fixture, or one not compiled yet): its scene in a temporary folder,
+    // one per boot, as a process may hold more than one.
+    static std::atomic<int> boots{0};
+    const fs::path dir = fs::temp_directory_path() /
+                         fmt::format("vellaby-solve-{}-{}", getpid(), boots++);
     fs::create_directories(dir);
     std::ofstream(dir / "scene.json") << text;
     while (scenes.size() <= index) scenes.push_back((dir / "scene.json").string());
     scenes[index] = (dir / "scene.json").string();
     std::ofstream(dir / "build.json") << list.dump(1);
-    buildList = (dir / "build.json").string();
+    tempDir_ = dir.string();
+    buildList_ = (dir / "build.json").string();
   }
-  auto sim = std::make_unique<LevelSim>(contentDir, level.BuildIndex(), buildList);
-  sim->SetScript(opening.is_array() ? Json{{"events", opening}} : ScriptJson({}));
-  sim->RunTo(pauseAt >= 0 ? pauseAt : FirstShotFrame(opening));
-  if (!buildList.empty()) fs::remove_all(fs::path(buildList).parent_path());
+}
+
+LevelBoot::~LevelBoot() {
+  std::error_code ec;
+  if (!tempDir_.empty()) fs::remove_all(tempDir_, ec);
+}
+
+std::unique_ptr<LevelSim> LevelBoot::Start() const {
+  auto sim = std::make_unique<LevelSim>(contentDir_, buildIndex_, buildList_, &sounds_);
+  sim->SetScript(script_);
+  sim->RunTo(pauseAt_);
   return sim;
 }
 
@@ -218,7 +177,7 @@ bool SameEffect(const LevelOutcome& o, const LevelOutcome& want) {
 
 /// The window of `shot` after `before`: turns of `step` up to `reach` either way that do what
 /// the shot itself does. `*played` counts the shots simulated.
-ShotWindow WindowAround(LevelSim& sim, const std::vector<Shot>& before, const Shot& shot, int workers,
+ShotWindow WindowAround(const LevelBoot& boot, const std::vector<Shot>& before, const Shot& shot, int workers,
                         float step, float reach, int* played = nullptr, LevelOutcome* effect = nullptr) {
   std::vector<Job> jobs;
   std::vector<float> turns{0};
@@ -231,7 +190,7 @@ ShotWindow WindowAround(LevelSim& sim, const std::vector<Shot>& before, const Sh
     job.plan.push_back({shot.pressFrame, shot.aim + d, shot.pull});
     jobs.push_back(std::move(job));
   }
-  const std::vector<LevelOutcome> got = Evaluate(sim, jobs, workers);
+  const std::vector<LevelOutcome> got = Evaluate(boot, jobs, workers);
   if (played) *played += static_cast<int>(jobs.size());
   const LevelOutcome& want = got[0];
   if (effect) *effect = want;
@@ -245,12 +204,11 @@ ShotWindow WindowAround(LevelSim& sim, const std::vector<Shot>& before, const Sh
 
 std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& opt,
                                     const std::vector<Shot>& plan, float step, float reach) {
-  std::unique_ptr<LevelSim> sim =
-      StartLevel(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
   std::vector<ShotWindow> out;
   for (size_t k = 0; k < plan.size(); ++k) {
     const std::vector<Shot> before(plan.begin(), plan.begin() + static_cast<long>(k));
-    out.push_back(WindowAround(*sim, before, plan[k], opt.workers, step, reach));
+    out.push_back(WindowAround(boot, before, plan[k], opt.workers, step, reach));
   }
   return out;
 }
@@ -261,13 +219,12 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   const GameSetting setting = ReadSetting(level, opt.contentDir);
   const int arrows = level.level < static_cast<int>(setting.arrowLimits.size())
                          ? setting.arrowLimits[level.level] : 0;
-  std::unique_ptr<LevelSim> sim =
-      StartLevel(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix));
   ShotModel model;
   model.groundY = level.archer.y + 0.1f;
   // Teleports and helpers are aimed at by their trigger circles, the rest of the props by position.
   const std::vector<ReachProp> reachProps = ReachPropsOf(level, opt.contentDir);
-  const LevelOutcome atStart = sim->Outcome();
+  const LevelOutcome atStart = boot.Start()->Outcome();
   const Vec2 startFeet{atStart.archerX, atStart.archerY};
   auto facing = [](float aim) { return aim >= -80 && aim <= 260 && (aim <= 89 || aim >= 91); };
 
@@ -296,7 +253,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     Vec2 standAt = startFeet;  // as the game has it
     if (!opt.prefix.empty()) {
       plan = opt.prefix;
-      const LevelOutcome o = Evaluate(*sim, {Job{plan, plan.back().ReleaseFrame() + kSettleFrames, -1}}, 1)[0];
+      const LevelOutcome o = Evaluate(boot, {Job{plan, plan.back().ReleaseFrame() + kSettleFrames, -1}}, 1)[0];
       ++best.shots;
       mask = o.rescuedMask;
       rescued = o.rescued;
@@ -387,7 +344,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
           job.plan.push_back(shot);
           jobs.push_back(std::move(job));
         }
-        std::vector<LevelOutcome> got = Evaluate(*sim, jobs, opt.workers);
+        std::vector<LevelOutcome> got = Evaluate(boot, jobs, opt.workers);
         best.shots += static_cast<int>(jobs.size());
         for (size_t j = 0; j < got.size(); ++j) {
           best.frames += got[j].frames - FirstShotFrame(opt.opening, opt.prefix);
@@ -454,7 +411,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
           if (a.outcome.rescued != b.outcome.rescued) return a.outcome.rescued > b.outcome.rescued;
           return a.window.Width() > b.window.Width();
         };
-        Choice chosen{pickShot, pickOutcome, WindowAround(*sim, plan, pickShot, opt.workers, 0.25f, 4.0f, &best.shots)};
+        Choice chosen{pickShot, pickOutcome, WindowAround(boot, plan, pickShot, opt.workers, 0.25f, 4.0f, &best.shots)};
         std::vector<Shot> base = cands[0];
         base.insert(base.end(), atProps.begin(), atProps.end());
         // The sweep's aims, when the round came to it, are the ones near the pick.
@@ -484,7 +441,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
             jobs.push_back(std::move(job));
             tried.push_back(s);
           }
-          const std::vector<LevelOutcome> got = Evaluate(*sim, jobs, opt.workers);
+          const std::vector<LevelOutcome> got = Evaluate(boot, jobs, opt.workers);
           best.shots += static_cast<int>(jobs.size());
           std::vector<size_t> clean;
           for (size_t j = 0; j < got.size(); ++j)
@@ -494,7 +451,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
                            [&](size_t a, size_t b) { return Better(got[a], got[b]); });
           for (size_t n = 0; n < clean.size() && n < 4; ++n) {
             Choice c{tried[clean[n]], got[clean[n]], {}};
-            c.window = WindowAround(*sim, plan, c.shot, opt.workers, 0.25f, 4.0f, &best.shots);
+            c.window = WindowAround(boot, plan, c.shot, opt.workers, 0.25f, 4.0f, &best.shots);
             if (better(c, chosen)) chosen = c;
           }
         }
@@ -502,7 +459,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
         centred.aim += (chosen.window.above - chosen.window.below) / 2;
         Job centredJob{plan, centred.ReleaseFrame() + kSettleFrames, centred.ReleaseFrame()};
         centredJob.plan.push_back(centred);
-        const LevelOutcome atCentre = Evaluate(*sim, {centredJob}, 1)[0];
+        const LevelOutcome atCentre = Evaluate(boot, {centredJob}, 1)[0];
         ++best.shots;
         if (SameEffect(atCentre, chosen.outcome) && atCentre.lifeLost == chosen.outcome.lifeLost) {
           chosen.shot = centred;
@@ -531,7 +488,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       if (rescued >= static_cast<int>(level.ropes.size()) && !Won(pickOutcome)) {
         // Everyone is down but the win has not been called yet: let it run to the end.
         Job job{plan, plan.back().ReleaseFrame() + 60 * 60};
-        pickOutcome = Evaluate(*sim, {job}, 1)[0];
+        pickOutcome = Evaluate(boot, {job}, 1)[0];
         ++best.shots;
       }
       if (Won(pickOutcome)) {

@@ -58,10 +58,34 @@ struct ShotWindow {
 std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& options,
                                     const std::vector<Shot>& plan, float step = 0.25f, float reach = 8);
 
-/// The paused run a search starts from: the level booted, the tutorial closed. The build list
-/// is the content's when its scene is the one the description compiles to; otherwise a
-/// temporary one with the compiled scene at the level's index.
-std::unique_ptr<LevelSim> StartLevel(const LevelDesc& level, const std::string& contentDir,
-                                     const Json& opening = Json(), int pauseAt = -1);
+/// How a search's simulations start: the level booted and played to the frame the search pauses
+/// at, the tutorial closed. What every boot would otherwise redo (compiling the level, reading
+/// the build list, the temporary folder of a level of its own, the sound files' lengths) is done
+/// once here, and `Start` may then be called from any thread, each call a run of its own on
+/// that thread.
+class LevelBoot {
+ public:
+  /// The build list is the content's when the level's scene is the one its description compiles
+  /// to; otherwise a temporary one with the compiled scene at the level's index, kept until the
+  /// boot is destroyed. Throws ContentError.
+  LevelBoot(const LevelDesc& level, const std::string& contentDir, const Json& opening = Json(),
+            int pauseAt = -1);
+  ~LevelBoot();
+  LevelBoot(const LevelBoot&) = delete;
+  LevelBoot& operator=(const LevelBoot&) = delete;
+
+  /// A new run, paused at pauseAt() (the first shot frame after the opening when not given).
+  std::unique_ptr<LevelSim> Start() const;
+  int pauseAt() const { return pauseAt_; }
+
+ private:
+  std::string contentDir_;
+  int buildIndex_ = 0;
+  std::string buildList_;  // empty for the content's
+  std::string tempDir_;
+  Json script_;
+  int pauseAt_ = 0;
+  mutable SoundLengths sounds_;
+};
 
 }  // namespace vellaby
