@@ -9,7 +9,9 @@
 
 namespace vellaby {
 
-/// The dialog types level play opens; the values are the dialog manager's.
+/// The dialog types level play opens; the values are the dialog manager's DialogType values, each
+/// checked against it at compile time in screens/level_dialog_door.cpp (add a line there with a
+/// new value).
 enum class LevelDialog : int { Pause = 4, Book = 15, FirstTutorial = 16, Gameover = 20, Win = 21 };
 
 /// What the dialog side provides. Plain functions: they find the manager of the current engine.

@@ -8,7 +8,28 @@
 namespace vellaby {
 namespace {
 
-DialogType ToType(LevelDialog type) { return static_cast<DialogType>(static_cast<int>(type)); }
+// LevelDialog repeats the manager's values so that level code needs no dialog header. A value that
+// drifted from its DialogType would open another dialog without a word, so each is tied here,
+// where both are visible; a LevelDialog added without a line here fails the switch's warning.
+constexpr bool SameValue(LevelDialog level, DialogType dialog) {
+  return static_cast<int>(level) == static_cast<int>(dialog);
+}
+static_assert(SameValue(LevelDialog::Pause, DialogType::Pause));
+static_assert(SameValue(LevelDialog::Book, DialogType::Book));
+static_assert(SameValue(LevelDialog::FirstTutorial, DialogType::FirstTutorial));
+static_assert(SameValue(LevelDialog::Gameover, DialogType::Gameover));
+static_assert(SameValue(LevelDialog::Win, DialogType::Win));
+
+constexpr DialogType ToType(LevelDialog type) {
+  switch (type) {
+    case LevelDialog::Pause: return DialogType::Pause;
+    case LevelDialog::Book: return DialogType::Book;
+    case LevelDialog::FirstTutorial: return DialogType::FirstTutorial;
+    case LevelDialog::Gameover: return DialogType::Gameover;
+    case LevelDialog::Win: return DialogType::Win;
+  }
+  return static_cast<DialogType>(static_cast<int>(type));
+}
 
 /// The manager, when the run has one; a level scene played on its own has none to open with.
 DialogDB* Manager() {

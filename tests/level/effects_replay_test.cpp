@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -31,16 +32,10 @@ class EffectsReplayTest : public ::testing::Test {
   /// (or at the outcome with 0), and returns the level's member of the state dump.
   Json Level(int frames) {
     const std::string run = std::to_string(frames);
-    const std::string dump = (dir / ("state" + run + ".json")).string();
-    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
-                      (dir / ("data" + run)).string() + " --scene 3 --input " +
-                      std::string(VELLABY_SOURCE_CONTENT) + "/" + kScript +
-                      (frames ? " --frames " + run : std::string(" --until-outcome")) +
-                      " --dump-state " + dump + " >/dev/null 2>&1";
-    int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    std::ifstream in(dump);
-    return Json::parse(in)["level"];
+    return HeadlessState("--data-dir " + (dir / ("data" + run)).string() + " --scene 3 --input " +
+                             std::string(VELLABY_SOURCE_CONTENT) + "/" + kScript +
+                             (frames ? " --frames " + run : std::string(" --until-outcome")),
+                         dir / ("state" + run + ".json"))["level"];
   }
   static const Json* Named(const Json& list, const std::string& name) {
     for (const Json& e : list)

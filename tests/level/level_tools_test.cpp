@@ -13,6 +13,7 @@
 #include "level/level_description.h"
 #include "platform/core/content_error.h"
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 #include "platform/core/log.h"
 
 namespace vellaby::test {
@@ -256,11 +257,11 @@ TEST(LevelSolveTest, TheGameAgreesWithTheSolversWin) {
                     (dir / "win.json").string());
   ASSERT_EQ(r.code, 0) << r.out;
   const Json script = ReadJson(dir / "win.json");
-  RunResult g = RunTool(std::string(VELLABY_APP_BINARY) + " --headless --data-dir " + (dir / "data").string() +
-                    " --scene 4 --input " + (dir / "win.json").string() + " --until-outcome --dump-state " +
-                    (dir / "state.json").string());
-  ASSERT_EQ(g.code, 0) << g.out;
-  const Json state = ReadJson(dir / "state.json");
+  const HeadlessRun g = RunHeadless("--data-dir " + (dir / "data").string() + " --scene 4 --input " +
+                                        (dir / "win.json").string() + " --until-outcome",
+                                    dir / "state.json");
+  ASSERT_TRUE(g.Succeeded() && g.dumped) << g.Describe();
+  const Json& state = g.state;
   EXPECT_EQ(state["level"]["state"], "Success");
   EXPECT_EQ(state["level"]["stars"], script["solver"]["stars"]);
   fs::remove_all(dir);

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -20,16 +21,13 @@ TEST(PropsDemoTest, TheScriptSetsOffTheChainStrikesTheHelpersAndWins) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string content = VELLABY_SOURCE_CONTENT;
-  const std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
-                          (dir / "data").string() + " --scene-file " + content +
-                          "/scenes/props_demo.json --input " + content +
-                          "/replays/props_demo.json --until-outcome --dump-state " +
-                          (dir / "state.json").string() + " >/dev/null 2>&1";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-  std::ifstream in(dir / "state.json");
-  const Json d = Json::parse(in);
+  const HeadlessRun run = RunHeadless("--data-dir " + (dir / "data").string() + " --scene-file " + content +
+                                          "/scenes/props_demo.json --input " + content +
+                                          "/replays/props_demo.json --until-outcome",
+                                      dir / "state.json");
   fs::remove_all(dir);
+  ASSERT_TRUE(run.Succeeded() && run.dumped) << run.Describe();
+  const Json& d = run.state;
 
   EXPECT_EQ(d["level"]["state"], "Success") << "won by the single helper's arrow";
   EXPECT_EQ(d["dialogs"]["current"], "Win");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -30,16 +31,10 @@ class ReplayTest : public ::testing::Test {
 
   /// Runs a level headless until its outcome and returns the state dump.
   Json Play(int scene, const std::string& script) {
-    std::string dump = (dir / "state.json").string();
-    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
-                      (dir / "data").string() + " --scene " + std::to_string(scene) +
-                      " --until-outcome --dump-state " + dump;
-    if (!script.empty()) cmd += " --input " + std::string(VELLABY_SOURCE_CONTENT) + "/" + script;
-    cmd += " >/dev/null 2>&1";
-    int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    std::ifstream in(dump);
-    return Json::parse(in);
+    std::string args = "--data-dir " + (dir / "data").string() + " --scene " + std::to_string(scene) +
+                       " --until-outcome";
+    if (!script.empty()) args += " --input " + std::string(VELLABY_SOURCE_CONTENT) + "/" + script;
+    return HeadlessState(args, dir / "state.json");
   }
   static const Json* LevelEntry(const Json& dump, const std::string& id) {
     for (const Json& l : dump["save"]["levelData"])
@@ -53,7 +48,9 @@ class ReplayTest : public ::testing::Test {
     const std::string prefs = (fs::path(VELLABY_APP_BINARY).parent_path() / "vellaby-prefs").string();
     const std::string data = " --data-dir " + (dir / "data").string();
     const std::string saved = (dir / "save.json").string();
-    if (std::system((prefs + data + " get game_data > " + saved + " 2>/dev/null").c_str()) != 0) return;
+    // Only called after a level was played, so the record must be there to read.
+    ASSERT_EQ(std::system((prefs + data + " get game_data > " + saved).c_str()), 0)
+        << "vellaby-prefs could not read the save record to move the player to theme " << theme;
     Json save;
     {
       std::ifstream in(saved);
@@ -62,7 +59,8 @@ class ReplayTest : public ::testing::Test {
     if (save["curThemId"] == theme) return;
     save["curThemId"] = theme;
     std::ofstream(saved) << save.dump();
-    EXPECT_EQ(std::system((prefs + data + " set game_data --file " + saved + " >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system((prefs + data + " set game_data --file " + saved + " >/dev/null").c_str()), 0)
+        << "vellaby-prefs could not store the save record moved to theme " << theme;
   }
   fs::path dir;
 };
@@ -116,7 +114,7 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
     SCOPED_TRACE("build index " + std::to_string(l.buildIndex) + ", " + l.script);
     ASSERT_TRUE(fs::is_regular_file(std::string(VELLABY_SOURCE_CONTENT) + "/" + l.script))
         << "every shipped level has a win script (vellaby-solve writes one)";
-    if (l.theme != theme) EnterTheme(l.theme);
+    if (l.theme != theme) ASSERT_NO_FATAL_FAILURE(EnterTheme(l.theme));
     theme = l.theme;
     Json d = Play(l.buildIndex, l.script);
     EXPECT_EQ(d["level"]["state"], "Success");
@@ -159,14 +157,9 @@ TEST_F(ReplayTest, FromTheHomeScreenThroughTheShopAndTheListIntoALevelAndOnToThe
   // wins, presses the win dialog's List button, picks the card again and then level 2.
   const std::string script = "replays/navigate_to_level_0_1.json";
   auto run = [&](int frames) {
-    std::string dump = (dir / "nav.json").string();
-    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
-                      (dir / "data" / std::to_string(frames)).string() + " --input " +
-                      VELLABY_SOURCE_CONTENT + "/" + script + " --frames " +
-                      std::to_string(frames) + " --dump-state " + dump + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(dump);
-    return Json::parse(in);
+    return HeadlessState("--data-dir " + (dir / "data" / std::to_string(frames)).string() + " --input " +
+                             VELLABY_SOURCE_CONTENT + "/" + script + " --frames " + std::to_string(frames),
+                         dir / "nav.json");
   };
   auto expectListAsSaved = [](const Json& d) {
     const Json& list = d["dialogs"]["levelList"];
@@ -239,16 +232,11 @@ TEST_F(ReplayTest, ALevelOfAnotherThemeBootedStraightIntoRecordsUnderItsOwnTheme
     find(sceneJson["objects"]);
   }
   ASSERT_TRUE(settings.is_object());
-  const std::string dump = (dir / "start.json").string();
-  const std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
-                          (dir / "start").string() + " --scene " + std::to_string(scene) +
-                          " --frames 140 --dump-state " + dump + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  Json start;
-  {
-    std::ifstream in(dump);
-    start = Json::parse(in);
-  }
+  const HeadlessRun startRun = RunHeadless(
+      "--data-dir " + (dir / "start").string() + " --scene " + std::to_string(scene) + " --frames 140",
+      dir / "start.json");
+  ASSERT_TRUE(startRun.Succeeded() && startRun.dumped) << startRun.Describe();
+  const Json& start = startRun.state;
   EXPECT_EQ(start["level"]["levelId"], id);
   EXPECT_EQ(start["level"]["curArrow"], settings["arrowLimits"][level]) << "its own level's arrows";
 

@@ -1,7 +1,9 @@
 #pragma once
 // The committed golden values of the determinism checks (tests/data/determinism.golden): lines of
-// `key = value`, with `#` comments. Run with VELLABY_UPDATE_GOLDEN=1 and a check writes the value
-// it found into the file instead of comparing, for a change that is meant to alter behaviour.
+// `key = value`, with `#` comments. Run with VELLABY_UPDATE_GOLDEN=1 and a check that finds a
+// different value writes it into the file, for a change that is meant to alter behaviour. The
+// check still fails: a run that rewrote a golden value must never pass as if it had compared one,
+// and the rewritten line is there to be reviewed in the diff before it is committed.
 
 #include <gtest/gtest.h>
 
@@ -44,9 +46,12 @@ class GoldenFile {
     for (std::string& l : lines_) {
       if (l.rfind(key + " = ", 0) != 0) continue;
       const std::string want = l.substr(key.size() + 3);
+      if (found == want) return;
       if (Updating()) {
         l = key + " = " + found;
         Save();
+        ADD_FAILURE() << key << " differed from " << path_ << " (was: " << want << ", now: " << found
+                      << "); the file was rewritten and must be reviewed before it is committed";
       } else {
         EXPECT_EQ(found, want) << key << " differs from " << path_
                                << " (if the change is meant, rerun with VELLABY_UPDATE_GOLDEN=1)";
@@ -56,6 +61,8 @@ class GoldenFile {
     if (Updating()) {
       lines_.push_back(key + " = " + found);
       Save();
+      ADD_FAILURE() << path_ << " had no line for '" << key << "'; the file was rewritten with "
+                    << key << " = " << found << " and must be reviewed before it is committed";
     } else {
       ADD_FAILURE() << path_ << " has no line for '" << key << "'; found: " << key << " = " << found;
     }

@@ -68,13 +68,9 @@ TEST_F(ConfigControllerTest, TheAssetFileLoadsEveryField) {
   ReadFields(doc, [&](Fields& f) { cfg.Describe(f); }, nullptr, "game_config.json");
   EXPECT_GT(cfg.coinsPerStar, 0);
   EXPECT_FALSE(cfg.languagesSupport.empty());
-  // Written back, the keys are the field names in declared order.
+  // Written back, every setting of the file comes out as it was read: none was dropped on the way.
   Json out = WriteFields([&](Fields& f) { cfg.Describe(f); }, nullptr);
-  std::vector<std::string> keys;
-  for (auto it = out.begin(); it != out.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys.front(), "adsPlatform");
-  EXPECT_EQ(keys.back(), "facebookPageID");
-  EXPECT_EQ(keys.size(), 16u);
+  for (auto it = doc.begin(); it != doc.end(); ++it) EXPECT_EQ(out[it.key()], it.value()) << it.key();
 }
 
 }  // namespace

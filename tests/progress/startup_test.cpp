@@ -14,6 +14,7 @@
 #include "progress/prefs.h"
 #include "progress_fixture.h"
 #include "screens/loading_scene.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -126,12 +127,9 @@ TEST_F(AppStartupTest, AStartAtALevelKeepsTheProgressAndDumpsTheRecord) {
   std::string file = WriteTemp("progress.json", kProgress);
   ASSERT_EQ(Shell(PrefsTool("set game_data --file '" + file + "'")).code, 0);
 
-  std::string dump = dir + "/dump.json";
-  Result run = Shell(std::string(VELLABY_APP_BINARY) + " --headless --data-dir '" + dir +
-                     "' --scene 3 --frames 240 --dump-state '" + dump + "'");
-  ASSERT_EQ(run.code, 0) << run.out;
-  std::ifstream in(dump);
-  Json state = Json::parse(in);
+  const HeadlessRun run = RunHeadless("--data-dir '" + dir + "' --scene 3 --frames 240", dir + "/dump.json");
+  ASSERT_TRUE(run.Succeeded() && run.dumped) << run.Describe();
+  const Json& state = run.state;
   EXPECT_EQ(state["scene"]["buildIndex"], 3);
   EXPECT_EQ(state["save"]["token"], 640);
   EXPECT_EQ(state["save"]["levelData"].size(), 30u);

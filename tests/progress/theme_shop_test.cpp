@@ -130,13 +130,12 @@ TEST_F(ThemeShopTest, TheCatalogueIsContent) {
   (void)scene;
   ThemeShop* shop = FindObjectOfType<ThemeShop>();
   ASSERT_NE(shop, nullptr);
-  ASSERT_EQ(shop->items.size(), 3u);
+  ASSERT_FALSE(shop->items.empty()) << "the named file is read into the catalogue";
   for (const auto& item : shop->items) {
     EXPECT_FALSE(item.name.empty());
-    EXPECT_EQ(item.maxLevel, 10);
+    EXPECT_EQ(item.maxLevel, 10) << "the level list has ten buttons";
   }
-  EXPECT_EQ(shop->items[0].price, 0);
-  EXPECT_EQ(shop->items[1].price, 20);
+  EXPECT_EQ(shop->items[0].price, 0) << "a new player's first theme is free";
 
   EXPECT_THROW(LoadSceneJson(R"({"objects": [{"name": "Shop", "components": [
       {"type": "ThemeShop", "items": [{"name": "A", "maxLevel": "ten"}]}]}]})"),

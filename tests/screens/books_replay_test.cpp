@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -24,13 +25,8 @@ class BooksReplayTest : public ::testing::Test {
 
   /// Runs the game on a fresh data folder (or the named one) and returns its state dump.
   Json Run(const std::string& args, const std::string& data, const std::string& env = "") {
-    const std::string cmd = "env -u LC_ALL -u LC_MESSAGES LANG=en_GB.UTF-8 " + env + " " +
-                            VELLABY_APP_BINARY + " --headless --data-dir " + dir_ + "/" + data +
-                            " " + args + " --dump-state " + dir_ + "/state.json";
-    const int status = std::system((cmd + " >/dev/null 2>&1").c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    std::ifstream in(dir_ + "/state.json");
-    return Json::parse(in);
+    return HeadlessState("--data-dir " + dir_ + "/" + data + " " + args, dir_ + "/state.json",
+                         "env -u LC_ALL -u LC_MESSAGES LANG=en_GB.UTF-8 " + env);
   }
   std::string Script(const std::string& name) {
     return std::string("--input ") + VELLABY_SOURCE_CONTENT + "/replays/" + name;

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -24,19 +25,13 @@ TEST(DialogDemo, OpensClosesWithTheBackKeyAndDumpsTheManager) {
     {"frame": 40, "key": "Escape"},
     {"frame": 50, "pointer": "down", "x": 0.7083, "y": 0.4444},
     {"frame": 51, "pointer": "up", "x": 0.7083, "y": 0.4444}]})";
-  std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
-                    (dir / "data").string() + " --scene-file " VELLABY_SOURCE_CONTENT
-                    "/scenes/dialog_demo.json --input " + (dir / "script.json").string() +
-                    " --frames 90 --dump-state " + (dir / "state.json").string() + " 2>" +
-                    (dir / "err.txt").string();
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream err(dir / "err.txt");
-  std::string errText((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(errText.find("error"), std::string::npos) << errText;
-  Json state = Json::parse(std::ifstream(dir / "state.json"));
-  EXPECT_EQ(state["dialogs"], Json::parse(R"({"current": "Message", "stack": ["Message"],
+  const HeadlessRun run = RunHeadless("--data-dir " + (dir / "data").string() +
+                                          " --scene-file " VELLABY_SOURCE_CONTENT "/scenes/dialog_demo.json --input " +
+                                          (dir / "script.json").string() + " --frames 90",
+                                      dir / "state.json");
+  ASSERT_TRUE(run.Succeeded() && run.dumped) << run.Describe();
+  EXPECT_EQ(run.stderrText.find("error"), std::string::npos) << run.stderrText;
+  EXPECT_EQ(run.state["dialogs"], Json::parse(R"({"current": "Message", "stack": ["Message"],
                                               "showing": ["Message"]})"));
   fs::remove_all(dir);
 }

@@ -159,11 +159,13 @@ TEST_F(DialogTest, BackKeyClosesTheManagersCurrentDialog) {
   EXPECT_FALSE(overlay->enabled());
 }
 
-TEST_F(DialogTest, BackKeyWithTwoShowingDialogsMayCloseBoth) {
+// What one back-key press does today with two dialogs and no animations: it closes both. That is a
+// fault (one press should close one dialog): without animations the dialog below is showing again
+// at once, and each active dialog checks the key in the order it was made, so with B made before
+// A, B closes itself and then A, showing again, closes itself in the same frame. Kept as a record
+// of the current behaviour so a fix in the dialog shows up as a deliberate change here.
+TEST_F(DialogTest, BackKeyToday_OnePressClosesTwoDialogsWithoutAnimations) {
   LoadManager();
-  // Without animations the dialog below is showing again at once. Each active dialog checks the
-  // key in the order it was made, so with B made before A, B closes itself and then A, showing
-  // again, closes itself too.
   Ref<Dialog> b = db->GetDialog(DialogType::Message);
   Ref<Dialog> a = db->GetDialog(DialogType::Win);
   db->Show(a.Get(), ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);

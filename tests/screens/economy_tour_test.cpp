@@ -2,12 +2,9 @@
 // set (--now): each step is checked in the state dump of a run cut at that step.
 //
 // The rewarded ad: the out-of-coins dialog's button asks the advertising controller for one. The
-// script waits out a house ad's countdown and taps its close button; until the house-ad provider
-// is in the build, no ad ever loads, so nothing pays, the dialog stays and the script closes it
-// itself; the steps after it (the purchase and the level) then cannot happen. Those steps are
-// pending while the dump shows no rewarded ad (see AdsPending). With house ads, whether a load
-// fills is drawn from the run's seed: seed 3 fills the first interstitial and the first rewarded
-// ad, so the tour always has its ad.
+// script waits out a house ad's countdown and taps its close button. Whether a load fills is drawn
+// from the run's seed: seed 3 fills the first interstitial and the first rewarded ad, so the tour
+// always has its ad, and a dump without the rewarded ad is a fault, never a reason to stop early.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +13,7 @@
 #include <fstream>
 
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -35,21 +33,10 @@ class EconomyTourTest : public ::testing::Test {
   Json At(int frames) {
     fs::remove_all(dir / "data");
     fs::create_directories(dir);
-    std::string dump = (dir / "state.json").string();
-    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --now 1800000000 --seed 3 --data-dir " +
-                      (dir / "data").string() + " --input " + VELLABY_SOURCE_CONTENT +
-                      "/replays/economy_tour.json --frames " + std::to_string(frames) +
-                      " --dump-state " + dump + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(dump);
-    return Json::parse(in);
-  }
-  /// No rewarded ad can show in this build: the stand-in advertising controller loads none.
-  static bool AdsPending(const Json& d) {
-    const Json& ads = d["ads"];
-    for (const char* key : {"rewarded", "rewardedAd", "rewardedState"})
-      if (ads.is_object() && ads.contains(key)) return false;
-    return true;
+    return HeadlessState("--now 1800000000 --seed 3 --data-dir " + (dir / "data").string() +
+                             " --input " + VELLABY_SOURCE_CONTENT + "/replays/economy_tour.json --frames " +
+                             std::to_string(frames),
+                         dir / "state.json");
   }
   fs::path dir;
 };
@@ -77,11 +64,8 @@ TEST_F(EconomyTourTest, GiftShopOutOfCoinsRewardedAdPurchaseAndTheNewArcherInALe
 
   // The rewarded ad watched to the end: a payout in the configured range, saved.
   d = At(1200);
-  if (AdsPending(d)) {
-    EXPECT_EQ(d["save"]["token"], kStart + kGift) << "no ad, no payout";
-    GTEST_SKIP() << "pending: no rewarded ad can load in this build, so the payout, the purchase "
-                    "and the level with the new archer wait for the house-ad provider";
-  }
+  ASSERT_TRUE(d["ads"].is_object() && d["ads"].contains("rewarded"))
+      << "the state dump lost the rewarded ad, so the payout cannot be checked: " << d["ads"].dump();
   const int paid = d["save"]["token"].get<int>() - (kStart + kGift);
   EXPECT_GE(paid, 20);
   EXPECT_LT(paid, 50) << "minAdsCoins 20 inclusive to maxAdsCoins 50 exclusive";

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -24,13 +25,9 @@ class HomeReplayTest : public ::testing::Test {
   ~HomeReplayTest() override { fs::remove_all(dir); }
 
   Json Run(const std::string& script, int frames) {
-    std::string dump = (dir / "state.json").string();
-    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " + (dir / "data").string() +
-                      " --input " + VELLABY_SOURCE_CONTENT + "/replays/" + script + " --frames " +
-                      std::to_string(frames) + " --dump-state " + dump + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::ifstream in(dump);
-    return Json::parse(in);
+    return HeadlessState("--data-dir " + (dir / "data").string() + " --input " + VELLABY_SOURCE_CONTENT +
+                             "/replays/" + script + " --frames " + std::to_string(frames),
+                         dir / "state.json");
   }
   fs::path dir;
 };

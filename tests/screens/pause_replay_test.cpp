@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -18,14 +19,12 @@ TEST(PauseReplay, OpeningAndClosingThePauseDialogKeepsTheMusicVolume) {
   std::filesystem::remove_all(dir);
   for (int frames : {250, 320}) {  // with the dialog up, and after it closed
     SCOPED_TRACE(frames);
-    const std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " + dir +
-                            "/data-" + std::to_string(frames) + " --scene 3 --frames " +
-                            std::to_string(frames) + " --input " + VELLABY_SOURCE_CONTENT +
-                            "/replays/pause_keeps_volume.json --dump-state " + dir + "/state.json";
-    const int status = std::system((cmd + " >/dev/null 2>&1").c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    std::ifstream in(dir + "/state.json");
-    const Json d = Json::parse(in);
+    const HeadlessRun run = RunHeadless("--data-dir " + dir + "/data-" + std::to_string(frames) +
+                                            " --scene 3 --frames " + std::to_string(frames) + " --input " +
+                                            VELLABY_SOURCE_CONTENT + "/replays/pause_keeps_volume.json",
+                                        dir + "/state.json");
+    ASSERT_TRUE(run.Succeeded() && run.dumped) << run.Describe();
+    const Json& d = run.state;
     EXPECT_EQ(d["dialogs"]["current"], frames == 250 ? Json("Pause") : Json(nullptr));
     EXPECT_FLOAT_EQ(d["save"]["musicVol"].get<float>(), 0.8f);
     EXPECT_FLOAT_EQ(d["save"]["soundVol"].get<float>(), 1.0f);

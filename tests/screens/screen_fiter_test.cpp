@@ -1,4 +1,6 @@
-// The sprite fitter against the main camera's view, its doubled x offset included.
+// The sprite fitter against the main camera's view. Fitting both axes adds the x offset twice
+// (and the y offset once): a fault of the fitter, kept here as a row of what it does today so a
+// fix shows up as a deliberate change of that row. No shipped scene fits both axes.
 #include <gtest/gtest.h>
 
 #include "platform/core/game_object.h"
@@ -50,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenFiterFit,
     ::testing::Values(FitCase{"WidthOnly", true, false, 0.1f, 0.05f, 0.1f, 0.05f},
                       FitCase{"HeightOnly", false, true, 0.1f, 0.05f, 0.1f, 0.05f},
-                      FitCase{"BothAddTheXOffsetTwice", true, true, 0.1f, 0, 0.2f, 0}),
+                      FitCase{"BothAxesToday_XOffsetAddedTwice", true, true, 0.1f, 0.05f, 0.2f, 0.05f}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -30,14 +31,9 @@ class AdsReplayTest : public ::testing::Test {
   /// The state dump after `frames` frames of `script` from a fresh player.
   Json Dump(const std::string& script, int frames, const std::string& args = "--scene 3") {
     const std::string run = std::to_string(frames);
-    const std::string dump = (dir / ("state" + run + ".json")).string();
-    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " + (dir / ("data" + run)).string() +
-                      " " + args + " --input " + std::string(VELLABY_SOURCE_CONTENT) + "/replays/" + script +
-                      " --frames " + run + " --dump-state " + dump + " >/dev/null 2>&1";
-    int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    std::ifstream in(dump);
-    return Json::parse(in);
+    return HeadlessState("--data-dir " + (dir / ("data" + run)).string() + " " + args + " --input " +
+                             std::string(VELLABY_SOURCE_CONTENT) + "/replays/" + script + " --frames " + run,
+                         dir / ("state" + run + ".json"));
   }
   fs::path dir;
 };

@@ -1,5 +1,7 @@
 #include "platform/core/component.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <typeindex>
 #include <unordered_map>
@@ -88,6 +90,22 @@ bool Component::Receive(std::string_view message, const MessageArg& arg) {
       return true;
     }
   return false;
+}
+
+bool Component::Answers(std::string_view message) const {
+  for (const auto& [n, h] : handlers_)
+    if (n == message) return true;
+  for (const std::string& n : laterMessages_)
+    if (n == message) return true;
+  return false;
+}
+
+std::vector<std::string> Component::AnsweredMessages() const {
+  std::vector<std::string> out;
+  for (const auto& [n, h] : handlers_) out.push_back(n);
+  for (const std::string& n : laterMessages_)
+    if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+  return out;
 }
 
 void SendMessage(GameObject* obj, std::string_view message, const MessageArg& arg) {

@@ -156,8 +156,16 @@ class Component : public Object {
   }
   /// Calls this component's handler for `message`; false if it has none.
   bool Receive(std::string_view message, const MessageArg& arg);
+  /// True when this component handles `message`, or has said it will (ListensLater). Scene and
+  /// prefab loading asks this of a wired call's target, so a misspelt name is a content error.
+  bool Answers(std::string_view message) const;
+  /// The messages Answers knows, in registration order, for error messages.
+  std::vector<std::string> AnsweredMessages() const;
 
  protected:
+  /// For a handler registered after construction (in Awake, once the fields it needs are read):
+  /// names its message from the constructor, so the load-time check of wired calls knows it.
+  void ListensLater(std::string name) { laterMessages_.push_back(std::move(name)); }
   Component() = default;
 
  private:
@@ -182,6 +190,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   std::vector<std::pair<std::string, std::function<void(const MessageArg&)>>> handlers_;
+  std::vector<std::string> laterMessages_;
 };
 
 namespace detail {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -38,6 +39,11 @@ class RefCodec {
   /// True while a copy of live objects is read: its values come from the running game, not
   /// from a file, so range checks meant for content authors do not apply.
   virtual bool copying() const { return false; }
+  /// Keeps a check that needs everything of the load built first (a wired message needs its
+  /// receiver's components); the object builder runs them once every field is read, and a
+  /// ContentError from one fails the load. Readers without a builder have nothing to check against
+  /// and drop them.
+  virtual void AfterFields(std::function<void()> check) { (void)check; }
 };
 
 /// A prefab file in the content folder, by path.
@@ -94,6 +100,8 @@ class Fields {
   RefCodec* refs() const { return refs_; }
   bool copying() const { return refs_ && refs_->copying(); }
   const std::string& where() const { return where_; }
+  /// The field being read, for messages a codec reports later; empty outside a read.
+  const std::string& field() const { return field_; }
   /// Ignore members no field claims (for lenient readers such as configuration overrides).
   void SetAllowUnknown(bool allow) { allowUnknown_ = allow; }
   /// Members that are not fields, such as a component's "type".
@@ -108,6 +116,7 @@ class Fields {
     auto it = node_.find(std::string(name));
     if (it == node_.end()) return;
     used_.insert(std::string(name));
+    field_ = std::string(name);
     try {
       ReadValue(*it, value, *this);
     } catch (const FieldError& e) {
@@ -158,6 +167,7 @@ class Fields {
   Json& node_;
   RefCodec* refs_;
   std::string where_;
+  std::string field_;
   std::set<std::string> used_;
   bool allowUnknown_ = false;
 };

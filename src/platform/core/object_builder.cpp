@@ -167,8 +167,20 @@ class ObjectBuilder::Scope : public RefCodec {
     throw ContentError("a reference must be an object id (text), found " + shown);
   }
   Json Encode(Object*) override { throw ContentError("file scopes only read"); }
+  // A copy is read from the running game, whose handlers code may have changed since the file
+  // was loaded; only files are checked.
+  void AfterFields(std::function<void()> check) override {
+    if (!copying_) checks_.push_back(std::move(check));
+  }
+  /// Runs the checks kept while reading; the first that fails fails the load.
+  void RunChecks() {
+    std::vector<std::function<void()>> checks = std::move(checks_);
+    checks_.clear();
+    for (auto& check : checks) check();
+  }
 
  private:
+  std::vector<std::function<void()>> checks_;
   std::string file_;
   std::map<std::string, GameObject*> ids_;
   std::vector<GameObject*> copies_;  // a copy's objects in snapshot order
@@ -417,6 +429,9 @@ void ObjectBuilder::LoadFields() {
     f.CheckUnknown();
   }
   pending_.clear();
+  // Every object and component of the load exists now, so what the fields name can be checked
+  // against what is there (a wired call's message against its target's handlers).
+  for (auto& scope : scopes_) scope->RunChecks();
 }
 
 void ObjectBuilder::Wake() {

@@ -131,6 +131,20 @@ void SceneManager::CheckSceneFile(const std::string& path) {
   builder.Discard();
 }
 
+void SceneManager::CheckPrefabFile(const std::string& path) {
+  ObjectBuilder builder(engine_, 0);
+  try {
+    ReadingContent(path, [&] {
+      builder.BuildPrefab(path, nullptr);
+      builder.LoadFields();
+    });
+  } catch (...) {
+    builder.Discard();
+    throw;
+  }
+  builder.Discard();
+}
+
 const Scene& SceneManager::LoadSceneNow(int buildIndex, LoadSceneMode mode) {
   return LoadSceneFileNow(ScenePath(buildIndex), mode, buildIndex);
 }

@@ -62,6 +62,8 @@ class SceneManager {
   /// Builds a scene file asleep and throws it away: every component, field and reference is
   /// checked and no hook runs. Throws ContentError naming the file, object and field.
   void CheckSceneFile(const std::string& path);
+  /// The same for a prefab file on its own, as Instantiate would read it.
+  void CheckPrefabFile(const std::string& path);
 
   /// The scene singly loaded last; null before any load.
   const Scene* GetActiveScene() const;

@@ -32,6 +32,23 @@ void ReadWiredCalls(const Json& j, std::vector<WiredCall>& out, Fields& f) {
       }
     }
     if (call.message.empty()) throw Fields::FieldError("a call needs a \"message\"", at);
+    if (!call.target) throw Fields::FieldError("a call needs a \"target\"", at);
+    // The target's handlers are known once every object of the load is built: a name no component
+    // of the target answers would do nothing when the event fires, so it is the file's mistake.
+    if (RefCodec* refs = f.refs(); refs && !f.copying()) {
+      refs->AfterFields([target = call.target, message = call.message,
+                         where = (f.where().empty() ? std::string() : f.where() + ": ") + f.field() + at] {
+        GameObject* t = target.Get();
+        if (!t) return;
+        std::string known;
+        for (const auto& component : t->components()) {
+          if (component->Answers(message)) return;
+          for (const std::string& m : component->AnsweredMessages()) known += (known.empty() ? "" : ", ") + m;
+        }
+        throw ContentError(where + ": unknown message \"" + message + "\" for '" + t->name + "' (" +
+                           (known.empty() ? std::string("it answers none") : "it answers " + known) + ")");
+      });
+    }
     calls.push_back(std::move(call));
   }
   out = std::move(calls);

@@ -10,6 +10,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 #include "platform/storage/pref_store.h"
 #include "progress/pref_cipher.h"
 
@@ -109,33 +110,29 @@ TEST_F(CommandLineTest, StoredTextsNestedTooDeepStartTheGameFromWhatItKnows) {
                      PrefCipher::Seal("game_data", R"({"token": 5, "x": )" + deep + "}", PrefSalts::Current()));
     store->SetString("game_config", R"({"coinsPerStar": 1, "x": )" + deep + "}");
   }
-  std::string out = (dir / "out.json").string();
-  Result r = Run("--headless --frames 200 --dump-state " + out);
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.err.find("the stored save text was not loaded, at line 1, column 274: nested more "
+  const HeadlessRun r = RunHeadless("--data-dir " + (dir / "data").string() + " --frames 200", dir / "out.json");
+  ASSERT_TRUE(r.Succeeded() && r.dumped) << r.Describe();
+  EXPECT_NE(r.stderrText.find("the stored save text was not loaded, at line 1, column 274: nested more "
                        "than 256 lists or objects deep"),
             std::string::npos)
-      << r.err;
-  std::ifstream in(out);
-  Json dump = Json::parse(in);
+      << r.stderrText;
+  const Json& dump = r.state;
   EXPECT_EQ(dump["save"]["musicVol"], 0.8) << "first-run defaults";
   EXPECT_NE(dump["save"]["token"], 5) << "nothing of the unreadable text is taken";
 }
 
 TEST_F(CommandLineTest, HeadlessBootDumpsTheActiveScene) {
-  std::string out = (dir / "out.json").string();
-  Result r = Run("--headless --frames 200 --dump-state " + out);
-  ASSERT_EQ(r.code, 0) << r.err;
-  std::ifstream in(out);
-  Json dump = Json::parse(in);
-  ASSERT_TRUE(dump.is_object());
-  EXPECT_EQ(dump["scene"]["buildIndex"], 2);
-  EXPECT_EQ(dump["scene"]["name"], "MainMenu");
+  const std::string data = "--data-dir " + (dir / "data").string();
+  // The same dump file both times: the second run's must be read, never the first's left behind.
+  HeadlessRun r = RunHeadless(data + " --frames 200", dir / "out.json");
+  ASSERT_TRUE(r.Succeeded() && r.dumped) << r.Describe();
+  ASSERT_TRUE(r.state.is_object());
+  EXPECT_EQ(r.state["scene"]["buildIndex"], 2);
+  EXPECT_EQ(r.state["scene"]["name"], "MainMenu");
 
-  r = Run("--headless --scene 3 --frames 200 --dump-state " + out);
-  ASSERT_EQ(r.code, 0) << r.err;
-  std::ifstream in2(out);
-  EXPECT_EQ(Json::parse(in2)["scene"]["buildIndex"], 3);
+  r = RunHeadless(data + " --scene 3 --frames 200", dir / "out.json");
+  ASSERT_TRUE(r.Succeeded() && r.dumped) << r.Describe();
+  EXPECT_EQ(r.state["scene"]["buildIndex"], 3);
 }
 
 TEST_F(CommandLineTest, HelpListsTheOptions) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -29,14 +30,8 @@ class ControlsReplayTest : public ::testing::Test {
   /// Plays `script` (a path) headless on a new player's data and returns the state dump.
   Json Run(const std::string& script, const std::string& args) {
     fs::remove_all(dir / "data");
-    const std::string dump = (dir / "state.json").string();
-    const std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
-                            (dir / "data").string() + " " + args + " --input " + script +
-                            " --dump-state " + dump + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    std::ifstream in(dump);
-    return ParseJson(std::string(std::istreambuf_iterator<char>(in), {}), dump);
+    return HeadlessState("--data-dir " + (dir / "data").string() + " " + args + " --input " + script,
+                         dir / "state.json");
   }
   std::string Shipped(const std::string& name) {
     return std::string(VELLABY_SOURCE_CONTENT) + "/replays/" + name;

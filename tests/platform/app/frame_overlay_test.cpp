@@ -19,6 +19,7 @@
 #include "platform/render/sdl_backend.h"
 #include "platform/render/sprite_renderer.h"
 #include "support/headless.h"
+#include "support/headless_run.h"
 
 namespace vellaby::test {
 namespace {
@@ -134,13 +135,11 @@ TEST(FrameOverlayReplay, TheScriptsF3ShowsInTheStateDump) {
     SCOPED_TRACE(withScript ? "with the script" : "without it");
     const std::string dir = ::testing::TempDir() + "vellaby-overlay-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
-    std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " + dir +
-                      "/data --scene 3 --frames 120 --dump-state " + dir + "/state.json";
-    if (withScript) cmd += std::string(" --input ") + VELLABY_SOURCE_CONTENT + "/replays/frame_overlay_f3.json";
-    const int status = std::system((cmd + " >/dev/null 2>&1").c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    std::ifstream in(dir + "/state.json");
-    const Json d = Json::parse(in);
+    std::string args = "--data-dir " + dir + "/data --scene 3 --frames 120";
+    if (withScript) args += std::string(" --input ") + VELLABY_SOURCE_CONTENT + "/replays/frame_overlay_f3.json";
+    const HeadlessRun run = RunHeadless(args, dir + "/state.json");
+    ASSERT_TRUE(run.Succeeded() && run.dumped) << run.Describe();
+    const Json& d = run.state;
     EXPECT_EQ(d["overlay"]["visible"], withScript);
     std::filesystem::remove_all(dir);
   }

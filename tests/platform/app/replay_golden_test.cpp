@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/core/json.h"
+#include "support/headless_run.h"
 #include "platform/golden_file.h"
 
 namespace vellaby::test {
@@ -31,16 +32,12 @@ class ReplayGoldenTest : public ::testing::Test {
   std::string Play(const std::string& script, const std::string& args) {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string dump = (dir / "state.json").string();
-    const std::string cmd = std::string(VELLABY_APP_BINARY) + " --headless --data-dir " +
-                            (dir / "data").string() + " " + args + " --input " +
-                            VELLABY_SOURCE_CONTENT + "/replays/" + script + " --dump-state " + dump +
-                            " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    std::ifstream in(dump);
-    if (!in) return "no state dump";
-    const Json d = Json::parse(in);
+    const HeadlessRun run = RunHeadless("--data-dir " + (dir / "data").string() + " " + args + " --input " +
+                                            VELLABY_SOURCE_CONTENT + "/replays/" + script,
+                                        dir / "state.json");
+    EXPECT_TRUE(run.Succeeded()) << run.Describe();
+    if (!run.dumped) return "no state dump";
+    const Json& d = run.state;
     const Json& level = d["level"];
     std::ostringstream out;
     out << "frame " << d["scene"]["frame"].get<long long>() << " ";
