@@ -114,7 +114,9 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
     SCOPED_TRACE("build index " + std::to_string(l.buildIndex) + ", " + l.script);
     ASSERT_TRUE(fs::is_regular_file(std::string(VELLABY_SOURCE_CONTENT) + "/" + l.script))
         << "every shipped level has a win script (vellaby-solve writes one)";
-    if (l.theme != theme) ASSERT_NO_FATAL_FAILURE(EnterTheme(l.theme));
+    if (l.theme != theme) {
+      ASSERT_NO_FATAL_FAILURE(EnterTheme(l.theme));
+    }
     theme = l.theme;
     Json d = Play(l.buildIndex, l.script);
     EXPECT_EQ(d["level"]["state"], "Success");
