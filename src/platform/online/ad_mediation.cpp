@@ -25,14 +25,14 @@ class EmptyAd : public Base, public std::enable_shared_from_this<EmptyAd<Base>> 
       auto self = watch.lock();
       if (!self) return;
       self->state_ = AdLoadState::Unloaded;
-      self->OnAdFailedToLoad.Raise(AdError{"no ads: the provider is \"none\""});
+      self->OnAdFailedToLoad.Invoke(AdError{"no ads: the provider is \"none\""});
       if (done) done(false);
     });
   }
   void Show() override {
     std::weak_ptr<EmptyAd> watch = this->shared_from_this();
     Engine::Current().mainThread().Post([watch] {
-      if (auto self = watch.lock()) self->OnAdFailedToShow.Raise(AdError{"not loaded"});
+      if (auto self = watch.lock()) self->OnAdFailedToShow.Invoke(AdError{"not loaded"});
     });
   }
 
