@@ -13,6 +13,8 @@
 #include "app/bare_services.h"
 #include "app/components.h"
 #include "app/content_location.h"
+#include "app/game_state_dump.h"
+#include "app/scoped_install.h"
 #include "platform/app/frame_overlay.h"
 #include "platform/app/runner.h"
 #include "platform/app/state_dump.h"
@@ -186,7 +188,46 @@ int RunApp(const AppOptions& opt) {
 
 namespace {
 
-int RunGame(const AppOptions& opt) {
+// What one run holds, declared in the order it is set up. Members go in the reverse order, so
+// whichever step ends the run, each install is undone, last made first, while what it points at
+// is still alive. Read bottom-up, the declarations are the teardown: the world (routines, the
+// game's services, the scenes' objects) while the store is still open, since OnDestroy handlers
+// may save; then the installs; the sound device while SDL is still up (the window goes after
+// it); the store detached and saved; the log closed.
+struct GameRun {
+  explicit GameRun(const EngineOptions& eo)
+      : engine(eo), world([this] {
+          engine.routines().Clear();
+          GameContext::Of(engine).DestroyAll();
+          engine.world().DestroyAllNow();
+        }) {}
+
+  Engine engine;
+  std::unique_ptr<ScriptedInput> script;
+  std::unique_ptr<DataLock> lock;
+  std::unique_ptr<PrefStore> prefs;
+  std::unique_ptr<Window> window;
+  ScopedInstall logFile;
+  ScopedInstall prefsAttached;
+  ScopedInstall soundDevice;
+  DesktopUrlOpener desktopUrls;  // only a windowed run hands addresses to the desktop
+  std::unique_ptr<HouseAds> houseAds;
+  std::unique_ptr<AdjustClient> adjust;
+  ScopedInstall input;
+  ScopedInstall urls;
+  ScopedInstall drawing;
+  ScopedInstall ads;
+  ScopedInstall analytics;
+  ScopedInstall rewardPopup;
+  ScopedInstall toastDoor;
+  ScopedInstall levelScenes;
+  ScopedInstall world;
+};
+
+/// Stops with a code, or nothing to go on.
+using Step = std::optional<int>;
+
+Step CheckContentFolder(const AppOptions& opt) {
   std::error_code ec;
   if (!fs::is_directory(opt.contentDir, ec)) {
     Complain("--content: " + opt.contentDir + " is not a folder");
@@ -196,15 +237,13 @@ int RunGame(const AppOptions& opt) {
     Complain("--content: " + opt.contentDir + " has no build.json (is it the content folder?)");
     return 2;
   }
+  return std::nullopt;
+}
 
-  EngineOptions eo;
-  eo.contentDir = opt.contentDir;
-  eo.seed = opt.seed;
-  Engine engine(eo);
-  RegisterComponents(engine.registry());
-
-  // Everything the run will read is checked before the player's data is opened.
-  std::unique_ptr<ScriptedInput> script;
+// Everything the run will read is checked before the player's data is opened.
+Step CheckContent(GameRun& run, const AppOptions& opt) {
+  Engine& engine = run.engine;
+  std::error_code ec;
   try {
     engine.scenes().LoadBuildList("build.json");
     if (opt.scene) {
@@ -217,7 +256,7 @@ int RunGame(const AppOptions& opt) {
         throw ContentError("--scene: build index 1 is the data-transfer scene, which the boot loads itself");
     }
     if (!opt.inputFile.empty())
-      script = std::make_unique<ScriptedInput>(ScriptedInput::FromFile(opt.inputFile));
+      run.script = std::make_unique<ScriptedInput>(ScriptedInput::FromFile(opt.inputFile));
     if (!opt.sceneFile.empty()) {
       std::string path = fs::absolute(opt.sceneFile, ec).string();
       if (!fs::is_regular_file(path, ec)) throw ContentError(opt.sceneFile + ": file not found");
@@ -233,7 +272,11 @@ int RunGame(const AppOptions& opt) {
     Complain(e.what());
     return 2;
   }
+  return std::nullopt;
+}
 
+Step OpenPlayerData(GameRun& run, const AppOptions& opt) {
+  std::error_code ec;
   fs::create_directories(opt.dataDir, ec);
   if (!fs::is_directory(opt.dataDir, ec)) {
     Complain("--data-dir: cannot create the folder " + opt.dataDir);
@@ -242,151 +285,142 @@ int RunGame(const AppOptions& opt) {
   // One game at a time on a folder: two would each save the record they read at start.
   std::string storeError;
   DataLock::Failure lockFailure;
-  auto lock = DataLock::Acquire(opt.dataDir, &storeError, &lockFailure);
-  if (!lock) {
+  run.lock = DataLock::Acquire(opt.dataDir, &storeError, &lockFailure);
+  if (!run.lock) {
     Complain(storeError + (lockFailure == DataLock::Failure::Held ? "; close that game first" : ""));
     return 1;
   }
-  auto prefs = PrefStore::Open((fs::path(opt.dataDir) / "prefs.db").string(), &storeError);
-  if (!prefs) {
+  run.prefs = PrefStore::Open((fs::path(opt.dataDir) / "prefs.db").string(), &storeError);
+  if (!run.prefs) {
     Complain(storeError);
     return 1;
   }
   Log::OpenFile((fs::path(opt.dataDir) / "vellaby.log").string());
+  run.logFile = ScopedInstall([] { Log::OpenFile(""); });
   if (!storeError.empty()) Log::Error("{}", storeError);
-  engine.SetPrefs(prefs.get());
+  run.engine.SetPrefs(run.prefs.get());
+  run.prefsAttached = ScopedInstall([&run] {
+    run.engine.SetPrefs(nullptr);
+    run.prefs->Save();
+  });
+  return std::nullopt;
+}
 
-  std::unique_ptr<Window> window;
-  DesktopUrlOpener desktopUrls;  // only a windowed run hands addresses to the desktop
-  if (!opt.headless) {
-    std::string error;
-    window = Window::Open("Vellaby", LoadWindowGeometry(WindowStatePath(opt.dataDir)), &error);
-    if (!window) {
-      g_windowedRun = false;  // no display to show a message box on either
-      Complain(error + " (try --headless)");
-      return 1;
-    }
-    window->LoadCursor((fs::path(opt.contentDir) / "sprites/ui/cursor.svg").string(), 32);
-    window->SetEngine(&engine);
-    UrlOpener::Install(&desktopUrls);
-    window->SetScript(script.get());
-    int w, h;
-    window->DrawableSize(w, h);
-    engine.SetScreenSize(w, h);
-    InputState::Of(engine).SetSource(window.get());
-  } else {
-    InputState::Of(engine).SetSource(script.get());
+Step OpenWindow(GameRun& run, const AppOptions& opt) {
+  Engine& engine = run.engine;
+  if (opt.headless) {
+    InputState::Of(engine).SetSource(run.script.get());
+    run.input = ScopedInstall([&engine] { InputState::Of(engine).SetSource(nullptr); });
+    return std::nullopt;
   }
+  std::string error;
+  run.window = Window::Open("Vellaby", LoadWindowGeometry(WindowStatePath(opt.dataDir)), &error);
+  if (!run.window) {
+    g_windowedRun = false;  // no display to show a message box on either
+    Complain(error + " (try --headless)");
+    return 1;
+  }
+  run.window->LoadCursor((fs::path(opt.contentDir) / "sprites/ui/cursor.svg").string(), 32);
+  run.window->SetEngine(&engine);
+  run.urls = InstallScoped<UrlOpener>(&run.desktopUrls);
+  run.window->SetScript(run.script.get());
+  int w, h;
+  run.window->DrawableSize(w, h);
+  engine.SetScreenSize(w, h);
+  InputState::Of(engine).SetSource(run.window.get());
+  run.input = ScopedInstall([&engine] { InputState::Of(engine).SetSource(nullptr); });
+  return std::nullopt;
+}
 
-  // Drawing: into the window, or offscreen in software when a headless run wants a screenshot;
-  // otherwise the null renderer, which still lays the widgets out.
-  if (window) {
-    engine.Service<Renderer>().SetBackend(std::make_unique<SdlBackend>(window->sdlRenderer()));
+// Drawing: into the window, or offscreen in software when a headless run wants a screenshot;
+// otherwise the null renderer, which still lays the widgets out. A window's backend draws with
+// the window's own renderer, so it goes back to the null one before the window closes.
+Step SetUpDrawing(GameRun& run, const AppOptions& opt) {
+  Renderer& renderer = run.engine.Service<Renderer>();
+  if (run.window) {
+    renderer.SetBackend(std::make_unique<SdlBackend>(run.window->sdlRenderer()));
   } else if (!opt.screenshot.empty()) {
     std::string error;
-    auto offscreen = SdlBackend::Offscreen(engine.screenWidth(), engine.screenHeight(), &error);
+    auto offscreen = SdlBackend::Offscreen(run.engine.screenWidth(), run.engine.screenHeight(), &error);
     if (!offscreen) {
       Complain(error);
       return 1;
     }
-    engine.Service<Renderer>().SetBackend(std::move(offscreen));
+    renderer.SetBackend(std::move(offscreen));
+  } else {
+    return std::nullopt;
   }
+  run.drawing = ScopedInstall([&renderer] { renderer.SetBackend(nullptr); });
+  return std::nullopt;
+}
 
-  // --- sound: a device only when there is a window; headless runs keep the null backend,
-  // which records what played ---
-  if (!opt.headless) {
-    std::string audioError;
-    if (auto device = SdlAudioBackend::Open(&audioError))
-      engine.Service<AudioSystem>().SetBackend(std::move(device));
-    else
-      Log::Warning("{} (the game plays silently)", audioError);
+// A sound device only when there is a window; headless runs keep the null backend, which records
+// what played.
+void OpenSound(GameRun& run, const AppOptions& opt) {
+  if (opt.headless) return;
+  AudioSystem& audio = run.engine.Service<AudioSystem>();
+  std::string audioError;
+  if (auto device = SdlAudioBackend::Open(&audioError)) {
+    audio.SetBackend(std::move(device));
+    run.soundDevice = ScopedInstall([&audio] { audio.SetBackend(std::make_unique<NullAudioBackend>()); });
+  } else {
+    Log::Warning("{} (the game plays silently)", audioError);
   }
+}
 
-  // --- ads and analytics: the house-ad provider unless the settings say "none" (every load
-  // then fails), and the analytics client only once an app token is configured ---
-  std::unique_ptr<HouseAds> houseAds;
-  std::unique_ptr<AdjustClient> adjust;
+// The house-ad provider unless the settings say "none" (every load then fails), and the
+// analytics client only once an app token is configured.
+Step InstallAdsAndAnalytics(GameRun& run, const AppOptions& opt) {
+  Engine& engine = run.engine;
   try {
     HouseAdSettings adSettings = HouseAdSettings::Load(engine, "config/house_ads.json");
     if (adSettings.provider == "house") {
-      houseAds = std::make_unique<HouseAds>(engine, std::move(adSettings), opt.seed);
-      HouseAdView::Present(*houseAds, Prefab{"prefabs/ads/house_ad_card.json"});
-      AdMediation::Install(houseAds.get());
+      run.houseAds = std::make_unique<HouseAds>(engine, std::move(adSettings), opt.seed);
+      HouseAdView::Present(*run.houseAds, Prefab{"prefabs/ads/house_ad_card.json"});
+      run.ads = InstallScoped<AdMediation>(run.houseAds.get());
     }
     AdjustSettings adjustSettings =
         AdjustSettings::FromJson(engine.resources().LoadJson("config/adjust.json"), "config/adjust.json");
     if (!adjustSettings.appToken.empty()) {
       // The one HTTP client of the online services: one worker, one set of connections.
-      adjust = std::make_unique<AdjustClient>(engine.Service<OnlineServices>().Http(), std::move(adjustSettings),
-                                              AdjustClient::DeviceId(PrefStore::Of(engine)));
-      AnalyticsEvents::Install(adjust.get());
+      run.adjust = std::make_unique<AdjustClient>(engine.Service<OnlineServices>().Http(),
+                                                  std::move(adjustSettings), AdjustClient::DeviceId(PrefStore::Of(engine)));
+      run.analytics = InstallScoped<AnalyticsEvents>(run.adjust.get());
     }
   } catch (const ContentError& e) {
     Complain(e.what());
     return 2;
   }
+  return std::nullopt;
+}
+
+// The doors lower folders open into the screens: the reward popup, and the offline warning on the
+// toast strip once the boot scene has made it.
+void InstallDoors(GameRun& run) {
   InstallRewardPopupDoor();
-  // The offline warning goes out on the toast strip once the boot scene has made it.
+  run.rewardPopup = ScopedInstall([] { MediationAds::InstallRewardPopup(nullptr); });
   InternetChecking::InstallToastDoor([](const std::string& message, float seconds) {
     if (Toast* toast = Toast::Find()) toast->ShowMessage(message, seconds);
     else Log::Info("toast: {}", message);
   });
+  run.toastDoor = ScopedInstall([] { InternetChecking::InstallToastDoor(nullptr); });
+}
 
-  StateDump dump;
-  dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
-  dump.Add("dialogs", [] { return DialogsDumpMember(); });
-  dump.Add("locale", [] { return LocaleDumpMember(); });
-  dump.Add("save", [] {
-    if (!GameData::HasInstance()) return Json(nullptr);
-    return Json::parse(WriteSaveText(GameData::Ins()->prefData));
+// A boot straight into a level plays that level, as choosing it in the level list would, and
+// so does each level it leads on to (the win dialog's next level): each plays and records as
+// the level of its own theme, whichever theme is current.
+void PlayLevelsFromBoot(GameRun& run, const AppOptions& opt) {
+  if (!opt.scene || *opt.scene < GameConstants::GAME_PLAY_SCENE) return;
+  SceneManager& scenes = run.engine.scenes();
+  int id = scenes.AddSceneLoaded([](const Scene& s, LoadSceneMode) {
+    if (s.buildIndex >= GameConstants::GAME_PLAY_SCENE) LevelState::PlayLevelScene(s.buildIndex);
   });
-  dump.Add("level", [] { return LevelState::DumpMember(); });
-  dump.Add("ads", [] { return MediationAds::DumpMember(); });
-  dump.Add("physics", [&engine] { return StateDump::PhysicsMember(engine); });
-  // Made in headless runs too, so that a script's F3 shows in the dump.
-  FrameOverlay& overlay = engine.Service<FrameOverlay>();
-  dump.Add("overlay", [&overlay] { return overlay.DumpMember(); });
-  dump.Add("themeShop", [] { return ThemeShop::DumpMember(); });
-  dump.Add("shop", [] { return SkinShopDialog::DumpMember(); });
-  dump.Add("gift", [] { return DailyGiftController::DumpMember(); });
-  dump.Add("toast", [] { return Toast::DumpMember(); });
-  // Which archer the level plays: the index, among the level's archers, of the one switched on.
-  dump.Add("archer", [] {
-    auto* chars = FindObjectOfType<CharacterManager>();
-    if (!chars) return Json(nullptr);
-    Json playing = nullptr;
-    for (size_t i = 0; i < chars->characters.size(); ++i)
-      if (BowManager* b = chars->characters[i].Get(); b && b->gameObject()->activeSelf())
-        playing = static_cast<int>(i);
-    return Json{{"playing", playing}, {"archers", chars->characters.size()}};
-  });
-  dump.Add("fader", [] { return ScreenFader::DumpMember(); });
-  // The widget with the keyboard focus, and whether gameplay holds the focus keys.
-  dump.Add("focus", [&engine] {
-    auto* events = engine.FindService<EventSystem>();
-    if (!events) return Json(nullptr);
-    GameObject* o = events->selectedObject();
-    return Json{{"selected", o ? Json(o->name) : Json(nullptr)}, {"held", events->navigationHeld()}};
-  });
-  // The account and the cloud record, and what the offline stand-ins were asked to send or open.
-  dump.Add("online", [&engine] {
-    Json online = FirebaseController::DumpMember(engine);
-    online["internet"] = InternetChecking::DumpMember();
-    online["events"] = AnalyticsEvents::Unsent();
-    online["urls"] = UrlOpener::NotOpened();
-    return online;
-  });
+  run.levelScenes = ScopedInstall([&scenes, id] { scenes.RemoveSceneLoaded(id); });
+}
 
-  // A boot straight into a level plays that level, as choosing it in the level list would, and
-  // so does each level it leads on to (the win dialog's next level): each plays and records as
-  // the level of its own theme, whichever theme is current.
-  if (opt.scene && *opt.scene >= GameConstants::GAME_PLAY_SCENE) {
-    engine.scenes().AddSceneLoaded([](const Scene& s, LoadSceneMode) {
-      if (s.buildIndex >= GameConstants::GAME_PLAY_SCENE) LevelState::PlayLevelScene(s.buildIndex);
-    });
-  }
-
-  int code = 0;
+int PlayFrames(GameRun& run, const AppOptions& opt, FrameOverlay& overlay) {
+  Engine& engine = run.engine;
+  std::error_code ec;
   try {
     if (!opt.sceneFile.empty()) {
       engine.scenes().LoadSceneFileNow(fs::absolute(opt.sceneFile, ec).string());
@@ -399,27 +433,32 @@ int RunGame(const AppOptions& opt) {
     rs.frames = opt.frames;
     // Headless frames are a fixed step, so the first one reads exactly the time asked for.
     if (opt.now) TimeActions::SetClockStart(*opt.now, opt.headless ? rs.headlessStep : 0.0);
-    if (window) rs.frameTimed = [&overlay](double seconds) { overlay.FrameTimed(seconds); };
+    if (run.window) rs.frameTimed = [&overlay](double seconds) { overlay.FrameTimed(seconds); };
     if (opt.untilOutcome) {
       // A cap of 3 minutes at the headless step, so a level that never ends cannot hold a run.
       if (rs.frames < 0) rs.frames = static_cast<long long>(180.0 / rs.headlessStep);
       rs.stopWhen = [] { return LevelState::OutcomeShowing(); };
     }
-    RunFrames(engine, rs, window.get());
+    RunFrames(engine, rs, run.window.get());
   } catch (const ContentError& e) {
     Log::Error("{}", e.what());
-    if (window) Window::ShowError("Vellaby", e.what(), window.get());
-    code = 1;
+    if (run.window) Window::ShowError("Vellaby", e.what(), run.window.get());
+    return 1;
   }
-  if (window) {
+  return 0;
+}
+
+// What the run leaves behind: the window's place, the screenshot and the state dump.
+int WriteOutputs(GameRun& run, const AppOptions& opt, const StateDump& dump) {
+  int code = 0;
+  if (run.window) {
     std::string error;
-    if (!SaveWindowGeometry(WindowStatePath(opt.dataDir), window->Geometry(), &error))
+    if (!SaveWindowGeometry(WindowStatePath(opt.dataDir), run.window->Geometry(), &error))
       Log::Warning("{}", error);
   }
-
   if (!opt.screenshot.empty()) {
     std::string error;
-    if (!engine.Service<Renderer>().SaveScreenshot(opt.screenshot, &error)) {
+    if (!run.engine.Service<Renderer>().SaveScreenshot(opt.screenshot, &error)) {
       Complain(error);
       code = 1;
     }
@@ -431,19 +470,35 @@ int RunGame(const AppOptions& opt) {
       code = 1;
     }
   }
-  // The world goes while the store is still open: OnDestroy handlers may save. The game's
-  // services go first, the last made first, then whatever the scenes still hold.
-  engine.routines().Clear();
-  GameContext::Of(engine).DestroyAll();
-  engine.world().DestroyAllNow();
-  AdMediation::Install(nullptr);
-  AnalyticsEvents::Install(nullptr);
-  MediationAds::InstallRewardPopup(nullptr);
-  // The sound device closes while SDL is still up (the window goes before the engine).
-  if (!opt.headless) engine.Service<AudioSystem>().SetBackend(std::make_unique<NullAudioBackend>());
-  engine.SetPrefs(nullptr);
-  prefs->Save();
-  Log::OpenFile("");
+  return code;
+}
+
+int RunGame(const AppOptions& opt) {
+  if (Step stop = CheckContentFolder(opt)) return *stop;
+
+  EngineOptions eo;
+  eo.contentDir = opt.contentDir;
+  eo.seed = opt.seed;
+  GameRun run(eo);
+  RegisterComponents(run.engine.registry());
+
+  for (auto step : {CheckContent, OpenPlayerData, OpenWindow, SetUpDrawing})
+    if (Step stop = step(run, opt)) return *stop;
+  OpenSound(run, opt);
+  if (Step stop = InstallAdsAndAnalytics(run, opt)) return *stop;
+  InstallDoors(run);
+
+  // Made in headless runs too, so that a script's F3 shows in the dump.
+  FrameOverlay& overlay = run.engine.Service<FrameOverlay>();
+  StateDump dump;
+  AddGameDumpMembers(dump, run.engine, overlay);
+  PlayLevelsFromBoot(run, opt);
+
+  int code = PlayFrames(run, opt, overlay);
+  if (WriteOutputs(run, opt, dump) != 0) code = 1;
+  // Here rather than at scope exit, so that a handler that throws while the world goes stops
+  // the run as any other throw does; the rest is undone as `run` goes.
+  run.world.Undo();
   return code;
 }
 

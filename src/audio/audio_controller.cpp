@@ -77,6 +77,18 @@ void AudioController::SetMusicVolume(float vol) {
   if (musicAus) musicAus->SetVolume(vol);
 }
 
+void AudioController::SetPlayerMusicVolume(float value) {
+  musicVolume = value;
+  if (musicAus) musicAus->SetVolume(value);
+  GameData::Ins()->prefData.musicVol = value;
+}
+
+void AudioController::SetPlayerSoundVolume(float value) {
+  sfxVolume = value;
+  if (sfxAus) sfxAus->SetVolume(value);
+  GameData::Ins()->prefData.soundVol = value;
+}
+
 void AudioController::EnableAudio(bool isOn) {
   if (!musicAus || !sfxAus) return;
   musicAus->SetVolume(isOn ? musicVolume : 0.0f);

@@ -35,6 +35,10 @@ class AudioController : public Singleton<AudioController> {
   /// The home screen's music: a random looping track, faded in to the saved music volume.
   void PlayMusic(const std::vector<AudioClipPtr>& clips);
   void SetMusicVolume(float vol);
+  /// The player's music and effects volumes (0 to 1), as the volume sliders set them: heard at once
+  /// and kept in the save record.
+  void SetPlayerMusicVolume(float value);
+  void SetPlayerSoundVolume(float value);
   void EnableAudio(bool isOn);
   /// Fades `audioSource` out over 0.3 s and stops it; nothing when it is already silent.
   void StopPlayMusic(AudioSource* audioSource);

@@ -83,55 +83,65 @@ void BowManager::Update() {
   if (!playing) return;
   if (PauseAsked()) return;
 
-  // The pointer, the keys and the pad each make a press, a drag and a release; one of them at a
-  // time holds the string, and the same rules below decide the shot whichever it is.
+  const PullInput in = ArbitratePull();
+  UpdatePullState(in);
+  if (isDragging) {
+    if (!m_isFiring && !Aim(in.at)) return;
+  } else if (animArrow) {
+    animArrow->SetActive(false);
+  }
+
+  const float sx = transform().localScale().x;
+  if (sx > 0) arrowForce = std::fabs(arrowForce);
+  else if (sx < 0) arrowForce = -std::fabs(arrowForce);
+}
+
+// The pointer, the keys and the pad each make a press, a drag and a release; one of them at a
+// time holds the string, and the same rules decide the shot whichever it is.
+BowManager::PullInput BowManager::ArbitratePull() {
   const InputState& in = InputState::Of(Engine::Current());
   const float dt = Time::deltaTime();
   const VirtualPull::Step keys = m_keys.Update(in, dt);
   const VirtualPull::Step pad = m_pad.Update(in, dt);
-  const Vec2 anchor{0.5f, 0.5f};
   if (!isDragging && !m_pressIgnored) {
     if (Input::GetButtonDown("Fire1")) m_source = PullSource::Pointer;
     else if (m_keys.pulling() || keys.release) m_source = PullSource::Keys;
     else if (m_pad.pulling() || pad.release) m_source = PullSource::Pad;
   }
-  bool press = false, release = false;
-  Vec2 at{};
-  switch (m_source) {
-    case PullSource::Pointer:
-      press = Input::GetButtonDown("Fire1");
-      release = Input::GetButtonUp("Fire1");
-      at = PointerNormalised();
-      break;
-    case PullSource::Keys:
-    case PullSource::Pad: {
-      VirtualPull& pull = m_source == PullSource::Keys ? m_keys : m_pad;
-      const VirtualPull::Step& step = m_source == PullSource::Keys ? keys : pad;
-      // A pull held while the bow could not take it (an arrow in flight, a dialog) is taken as
-      // soon as it can be, rather than waiting for a new key press.
-      press = pull.pulling() && !isDragging;
-      release = step.release;
-      at = anchor + step.drag;
-      if (press && LevelDialogs::IsShowing()) {
-        pull.Cancel();
-        press = false;
-      }
-      break;
+  PullInput pull;
+  if (m_source == PullSource::Pointer) {
+    pull.press = Input::GetButtonDown("Fire1");
+    pull.release = Input::GetButtonUp("Fire1");
+    pull.at = PointerNormalised();
+  } else {
+    VirtualPull& device = m_source == PullSource::Keys ? m_keys : m_pad;
+    const VirtualPull::Step& step = m_source == PullSource::Keys ? keys : pad;
+    // A pull held while the bow could not take it (an arrow in flight, a dialog) is taken as
+    // soon as it can be, rather than waiting for a new key press.
+    pull.press = device.pulling() && !isDragging;
+    pull.release = step.release;
+    pull.at = kPullAnchor + step.drag;
+    if (pull.press && LevelDialogs::IsShowing()) {
+      device.Cancel();
+      pull.press = false;
     }
   }
   // Only the holder's string counts: another device's pull started meanwhile is dropped.
-  if (isDragging || press) {
+  if (isDragging || pull.press) {
     if (m_source != PullSource::Keys) m_keys.Cancel();
     if (m_source != PullSource::Pad) m_pad.Cancel();
   }
+  return pull;
+}
 
-  if (press && !m_isFiring) {
+void BowManager::UpdatePullState(const PullInput& in) {
+  if (in.press && !m_isFiring) {
     if (PressTakenElsewhere(m_source == PullSource::Pointer)) {
       m_pressIgnored = true;
     } else {
       m_pressIgnored = false;
       isDragging = true;
-      pos1 = m_source == PullSource::Pointer ? at : anchor;
+      pos1 = m_source == PullSource::Pointer ? in.at : kPullAnchor;
       // A new pull starts from nothing: a release in this same frame, before any drag step has
       // measured the pull, must not shoot with the last shot's.
       pos2 = pos1;
@@ -140,7 +150,7 @@ void BowManager::Update() {
   }
   // Only a release that ends a drag the bow took counts; a tap on the interface, or a release
   // after a press made while firing, must not shoot again with the last pull.
-  if (release && !m_isFiring && isDragging && !m_pressIgnored) {
+  if (in.release && !m_isFiring && isDragging && !m_pressIgnored) {
     isDragging = false;
     m_isFiring = true;
     if (distance > 0.1f) {
@@ -148,41 +158,29 @@ void BowManager::Update() {
     } else {
       ResetFire();
     }
-  } else if (release) {
+  } else if (in.release) {
     m_pressIgnored = false;
   }
+}
 
-  if (isDragging) {
-    if (!m_isFiring) {
-      if (animArrow) animArrow->SetActive(true);
-      pos2 = m_source == PullSource::Pointer ? at : pos1 + (at - anchor);
-      distance = (pos2 - pos1).Length() * mulDistaceDrag;
-      if (distance < 0.05f) return;
-      float A;
-      if (transform().localScale().x > 0) {
-        Vec2 d = pos1 - pos2;
-        float a = std::atan2(d.y, d.x);
-        if (d.x < 0) Mirror();
-        A = a * 57.29578f;
-        if (hand) hand->transform().SetEulerAngles({0, 0, A * handRotRate + m_handStartingRot});
-      } else {
-        Vec2 d = pos2 - pos1;
-        float a = std::atan2(d.y, d.x);
-        if (d.x < 0) Mirror();
-        A = a * 57.29578f;
-        if (hand) hand->transform().SetEulerAngles({0, 0, A * handRotRate - m_handStartingRot});
-      }
-      if (head) head->transform().SetEulerAngles({0, 0, A});
-      dragXReverse = distance - maxLimited;
-      dragX = std::clamp(maxLimited - distance, minLimited, maxLimited);
-    }
-  } else if (animArrow) {
-    animArrow->SetActive(false);
-  }
-
-  const float sx = transform().localScale().x;
-  if (sx > 0) arrowForce = std::fabs(arrowForce);
-  else if (sx < 0) arrowForce = -std::fabs(arrowForce);
+bool BowManager::Aim(Vec2 at) {
+  if (animArrow) animArrow->SetActive(true);
+  pos2 = m_source == PullSource::Pointer ? at : pos1 + (at - kPullAnchor);
+  distance = (pos2 - pos1).Length() * mulDistaceDrag;
+  if (distance < 0.05f) return false;
+  // The bow points away from the pull; an archer facing left (a mirrored scale) measures it the
+  // other way round, and turns its hand the other way from where it starts.
+  // (The pull is subtracted the other way rather than negated: a level pull has a zero height,
+  // and negating it would make that -0, which turns a shot aimed at 180 degrees into -180.)
+  const float facing = transform().localScale().x > 0 ? 1.0f : -1.0f;
+  const Vec2 d = facing > 0 ? pos1 - pos2 : pos2 - pos1;
+  if (d.x < 0) Mirror();
+  const float A = std::atan2(d.y, d.x) * 57.29578f;
+  if (hand) hand->transform().SetEulerAngles({0, 0, A * handRotRate + facing * m_handStartingRot});
+  if (head) head->transform().SetEulerAngles({0, 0, A});
+  dragXReverse = distance - maxLimited;
+  dragX = std::clamp(maxLimited - distance, minLimited, maxLimited);
+  return true;
 }
 
 void BowManager::SpawnArrow() {

@@ -60,6 +60,20 @@ class BowManager : public Component {
 
  private:
   enum class PullSource { Pointer, Keys, Pad };
+  /// What the device holding the string did this frame; `at` is in fractions of the screen.
+  struct PullInput {
+    bool press = false;
+    bool release = false;
+    Vec2 at{};
+  };
+  /// Where a key or pad pull starts, in fractions of the screen.
+  static constexpr Vec2 kPullAnchor{0.5f, 0.5f};
+  /// Picks the device that holds the string and reads its press, drag and release.
+  PullInput ArbitratePull();
+  /// Starts, ends or drops the pull from this frame's press and release.
+  void UpdatePullState(const PullInput& in);
+  /// Turns the bow to the pull; false while the pull is too short to aim.
+  bool Aim(Vec2 at);
   /// The pointer in fractions of the screen.
   static Vec2 PointerNormalised();
   /// Whether a press this frame belongs to the interface rather than the bow.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/multicast.h"
 #include "platform/core/routine.h"
 
 #include "progress/save_record.h"
@@ -21,18 +22,9 @@
 
 namespace vellaby {
 
-/// An event without arguments; listeners run in the order they were added.
-class DataEvent {
- public:
-  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-  void RemoveAllListeners() { listeners_.clear(); }
-  void Invoke() const {
-    auto snapshot = listeners_;  // a listener may add or remove
-    for (auto& l : snapshot) l();
-  }
-
- private:
-  std::vector<std::function<void()>> listeners_;
+/// A load event of the save record.
+struct DataEvent : Multicast<> {
+  DataEvent() : Multicast<>("save-record listener") {}
 };
 
 class GameData : public Singleton<GameData> {

@@ -10,7 +10,7 @@
 #include "platform/core/component.h"
 #include "platform/ui/text.h"
 #include "screens/dialog_type.h"
-#include "screens/multicast.h"
+#include "platform/core/multicast.h"
 
 namespace vellaby {
 
@@ -24,11 +24,11 @@ class Dialog : public Component {
   Ref<Text> title;
   Ref<Text> message;
   /// Raised by Show, at once (not when the in-animation ends).
-  Multicast<Dialog*> onDialogOpened;
+  Multicast<Dialog*> onDialogOpened{"dialog notification handler"};
   /// Raised by Close.
-  Multicast<Dialog*> onDialogClosed;
+  Multicast<Dialog*> onDialogClosed{"dialog notification handler"};
   /// Raised when the close has finished, just before the dialog destroys itself.
-  Multicast<> onDialogCompleteClosed;
+  Multicast<> onDialogCompleteClosed{"dialog notification handler"};
   /// Stamped by DialogDB::GetDialog.
   DialogType dialogType = DialogType::YesNo;
   /// Whether the back key closes the manager's current dialog while this one is showing.

@@ -20,7 +20,7 @@
 #include "progress/singleton.h"
 #include "screens/dialog.h"
 #include "screens/dialog_type.h"
-#include "screens/multicast.h"
+#include "platform/core/multicast.h"
 
 namespace vellaby {
 
@@ -34,9 +34,9 @@ class DialogDB : public Singleton<DialogDB> {
   /// Templates (prefabs) indexed by DialogType value.
   std::vector<Prefab> baseDialogs;
   /// Raised after every show through the manager.
-  Multicast<> onDialogsOpened;
+  Multicast<> onDialogsOpened{"dialog notification handler"};
   /// Raised when the current dialog closes, or when a dialog closes while none is current.
-  Multicast<> onDialogsClosed;
+  Multicast<> onDialogsClosed{"dialog notification handler"};
   /// The opened dialogs, bottom first; the last one is normally `current`.
   std::vector<Ref<Dialog>> dialogs;
 

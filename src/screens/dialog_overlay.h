@@ -6,7 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/ui/image.h"
-#include "screens/multicast.h"
+#include "platform/core/multicast.h"
 
 namespace vellaby {
 

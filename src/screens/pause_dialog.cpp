@@ -42,19 +42,9 @@ void PauseDialog::Hide() {
   Time::SetTimeScale(1);
 }
 
-void PauseDialog::OnMusicChange(float value) {
-  AudioController* audio = AudioController::Ins();
-  audio->musicVolume = value;
-  if (audio->musicAus) audio->musicAus->SetVolume(value);
-  GameData::Ins()->prefData.musicVol = value;
-}
+void PauseDialog::OnMusicChange(float value) { AudioController::Ins()->SetPlayerMusicVolume(value); }
 
-void PauseDialog::OnSoundChange(float value) {
-  AudioController* audio = AudioController::Ins();
-  audio->sfxVolume = value;
-  if (audio->sfxAus) audio->sfxAus->SetVolume(value);
-  GameData::Ins()->prefData.soundVol = value;
-}
+void PauseDialog::OnSoundChange(float value) { AudioController::Ins()->SetPlayerSoundVolume(value); }
 
 void PauseDialog::Resume() { Close(); }
 

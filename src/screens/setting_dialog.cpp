@@ -52,19 +52,9 @@ void SettingDialog::Show() {
     if (m_filteredCodes[i] == saved) languagesDropdown->SetValue(static_cast<int>(i));
 }
 
-void SettingDialog::OnMusicChange(float value) {
-  AudioController* audio = AudioController::Ins();
-  audio->musicVolume = value;
-  if (audio->musicAus) audio->musicAus->SetVolume(value);
-  GameData::Ins()->prefData.musicVol = value;
-}
+void SettingDialog::OnMusicChange(float value) { AudioController::Ins()->SetPlayerMusicVolume(value); }
 
-void SettingDialog::OnSoundChange(float value) {
-  AudioController* audio = AudioController::Ins();
-  audio->sfxVolume = value;
-  if (audio->sfxAus) audio->sfxAus->SetVolume(value);
-  GameData::Ins()->prefData.soundVol = value;
-}
+void SettingDialog::OnSoundChange(float value) { AudioController::Ins()->SetPlayerSoundVolume(value); }
 
 void SettingDialog::OnDropdownValueChange(int pos) {
   if (m_filteredCodes.empty() || pos < 0 || pos >= static_cast<int>(m_filteredCodes.size())) return;

@@ -15,7 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
-#include "screens/multicast.h"
+#include "platform/core/multicast.h"
 
 namespace vellaby {
 
@@ -51,8 +51,8 @@ class SnapScrollRect : public Component,
   Ref<Text> tabName;
   std::string tabNamePrefix;
   ScaleItem scaleItem;
-  Multicast<int> onPageChanged;
-  Multicast<> OnFinalPage;
+  Multicast<int> onPageChanged{"dialog notification handler"};
+  Multicast<> OnFinalPage{"dialog notification handler"};
   float beginDragTimer = 0;
   int direction = 0;
 

@@ -97,11 +97,11 @@ TEST_F(GameDataTest, NothingIsSavedBeforeARecordHasBeenLoaded) {
 TEST_F(GameDataTest, TheFirstRunStartsFromDefaultsAndSavesThem) {
   GameData* data = MakeGameData();
   int inits = 0, locals = 0;
-  data->OnInit.AddListener([&] {
+  data->OnInit.Add([&] {
     ++inits;
     EXPECT_EQ(Prefs::gameData(), "") << "OnInit comes before the first save";
   });
-  data->OnLocalLoaded.AddListener([&] { ++locals; });
+  data->OnLocalLoaded.Add([&] { ++locals; });
   data->LoadLocal();
   EXPECT_EQ(inits, 1);
   EXPECT_EQ(locals, 1);
@@ -120,7 +120,7 @@ TEST_F(GameDataTest, AStoredRecordIsLoadedEvenWhileTheFirstRunFlagIsSet) {
     Prefs::SetGameData(R"({"musicVol": 0.3, "token": 120, "levelData": [{"stars": 2, "id": "0_0", "unlocked": 1}]})");
     GameData* data = MakeGameData();
     int inits = 0;
-    data->OnInit.AddListener([&] { ++inits; });
+    data->OnInit.Add([&] { ++inits; });
     data->LoadLocal();
     EXPECT_EQ(inits, 0);
     EXPECT_EQ(data->prefData.token, 120);
@@ -230,7 +230,7 @@ TEST_F(KeptRecordTest, AFailedLoadBeforeAnyRecordStartsFromDefaultsAndTheRunSave
   const std::string bad = R"({"token": 5, "levelData": [{"stars": "three"}]})";
   GameData* data = MakeGameData();
   int inits = 0;
-  data->OnInit.AddListener([&] { ++inits; });
+  data->OnInit.Add([&] { ++inits; });
   data->LoadData(bad);
   EXPECT_EQ(inits, 1);
   EXPECT_TRUE(data->dataLoaded());

@@ -1,15 +1,10 @@
 #include "platform/online/ad_mediation.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/engine_slot.h"
 
 namespace vellaby {
 namespace {
-
-struct AdMediationSlot : EngineSystem {
-  explicit AdMediationSlot(Engine&) {}
-  NoAdsMediation none;
-  AdMediation* installed = nullptr;
-};
 
 // An ad object that never fills: a load goes to loading and fails at the next frame.
 template <class Base>
@@ -30,14 +25,14 @@ class EmptyAd : public Base, public std::enable_shared_from_this<EmptyAd<Base>> 
       auto self = watch.lock();
       if (!self) return;
       self->state_ = AdLoadState::Unloaded;
-      self->OnAdFailedToLoad.Raise(AdError{"no ads: the provider is \"none\""});
+      self->OnAdFailedToLoad.Invoke(AdError{"no ads: the provider is \"none\""});
       if (done) done(false);
     });
   }
   void Show() override {
     std::weak_ptr<EmptyAd> watch = this->shared_from_this();
     Engine::Current().mainThread().Post([watch] {
-      if (auto self = watch.lock()) self->OnAdFailedToShow.Raise(AdError{"not loaded"});
+      if (auto self = watch.lock()) self->OnAdFailedToShow.Invoke(AdError{"not loaded"});
     });
   }
 
@@ -47,14 +42,9 @@ class EmptyAd : public Base, public std::enable_shared_from_this<EmptyAd<Base>> 
 
 }  // namespace
 
-AdMediation& AdMediation::Current() {
-  auto& slot = Engine::Current().Service<AdMediationSlot>();
-  return slot.installed ? *slot.installed : slot.none;
-}
+AdMediation& AdMediation::Current() { return CurrentProvider<AdMediation, NoAdsMediation>(); }
 
-void AdMediation::Install(AdMediation* mediation) {
-  Engine::Current().Service<AdMediationSlot>().installed = mediation;
-}
+void AdMediation::Install(AdMediation* mediation) { InstallProvider<AdMediation, NoAdsMediation>(mediation); }
 
 void NoAdsMediation::Initialize(const AdInitializationOptions&,
                                 std::function<void(bool, const std::string&)> done) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/json.h"
+#include "platform/core/multicast.h"
 
 namespace vellaby {
 
@@ -38,27 +39,10 @@ struct ImpressionEventArgs {
   std::optional<ImpressionData> impressionData;
 };
 
-/// A list of handlers; raising iterates over a copy, so a handler may add or remove freely.
+/// An ad object's or the provider's event, raised on the frame thread.
 template <class... A>
-class AdEvent {
- public:
-  using Handler = std::function<void(A...)>;
-  size_t Add(Handler h) {
-    handlers_.emplace_back(++next_, std::move(h));
-    return next_;
-  }
-  void Remove(size_t id) {
-    std::erase_if(handlers_, [id](const auto& p) { return p.first == id; });
-  }
-  void Raise(A... args) const {
-    auto copy = handlers_;
-    for (auto& [id, h] : copy) h(args...);
-  }
-  size_t size() const { return handlers_.size(); }
-
- private:
-  std::vector<std::pair<size_t, Handler>> handlers_;
-  size_t next_ = 0;
+struct AdEvent : Multicast<A...> {
+  AdEvent() : Multicast<A...>("ad event handler") {}
 };
 
 class AdObject {

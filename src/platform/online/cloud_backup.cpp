@@ -1,26 +1,10 @@
 #include "platform/online/cloud_backup.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_slot.h"
 
 namespace vellaby {
-namespace {
+CloudBackup& CloudBackup::Current() { return CurrentProvider<CloudBackup>(); }
 
-// Per engine, so a test's engine never sees another's backup.
-struct CloudBackupSlot : EngineSystem {
-  explicit CloudBackupSlot(Engine&) {}
-  CloudBackup none;
-  CloudBackup* installed = nullptr;
-};
-
-}  // namespace
-
-CloudBackup& CloudBackup::Current() {
-  auto& slot = Engine::Current().Service<CloudBackupSlot>();
-  return slot.installed ? *slot.installed : slot.none;
-}
-
-void CloudBackup::Install(CloudBackup* backup) {
-  Engine::Current().Service<CloudBackupSlot>().installed = backup;
-}
+void CloudBackup::Install(CloudBackup* backup) { InstallProvider<CloudBackup>(backup); }
 
 }  // namespace vellaby

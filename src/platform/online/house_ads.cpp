@@ -109,8 +109,8 @@ void HouseAds::LoadAd(const std::shared_ptr<Ad>& ad, std::function<void(bool)> d
     Post([watch, done, filled] {
       auto s = watch.lock();
       if (!s) return;
-      if (filled) s->Object().OnAdLoaded.Raise();
-      else s->Object().OnAdFailedToLoad.Raise(AdError{"no fill"});
+      if (filled) s->Object().OnAdLoaded.Invoke();
+      else s->Object().OnAdFailedToLoad.Invoke(AdError{"no fill"});
       if (done) done(filled);
     });
   }}));
@@ -124,7 +124,7 @@ void HouseAds::ShowAd(const std::shared_ptr<Ad>& ad) {
   std::string why = ad->state != AdLoadState::Loaded ? "not loaded" : "another ad is showing";
   std::weak_ptr<Ad> watch = ad;
   Post([watch, why] {
-    if (auto s = watch.lock()) s->Object().OnAdFailedToShow.Raise(AdError{why});
+    if (auto s = watch.lock()) s->Object().OnAdFailedToShow.Invoke(AdError{why});
   });
 }
 
@@ -159,9 +159,9 @@ void HouseAds::StartShow(const std::shared_ptr<Ad>& ad) {
     auto s = watch.lock();
     if (!s) return;
     if (present_ && showing_ && showing_->ad.lock() == s) present_(showing_->info);
-    s->Object().OnAdShown.Raise();
+    s->Object().OnAdShown.Invoke();
     ImpressionEventArgs impression{info.adUnitId, ImpressionData{revenue}};
-    OnImpression.Raise(impression);
+    OnImpression.Invoke(impression);
   });
 }
 
@@ -174,7 +174,7 @@ bool HouseAds::CloseShowing() {
   if (auto ad = watch.lock()) {
     ad->state = AdLoadState::Unloaded;
     Post([watch] {
-      if (auto s = watch.lock()) s->Object().OnAdClosed.Raise();
+      if (auto s = watch.lock()) s->Object().OnAdClosed.Invoke();
     });
   }
   return true;
@@ -209,7 +209,7 @@ void HouseAds::Animate() {
       std::weak_ptr<Ad> watch = ad;
       Post([watch] {
         if (auto s = watch.lock())
-          if (RewardedAd* r = s->Rewarded()) r->OnUserRewarded.Raise();
+          if (RewardedAd* r = s->Rewarded()) r->OnUserRewarded.Invoke();
       });
     }
   }

@@ -18,6 +18,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/message.h"
+#include "platform/core/multicast.h"
 
 namespace vellaby {
 
@@ -37,16 +38,11 @@ class UIEvent {
   using Listener = std::function<void(A...)>;
 
   /// Returns an id for RemoveListener.
-  ListenerId AddListener(Listener l) {
-    listeners_.emplace_back(++nextId_, std::move(l));
-    return nextId_;
-  }
-  void RemoveListener(ListenerId id) {
-    std::erase_if(listeners_, [id](const auto& e) { return e.first == id; });
-  }
+  ListenerId AddListener(Listener l) { return listeners_.Add(std::move(l)); }
+  void RemoveListener(ListenerId id) { listeners_.Remove(id); }
   /// Removes the listeners code added; the calls content wired stay.
-  void RemoveAllListeners() { listeners_.clear(); }
-  size_t listenerCount() const { return listeners_.size(); }
+  void RemoveAllListeners() { listeners_.Clear(); }
+  size_t listenerCount() const { return listeners_.count(); }
 
   void Invoke(A... args) {
     auto calls = wired;
@@ -54,14 +50,7 @@ class UIEvent {
       if (!c.target || c.message.empty()) continue;
       SendMessage(c.target.Get(), c.message, c.hasArg ? c.arg : AsArg(args...));
     }
-    auto snapshot = listeners_;
-    for (auto& [id, l] : snapshot) {
-      try {
-        l(args...);
-      } catch (const std::exception& e) {
-        Log::Error("a widget event listener threw: {}", e.what());
-      }
-    }
+    listeners_.Invoke(args...);
   }
 
   std::vector<WiredCall> wired;
@@ -76,8 +65,7 @@ class UIEvent {
     else if constexpr (std::is_convertible_v<T, std::string>) return std::string(v);
     else return {};
   }
-  std::vector<std::pair<ListenerId, Listener>> listeners_;
-  ListenerId nextId_ = 0;
+  Multicast<A...> listeners_{"widget event listener"};
 };
 
 namespace detail {

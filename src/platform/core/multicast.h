@@ -1,7 +1,12 @@
 #pragma once
-// A callback list that code adds to and removes from: the dialogs' and the manager's
-// notifications. Handlers run in the order they were added, over a snapshot, so a handler may add
-// or remove handlers (its own included) while the list runs.
+// Multicast: the one callback list of the game and the engine (the dialogs' notifications, the ad
+// objects' events, the save record's load events, and the code-added listeners of a widget event).
+// Handlers run in the order they were added, over a snapshot, so a handler may add or remove
+// handlers (its own included) while the list runs.
+//
+// A handler that throws is logged, and the ones after it still run: one listener's fault must not
+// keep the notification from the others, and the code that raised it (a frame-thread continuation,
+// a dialog closing) has nothing better to do with the error.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +22,9 @@ class Multicast {
  public:
   using Handler = std::function<void(A...)>;
   using Id = uint64_t;
+
+  /// `handlerKind` names the handlers in the log line of one that throws.
+  explicit Multicast(const char* handlerKind = "callback handler") : handlerKind_(handlerKind) {}
 
   /// Returns an id for Remove.
   Id Add(Handler h) {
@@ -37,7 +45,7 @@ class Multicast {
       try {
         h(args...);
       } catch (const std::exception& e) {
-        Log::Error("a dialog notification handler threw: {}", e.what());
+        Log::Error("a {} threw: {}", handlerKind_, e.what());
       }
     }
   }
@@ -45,6 +53,7 @@ class Multicast {
  private:
   std::vector<std::pair<Id, Handler>> handlers_;
   Id nextId_ = 0;
+  const char* handlerKind_;
 };
 
 }  // namespace vellaby

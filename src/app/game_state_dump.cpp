@@ -1,0 +1,69 @@
+#include "app/game_state_dump.h"
+
+#include "level/bow.h"
+#include "level/level_state.h"
+#include "platform/app/frame_overlay.h"
+#include "platform/app/state_dump.h"
+#include "platform/core/engine.h"
+#include "platform/online/analytics_events.h"
+#include "platform/online/url_opener.h"
+#include "platform/ui/event_system.h"
+#include "progress/game_data.h"
+#include "progress/theme_shop.h"
+#include "screens/daily_gift_controller.h"
+#include "screens/dialogs_dump.h"
+#include "screens/localize.h"
+#include "screens/screen_fader.h"
+#include "screens/skin_shop_dialog.h"
+#include "screens/toast.h"
+#include "services/firebase_controller.h"
+#include "services/internet_checking.h"
+#include "services/mediation_ads.h"
+
+namespace vellaby {
+
+void AddGameDumpMembers(StateDump& dump, Engine& engine, FrameOverlay& overlay) {
+  dump.Add("scene", [&engine] { return StateDump::SceneMember(engine); });
+  dump.Add("dialogs", [] { return DialogsDumpMember(); });
+  dump.Add("locale", [] { return LocaleDumpMember(); });
+  dump.Add("save", [] {
+    if (!GameData::HasInstance()) return Json(nullptr);
+    return Json::parse(WriteSaveText(GameData::Ins()->prefData));
+  });
+  dump.Add("level", [] { return LevelState::DumpMember(); });
+  dump.Add("ads", [] { return MediationAds::DumpMember(); });
+  dump.Add("physics", [&engine] { return StateDump::PhysicsMember(engine); });
+  dump.Add("overlay", [&overlay] { return overlay.DumpMember(); });
+  dump.Add("themeShop", [] { return ThemeShop::DumpMember(); });
+  dump.Add("shop", [] { return SkinShopDialog::DumpMember(); });
+  dump.Add("gift", [] { return DailyGiftController::DumpMember(); });
+  dump.Add("toast", [] { return Toast::DumpMember(); });
+  // Which archer the level plays: the index, among the level's archers, of the one switched on.
+  dump.Add("archer", [] {
+    auto* chars = FindObjectOfType<CharacterManager>();
+    if (!chars) return Json(nullptr);
+    Json playing = nullptr;
+    for (size_t i = 0; i < chars->characters.size(); ++i)
+      if (BowManager* b = chars->characters[i].Get(); b && b->gameObject()->activeSelf())
+        playing = static_cast<int>(i);
+    return Json{{"playing", playing}, {"archers", chars->characters.size()}};
+  });
+  dump.Add("fader", [] { return ScreenFader::DumpMember(); });
+  // The widget with the keyboard focus, and whether gameplay holds the focus keys.
+  dump.Add("focus", [&engine] {
+    auto* events = engine.FindService<EventSystem>();
+    if (!events) return Json(nullptr);
+    GameObject* o = events->selectedObject();
+    return Json{{"selected", o ? Json(o->name) : Json(nullptr)}, {"held", events->navigationHeld()}};
+  });
+  // The account and the cloud record, and what the offline stand-ins were asked to send or open.
+  dump.Add("online", [&engine] {
+    Json online = FirebaseController::DumpMember(engine);
+    online["internet"] = InternetChecking::DumpMember();
+    online["events"] = AnalyticsEvents::Unsent();
+    online["urls"] = UrlOpener::NotOpened();
+    return online;
+  });
+}
+
+}  // namespace vellaby
