@@ -39,7 +39,7 @@
 #include "app/game_app.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 
 namespace vellaby {
 namespace {

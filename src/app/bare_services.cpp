@@ -10,8 +10,8 @@
 #include "progress/game_data.h"
 #include "progress/skin_shop.h"
 #include "progress/theme_shop.h"
-#include "screens/dialog_manager.h"
-#include "screens/tutorial_dialogs.h"
+#include "screens/dialog_db.h"
+#include "screens/manual_book.h"
 
 namespace vellaby {
 namespace {

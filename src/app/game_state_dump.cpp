@@ -1,6 +1,7 @@
 #include "app/game_state_dump.h"
 
-#include "level/bow.h"
+#include "level/bow_manager.h"
+#include "level/character_manager.h"
 #include "level/level_state.h"
 #include "platform/app/frame_overlay.h"
 #include "platform/app/state_dump.h"

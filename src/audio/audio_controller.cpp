@@ -13,11 +13,11 @@ void AudioController::Describe(Fields& f) {
   f("sfxAus", sfxAus);
   f("musics", musics);
   f("bird", bird);
-  f("BomdExplode", BomdExplode);
+  f("BomdExplode", BombExplode);
   f("BookOpen", BookOpen);
   f("BookFlip", BookFlip);
   f("Failed", Failed);
-  f("Falled", Falled);
+  f("Falled", Fallen);
   f("Hit", Hit);
   f("ObstacleHit", ObstacleHit);
   f("RopeCut", RopeCut);
@@ -120,16 +120,6 @@ Routine AudioController::Fade(float startVolume, float duration, float targetVol
 void AudioController::ForceStop() {
   if (musicAus) musicAus->Stop();
   if (sfxAus) sfxAus->Stop();
-}
-
-void ThemeMusic::Start() {
-  if (!music || !AudioController::HasInstance()) return;
-  AudioController* audio = AudioController::Ins();
-  AudioSource* m = audio->musicAus.Get();
-  if (!m || (m->clip() == music && m->isPlaying())) return;
-  const float target = GameData::HasInstance() ? GameData::Ins()->prefData.musicVol : audio->musicVolume;
-  audio->PlayMusic(music, true);
-  audio->StartRoutine(audio->Fade(0.0f, 0.5f, target, {}));
 }
 
 }  // namespace vellaby

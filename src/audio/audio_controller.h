@@ -20,7 +20,7 @@ class AudioController : public Singleton<AudioController> {
   Ref<AudioSource> musicAus;
   Ref<AudioSource> sfxAus;
   std::vector<AudioClipPtr> musics;
-  AudioClipPtr bird, BomdExplode, BookOpen, BookFlip, Failed, Falled, Hit, ObstacleHit, RopeCut,
+  AudioClipPtr bird, BombExplode, BookOpen, BookFlip, Failed, Fallen, Hit, ObstacleHit, RopeCut,
       Sheep, Shoot, Star, Success, Teleport, Unlock, reward, uiBtn;
 
   void Describe(Fields& f) override;
@@ -49,18 +49,6 @@ class AudioController : public Singleton<AudioController> {
   /// Plays a slot through the live controller, when there is one; levels and dialogs call this
   /// so a test scene without sound still runs.
   static void Play(AudioClipPtr AudioController::*slot);
-};
-
-/// A scene's own music loop (each theme's levels name theirs): on start it takes over the music
-/// source and fades in to the saved volume, unless that loop already plays, so going from one
-/// level of a theme to the next carries the music on without a restart.
-class ThemeMusic : public Component {
-  VELLABY_COMPONENT(ThemeMusic)
-
- public:
-  AudioClipPtr music;
-  void Describe(Fields& f) override { f("music", music); }
-  void Start() override;
 };
 
 }  // namespace vellaby

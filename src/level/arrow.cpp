@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "audio/audio_controller.h"
-#include "level/level_controller.h"
+#include "level/game_manager.h"
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider_2d.h"

@@ -2,7 +2,7 @@
 // BowPose: shows the drawn bow while the player pulls, so the archer visibly draws before the
 // release; the firing animation takes over from the release on.
 
-#include "level/bow.h"
+#include "level/bow_manager.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace vellaby {

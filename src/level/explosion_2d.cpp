@@ -24,7 +24,7 @@ void Explosion2D::Start() {
   if (!gameObject()->GetComponent<CircleCollider2D>())
     gameObject()->AddComponent<CircleCollider2D>()->SetIsTrigger(true);
   explosion_radius = gameObject()->GetComponent<CircleCollider2D>();
-  AudioController::Play(&AudioController::BomdExplode);
+  AudioController::Play(&AudioController::BombExplode);
 }
 
 void Explosion2D::Update() {

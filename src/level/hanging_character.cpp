@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/audio_controller.h"
-#include "level/level_controller.h"
+#include "level/game_manager.h"
 #include "level/sprite_flasher.h"
 #include "platform/physics/collision_2d.h"
 #include "platform/physics/rigidbody_2d.h"
@@ -34,7 +34,7 @@ void HangingCharacter::Rescued() {
   isRescued = true;
   StopAllRoutines();
   GameManager::Ins()->CheckLevelPass();
-  StartRoutine(FallingCo([] { AudioController::Play(&AudioController::Falled); }));
+  StartRoutine(FallingCo([] { AudioController::Play(&AudioController::Fallen); }));
   if (hpBar) hpBar->SetActive(false);
 }
 
@@ -48,7 +48,7 @@ void HangingCharacter::Damage() {
   m_curLife -= 1;
   if (m_curLife >= 0 && m_curLife < static_cast<int>(lifeUis.size()))
     if (ToggleSprite* icon = lifeUis[static_cast<size_t>(m_curLife)].Get()) icon->Toggle(false);
-  GameManager::Ins()->m_lostLifes += 1;
+  GameManager::Ins()->m_lostLives += 1;
   if (auto* flasher = gameObject()->GetComponent<SpriteFlasher>()) flasher->FlashMe();
   CheckStatus();
 }
@@ -66,7 +66,7 @@ void HangingCharacter::Dead() {
   if (isRescued) return;
   isDead = true;
   if (firstRope) firstRope->SetEnabled(false);
-  StartRoutine(FallingCo([] { AudioController::Play(&AudioController::Falled); }));
+  StartRoutine(FallingCo([] { AudioController::Play(&AudioController::Fallen); }));
   if (hpBar) hpBar->SetActive(false);
 }
 
@@ -78,12 +78,6 @@ Routine HangingCharacter::FallingCo(std::function<void()> act) {
   if (auto* rb = body->GetComponent<Rigidbody2D>()) rb->SetFreezeRotation(true);
   body->transform().SetEulerAngles({0, 0, 0});
   if (act) act();
-}
-
-void RopeInvi::OnCollisionEnter2D(const Collision2D& c) {
-  if (!c.gameObject || !c.gameObject->CompareTag("Arrow")) return;
-  Destroy(gameObject());
-  Destroy(c.gameObject);
 }
 
 }  // namespace vellaby

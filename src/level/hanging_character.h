@@ -2,7 +2,7 @@
 // HangingCharacter: a character hanging from a rope of hinged segments. Arrows that cut the rope
 // rescue it ("Rescued"); arrows that strike its body cost life ("Damage"); at zero life it dies
 // and drops. Each rescue or death is reported to the level controller. A SpriteFlasher on the
-// character's object blinks it from each hit until it has fallen. RopeInvi is a guard on a
+// character's object blinks it from each hit until it has fallen. RopeGuard is a guard on a
 // rope that absorbs one arrow and vanishes with it.
 //
 // Content contract: rope segments are tagged "Rope", carry a HingeJoint2D and sit two levels
@@ -13,8 +13,8 @@
 
 #include "level/toggle_sprite.h"
 #include "platform/core/engine.h"
-#include "platform/physics/rigidbody_2d.h"
 #include "platform/physics/hinge_joint_2d.h"
+#include "platform/physics/rigidbody_2d.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace vellaby {
@@ -48,13 +48,6 @@ class HangingCharacter : public Component {
   void Dead();
   /// Waits 0.5 s of game time, then sets the body upright with its rotation frozen and runs `act`.
   Routine FallingCo(std::function<void()> act);
-};
-
-class RopeInvi : public Component {
-  VELLABY_COMPONENT(RopeInvi)
-
- public:
-  void OnCollisionEnter2D(const Collision2D& c) override;
 };
 
 }  // namespace vellaby

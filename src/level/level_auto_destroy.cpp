@@ -5,7 +5,7 @@
 namespace vellaby {
 
 void LevelAutoDestroy::Describe(Fields& f) {
-  f("onlyDisactive", onlyDisactive);
+  f("onlyDisactive", onlyDeactivated);
   f("destroyAfterTime", destroyAfterTime);
 }
 
@@ -13,7 +13,7 @@ void LevelAutoDestroy::Start() { StartRoutine(RemoveLater()); }
 
 Routine LevelAutoDestroy::RemoveLater() {
   co_await WaitSeconds(destroyAfterTime);
-  if (onlyDisactive) gameObject()->SetActive(false);
+  if (onlyDeactivated) gameObject()->SetActive(false);
   else Destroy(gameObject());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // LevelAutoDestroy: from its first frame, removes its object after `destroyAfterTime` seconds of
-// game time: deactivates it with `onlyDisactive`, destroys it otherwise.
+// game time: deactivates it with `onlyDeactivated`, destroys it otherwise.
 
 #include "platform/core/component.h"
 
@@ -10,7 +10,7 @@ class LevelAutoDestroy : public Component {
   VELLABY_COMPONENT(LevelAutoDestroy)
 
  public:
-  bool onlyDisactive = false;
+  bool onlyDeactivated = false;
   float destroyAfterTime = 3;
 
   void Describe(Fields& f) override;

@@ -138,7 +138,7 @@ std::vector<ReachProp> ReachPropsOf(const LevelDesc& level, const std::string& c
     }
     Json helper = ComponentOf(prefab, p.overrides, "ArrowHelper");
     if (helper.is_null()) {
-      helper = ComponentOf(prefab, p.overrides, "ArrowHelper2");
+      helper = ComponentOf(prefab, p.overrides, "DoubleArrowHelper");
       r.both = true;
     }
     if (helper.is_null()) continue;

@@ -1,24 +1,29 @@
 #include "level/level_components.h"
 
 #include "audio/audio_controller.h"
+#include "audio/theme_music.h"
 #include "level/arrow.h"
 #include "level/arrow_helper.h"
-#include "level/arrow_helper2.h"
 #include "level/arrow_teleport.h"
 #include "level/auto_destroy.h"
 #include "level/bird.h"
-#include "level/bow.h"
+#include "level/bow_manager.h"
 #include "level/bow_pose.h"
 #include "level/cam_controller.h"
-#include "level/chac_bird.h"
+#include "level/character_manager.h"
+#include "level/companion_bird.h"
+#include "level/double_arrow_helper.h"
 #include "level/explosion_2d.h"
 #include "level/fixed_camera.h"
 #include "level/flash_vfx.h"
+#include "level/game_manager.h"
+#include "level/gui_manager.h"
 #include "level/hanging_character.h"
+#include "level/image_filled.h"
+#include "level/indicator.h"
 #include "level/level_auto_destroy.h"
-#include "level/level_controller.h"
-#include "level/level_hud.h"
 #include "level/poolers_manager.h"
+#include "level/rope_guard.h"
 #include "level/sheep.h"
 #include "level/sprite_flasher.h"
 #include "level/sprites_auto_order.h"
@@ -38,7 +43,7 @@ void RegisterLevelComponents(ComponentRegistry& r) {
   r.Add<Arrow>();
   r.Add<ArrowTeleport>();
   r.Add<HangingCharacter>();
-  r.Add<RopeInvi>();
+  r.Add<RopeGuard>();
   r.Add<GUIManager>();
   r.Add<ImageFilled>();
   r.Add<Indicator>();
@@ -59,9 +64,9 @@ void RegisterLevelComponents(ComponentRegistry& r) {
   r.Add<TNTBomb>();
   r.Add<Explosion2D>();
   r.Add<WindMill>();
-  r.Add<ChacBird>();
+  r.Add<CompanionBird>();
   r.Add<ArrowHelper>();
-  r.Add<ArrowHelper2>();
+  r.Add<DoubleArrowHelper>();
   // Long-lived helpers level play relies on.
   r.Add<AudioController>();
   r.Add<ThemeMusic>();

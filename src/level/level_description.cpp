@@ -267,7 +267,7 @@ Json Companion(const ThemeDesc& t, size_t i, const std::string& contentDir) {
   o["prefab"] = c["prefab"];
   o["id"] = "chac" + std::to_string(i);
   o["position"] = c["position"];
-  o["overrides"] = {{"ChacBird", {{"chac", "archer" + std::to_string(i)}}}};
+  o["overrides"] = {{"CompanionBird", {{"chac", "archer" + std::to_string(i)}}}};
   return o;
 }
 

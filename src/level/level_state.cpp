@@ -2,10 +2,10 @@
 
 #include "level/cam_controller.h"
 #include "level/effects_state.h"
-#include "level/level_controller.h"
+#include "level/game_manager.h"
 #include "level/level_dialogs.h"
-#include "level/poolers_manager.h"
 #include "level/level_props.h"
+#include "level/poolers_manager.h"
 #include "platform/core/log.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
@@ -28,7 +28,7 @@ Json LevelState::DumpMember() {
   j["curArrow"] = gm->m_curArrow;
   j["curVics"] = gm->m_curVics;
   j["remainMonsters"] = gm->RemainMonsters;
-  j["lostLifes"] = gm->m_lostLifes;
+  j["lostLifes"] = gm->m_lostLives;
   j["camera"] = CamController::DumpState();
   j["pools"] = PoolersManager::DumpState();
   j["effects"] = EffectsState::DumpMember();

@@ -17,7 +17,7 @@ void Sheep::Awake() {
 }
 
 void Sheep::Update() {
-  if (!hited || gameObject()->IsDestroying()) return;
+  if (!wasHit || gameObject()->IsDestroying()) return;
   transform().SetPosition(transform().position() + Vec3{moveSpeed * Time::deltaTime(), 0, 0});
   if (RanOffTheLevel()) {
     LevelProps::Report(*this, "ran off");
@@ -44,7 +44,7 @@ bool Sheep::RanOffTheLevel() const {
 }
 
 void Sheep::Damage() {
-  hited = true;
+  wasHit = true;
   if (anim) anim->SetBool("Run", true);
   AudioController::Play(&AudioController::Sheep);
   LevelProps::Report(*this, "running");

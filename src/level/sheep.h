@@ -16,7 +16,7 @@ class Sheep : public Component {
   Sheep();
 
   float moveSpeed = 3;
-  bool hited = false;
+  bool wasHit = false;
   Ref<Animator> anim;
 
   void Describe(Fields& f) override { f("moveSpeed", moveSpeed); }

@@ -20,7 +20,7 @@ struct ShotModel {
   float gravity = -9.81f;
   float maxPull = 0.5f;       // the force's cap on the pull
   float minPull = 0.1f;       // a shorter pull does not shoot
-  float mulDistaceDrag = 1.5f;
+  float dragDistanceScale = 1.5f;
   float groundY = -4.2f;
 
   /// Launch speed in units per second for a pull (BowManager.distance).
@@ -28,7 +28,7 @@ struct ShotModel {
   /// Where the arrow leaves the bow for an aim in degrees (0 to the right, up positive).
   Vec2 LaunchPoint(Vec2 archerFeet, float aimDegrees) const;
   /// The drag that makes a pull: its length as a fraction of the window.
-  float DragLength(float pull) const { return pull / mulDistaceDrag; }
+  float DragLength(float pull) const { return pull / dragDistanceScale; }
 };
 
 /// What a flight meets first.

@@ -4,21 +4,12 @@
 #include <memory>
 
 #include "platform/core/log.h"
+#include "platform/online/cloud_backup.h"
 #include "platform/storage/first_run_language.h"
 #include "platform/storage/pref_store.h"
-#include "platform/online/cloud_backup.h"
 #include "progress/prefs.h"
 
 namespace vellaby {
-
-void GameData::Init() {
-  m_dataLoaded = true;
-  prefData.musicVol = 0.8f;
-  prefData.soundVol = 1.0f;
-  prefData.language = static_cast<int>(FirstRunLanguage());
-  OnInit.Invoke();
-  SaveData();
-}
 
 namespace {
 
@@ -30,6 +21,15 @@ Routine MakeEntriesOnceReady(std::function<void()> makeEntries) {
 }
 
 }  // namespace
+
+void GameData::Init() {
+  m_dataLoaded = true;
+  prefData.musicVol = 0.8f;
+  prefData.soundVol = 1.0f;
+  prefData.language = static_cast<int>(FirstRunLanguage());
+  OnInit.Invoke();
+  SaveData();
+}
 
 void GameData::MakeEntriesWhenReady(Component& host, std::function<void()> makeEntries) {
   if (Ins()->isDataReady) {

@@ -16,16 +16,11 @@
 
 #include "platform/core/multicast.h"
 #include "platform/core/routine.h"
-
+#include "progress/data_event.h"
 #include "progress/save_record.h"
 #include "progress/singleton.h"
 
 namespace vellaby {
-
-/// A load event of the save record.
-struct DataEvent : Multicast<> {
-  DataEvent() : Multicast<>("save-record listener") {}
-};
 
 class GameData : public Singleton<GameData> {
   VELLABY_COMPONENT(GameData)

@@ -1,7 +1,7 @@
 #pragma once
 // TimeActions: the local clock the timed rewards are measured on, and the stamps of timed
 // actions in the save record ("<name>_time", a double of local-clock seconds since 1970).
-// CUtils offers the same helpers to the screens under the game's names.
+// SceneUtils offers the same helpers to the screens under the game's names.
 //
 // The clock is the device's local time (not universal time), read without any correction: a
 // clock moved back makes actions wait longer. Scripts and tests fix it with SetClockStart.

@@ -1,6 +1,6 @@
 #include "screens/ads_rewarded_repeating.h"
 
-#include "screens/c_utils.h"
+#include "screens/scene_utils.h"
 
 namespace vellaby {
 
@@ -18,7 +18,7 @@ void AdsRewardedRepeating::Describe(Fields& f) {
 }
 
 bool AdsRewardedRepeating::GetRewarded() {
-  return CUtils::IsActionAvailable(actionName, repeatRateSeconds, true);
+  return SceneUtils::IsActionAvailable(actionName, repeatRateSeconds, true);
 }
 
 }  // namespace vellaby

@@ -1,12 +1,12 @@
 #include "screens/button_goto_scene.h"
 
 #include "platform/input/input.h"
-#include "screens/c_utils.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
+#include "screens/scene_utils.h"
 
 namespace vellaby {
 
-void ButtonGotoScene::OnButtonClick() { CUtils::LoadScene(sceneIndex, useScreenFader); }
+void ButtonGotoScene::OnButtonClick() { SceneUtils::LoadScene(sceneIndex, useScreenFader); }
 
 void ButtonGotoScene::Update() {
   if (!useKeyCode || !Input::GetKeyDown(keyCode)) return;

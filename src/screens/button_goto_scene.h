@@ -3,13 +3,10 @@
 // ButtonGotoScene: a button (and optionally a key) that changes the scene.
 
 #include "platform/input/input.h"
-#include "screens/btn_base.h"
+#include "screens/button_base.h"
+#include "screens/my_button.h"
 
 namespace vellaby {
-
-class MyButton : public BtnBase {
-  VELLABY_COMPONENT(MyButton)
-};
 
 class ButtonGotoScene : public MyButton {
   VELLABY_COMPONENT(ButtonGotoScene)

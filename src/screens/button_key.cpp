@@ -2,7 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 
 namespace vellaby {
 

@@ -3,11 +3,11 @@
 // only while no dialog is current: an open dialog has the keyboard then.
 
 #include "platform/input/input.h"
-#include "screens/btn_base.h"
+#include "screens/button_base.h"
 
 namespace vellaby {
 
-class ButtonKey : public BtnBase {
+class ButtonKey : public ButtonBase {
   VELLABY_COMPONENT(ButtonKey)
  public:
   KeyCode keyCode = KeyCode::Return;

@@ -1,7 +1,7 @@
 #include "screens/daily_gift_controller.h"
 
 #include "platform/core/game_object.h"
-#include "screens/c_utils.h"
+#include "screens/scene_utils.h"
 
 namespace vellaby {
 
@@ -14,7 +14,7 @@ void DailyGiftController::Describe(Fields& f) {
 }
 
 void DailyGiftController::OpenGift() {
-  if (!CUtils::IsActionAvailable(actionName, repeatRateSeconds, true)) return;
+  if (!SceneUtils::IsActionAvailable(actionName, repeatRateSeconds, true)) return;
   PayReward();
 }
 

@@ -6,7 +6,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "screens/dialog_anim.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 
 namespace vellaby {
 

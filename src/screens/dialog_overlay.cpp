@@ -2,7 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 
 namespace vellaby {
 

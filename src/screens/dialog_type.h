@@ -22,7 +22,7 @@ enum class DialogType : int32_t {
   Reward = 7,
   OutOfResource = 9,
   Processing = 10,
-  ThemShop = 12,
+  ThemeShop = 12,
   LevelList = 13,
   ManualBook = 14,
   Book = 15,

@@ -1,10 +1,11 @@
 #include "screens/dialogs_dump.h"
 
-#include "screens/dialog_manager.h"
+#include "screens/book_dialog.h"
+#include "screens/dialog_db.h"
+#include "screens/first_tutorial_dialog.h"
 #include "screens/level_list_dialog.h"
 #include "screens/setting_dialog.h"
 #include "screens/theme_shop_dialog.h"
-#include "screens/tutorial_dialogs.h"
 
 namespace vellaby {
 

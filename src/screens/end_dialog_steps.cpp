@@ -5,9 +5,9 @@
 #include "platform/core/log.h"
 #include "progress/config_controller.h"
 #include "progress/theme_shop.h"
-#include "screens/c_utils.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/localize.h"
+#include "screens/scene_utils.h"
 
 namespace vellaby {
 
@@ -28,12 +28,12 @@ int EndDialogSteps::ActiveSceneIndex() {
 }
 
 void EndDialogSteps::LoadScene(int buildIndex, bool useScreenFader) {
-  CUtils::LoadScene(buildIndex, useScreenFader);
+  SceneUtils::LoadScene(buildIndex, useScreenFader);
 }
 
 void EndDialogSteps::ShowThemeShop() {
   try {
-    DialogDB::Ins()->Show(DialogType::ThemShop, ShowType::STACK);
+    DialogDB::Ins()->Show(DialogType::ThemeShop, ShowType::STACK);
   } catch (const ContentError& e) {
     Log::Error("{}", e.what());
   }

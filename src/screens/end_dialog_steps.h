@@ -16,7 +16,7 @@ struct EndDialogSteps {
   static void HideStars(const std::vector<Ref<GameObject>>& stars);
   /// The build index of the scene being played.
   static int ActiveSceneIndex();
-  /// Loads a scene through CUtils::LoadScene.
+  /// Loads a scene through SceneUtils::LoadScene.
   static void LoadScene(int buildIndex, bool useScreenFader);
   /// The theme shop over the dialog, which comes back when the shop closes.
   static void ShowThemeShop();

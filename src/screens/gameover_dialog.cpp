@@ -1,7 +1,7 @@
 #include "screens/gameover_dialog.h"
 
 #include "audio/audio_controller.h"
-#include "level/level_controller.h"
+#include "level/game_manager.h"
 #include "platform/tween/tween.h"
 #include "progress/game_constants.h"
 #include "screens/end_dialog_steps.h"

@@ -5,8 +5,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "screens/grid_slider_page_ui.h"
+#include "screens/grid_slider_ui.h"
 
 namespace vellaby {
+
 namespace {
 
 Vec2 MoveTowards(Vec2 from, Vec2 to, float maxStep) {
@@ -21,41 +24,6 @@ RectTransform* RectOf(const Ref<GridSliderPageUI>& p) {
 }
 
 }  // namespace
-
-void GridSliderConfig::ApplyTo(GridLayoutGroup& grid) const {
-  grid.cellSize = cellSize;
-  grid.spacing = spacing;
-  grid.startCorner = startCorner;
-  grid.startAxis = startAxis;
-  grid.childAlignment = childAlignment;
-  grid.constraint = constraint;
-  grid.constraintCount = constraintCount;
-}
-
-void GridSliderPageUI::Describe(Fields& f) {
-  f("pageContent", pageContent);
-  f("withOffset", withOffset);
-  f("heightOffset", heightOffset);
-}
-
-void GridSliderPageUI::Measure() {
-  GridLayoutGroup* grid = pageContent.Get();
-  RectTransform* rt = grid ? grid->gameObject()->GetComponent<RectTransform>() : nullptr;
-  if (!rt) return;
-  const Vec2 size = rt->size();
-  with = size.x + withOffset;
-  height = size.y + heightOffset;
-}
-
-void GridSliderUI::Describe(Fields& f) {
-  f("configs", configs);
-  f("page", page);
-  f("main", main);
-  f("mask", mask);
-  f("nextPageBtn", nextPageBtn);
-  f("prevPageBtn", prevPageBtn);
-  f("closeBtn", closeBtn);
-}
 
 void GridSliderDialog::Describe(Fields& f) {
   Dialog::Describe(f);

@@ -17,60 +17,10 @@
 #include "platform/ui/grid_layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "screens/dialog.h"
+#include "screens/grid_slider_config.h"
+#include "screens/grid_slider_page_ui.h"
 
 namespace vellaby {
-
-/// The grid settings copied onto every page's grid.
-struct GridSliderConfig {
-  Vec2 cellSize{100, 100};
-  Vec2 spacing{};
-  GridLayoutGroup::Corner startCorner = GridLayoutGroup::Corner::UpperLeft;
-  GridLayoutGroup::Axis startAxis = GridLayoutGroup::Axis::Horizontal;
-  TextAnchor childAlignment = TextAnchor::UpperLeft;
-  GridLayoutGroup::Constraint constraint = GridLayoutGroup::Constraint::Flexible;
-  int constraintCount = 2;
-
-  void Describe(Fields& f) {
-    f("cellSize", cellSize);
-    f("spacing", spacing);
-    f("startCorner", startCorner);
-    f("startAxis", startAxis);
-    f("childAlignment", childAlignment);
-    f("constraint", constraint);
-    f("constraintCount", constraintCount);
-  }
-  void ApplyTo(GridLayoutGroup& grid) const;
-};
-
-/// One page: its grid of items and the size it measures every frame.
-class GridSliderPageUI : public Component {
-  VELLABY_COMPONENT(GridSliderPageUI)
- public:
-  /// The grid that holds the page's items.
-  Ref<GridLayoutGroup> pageContent;
-  float withOffset = 0;
-  float heightOffset = 0;
-  /// Measured: the content's width plus withOffset, its height plus heightOffset.
-  float with = 0;
-  float height = 0;
-
-  void Describe(Fields& f) override;
-  void Update() override { Measure(); }
-  void Measure();
-};
-
-/// The parts of a slider dialog, set by content beside it.
-class GridSliderUI : public Component {
-  VELLABY_COMPONENT(GridSliderUI)
- public:
-  GridSliderConfig configs;
-  Ref<GridSliderPageUI> page;
-  Ref<RectTransform> main;
-  Ref<RectTransform> mask;
-  Ref<Button> nextPageBtn, prevPageBtn, closeBtn;
-
-  void Describe(Fields& f) override;
-};
 
 class GridSliderDialog : public Dialog {
   VELLABY_COMPONENT(GridSliderDialog)

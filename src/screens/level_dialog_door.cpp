@@ -2,8 +2,8 @@
 
 #include "level/level_dialogs.h"
 #include "platform/core/log.h"
-#include "screens/dialog_manager.h"
-#include "screens/tutorial_dialogs.h"
+#include "screens/book_dialog.h"
+#include "screens/dialog_db.h"
 
 namespace vellaby {
 namespace {

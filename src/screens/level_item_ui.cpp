@@ -22,7 +22,7 @@ void LevelItemUI::Describe(Fields& f) {
   f("starImgs", starImgs);
   f("countingText", countingText);
   f("activeStarSp", activeStarSp);
-  f("deactiveStarSp", deactiveStarSp);
+  f("deactiveStarSp", inactiveStarSp);
   f("lockedSp", lockedSp);
   f("unlockedSp", unlockedSp);
 }
@@ -39,7 +39,7 @@ void LevelItemUI::UpdateUI(int idx, std::function<void()> btnAction) {
     m_locked = true;
     m_shownStars = 0;
     for (const Ref<Image>& s : starImgs)
-      if (s && deactiveStarSp) s->sprite = deactiveStarSp;
+      if (s && inactiveStarSp) s->sprite = inactiveStarSp;
     SetShown(lockIcon.Get(), true);
     if (Image* h = hudImage.Get(); h && lockedSp) h->sprite = lockedSp;
     SetShown(countingText.Get(), false);

@@ -21,7 +21,7 @@ class LevelItemUI : public Component {
   std::vector<Ref<Image>> starImgs;
   Ref<Text> countingText;
   Sprite activeStarSp;
-  Sprite deactiveStarSp;
+  Sprite inactiveStarSp;
   Sprite lockedSp;
   Sprite unlockedSp;
 

@@ -7,10 +7,10 @@
 #include "platform/core/log.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
-#include "screens/c_utils.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/level_item_ui.h"
 #include "screens/localize.h"
+#include "screens/scene_utils.h"
 
 namespace vellaby {
 
@@ -104,7 +104,7 @@ void LevelListDialog::OnDialogCompleteClosed() {
     db->dialogs.clear();
     db->current.Reset();
     ThemeShop::Ins()->SetCurLevel(m_curLevel);
-    CUtils::LoadScene(LevelSceneOf(m_curLevel), useScreenFader);
+    SceneUtils::LoadScene(LevelSceneOf(m_curLevel), useScreenFader);
   }
   Dialog::OnDialogCompleteClosed();
 }

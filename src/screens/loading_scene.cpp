@@ -51,9 +51,9 @@ void LoadingScene::Update() {
   auto& scenes = Engine::Current().scenes();
   if (m_curTime >= loadingTime) {
     // A bar set to a second or less would never start the data scene and hang the boot.
-    if (!m_tranferDataLoading) {
+    if (!m_transferDataLoading) {
       async = scenes.LoadSceneAsync(GameConstants::DATA_TRANSFER_SCENE, LoadSceneMode::Additive);
-      m_tranferDataLoading = true;
+      m_transferDataLoading = true;
     }
     // Nothing past this scene may touch the record before the start-up has loaded it.
     GameData* data = GameData::Ins();
@@ -63,9 +63,9 @@ void LoadingScene::Update() {
     }
     return;
   }
-  if (m_curTime >= 1.0f && !m_tranferDataLoading) {
+  if (m_curTime >= 1.0f && !m_transferDataLoading) {
     async = scenes.LoadSceneAsync(GameConstants::DATA_TRANSFER_SCENE, LoadSceneMode::Additive);
-    m_tranferDataLoading = true;
+    m_transferDataLoading = true;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "level/level_hud.h"
+#include "level/image_filled.h"
 #include "platform/core/engine.h"
 #include "platform/ui/text.h"
 
@@ -20,7 +20,7 @@ class LoadingScene : public Component {
   Ref<ImageFilled> imageFilled;
   Ref<Text> loadingCountingText;
   float m_curTime = 0;
-  bool m_tranferDataLoading = false;
+  bool m_transferDataLoading = false;
   std::shared_ptr<AsyncLoad> async;
 
   /// Where the boot of `engine` goes once the bar is full: the main menu unless the command

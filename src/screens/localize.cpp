@@ -4,206 +4,14 @@
 #include "platform/core/engine_slot.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/core/timer.h"
 #include "platform/render/sprite.h"
 #include "platform/storage/pref_store.h"
-#include "platform/core/resources.h"
+#include "screens/locale.h"
+#include "screens/localize_base.h"
 
 namespace vellaby {
-namespace {
-
-std::string Trim(const std::string& s) {
-  const char* ws = " \t\r\n\v\f";
-  size_t b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(ws);
-  return s.substr(b, e - b + 1);
-}
-
-std::string TablePath(const std::string& name) {
-  return std::string(Locale::STR_LOCALIZATION_PREFIX) + name + ".txt";
-}
-
-/// The table's text, or false when there is no such table (or no engine to read it with).
-bool ReadTable(const std::string& name, std::string& out) {
-  Engine* e = Engine::TryCurrent();
-  if (!e || name.empty()) return false;
-  const std::string path = TablePath(name);
-  if (!e->resources().Exists(path)) return false;
-  try {
-    out = e->resources().LoadText(path);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-std::string Unescape(std::string s) {
-  for (size_t i = s.find("\\n"); i != std::string::npos; i = s.find("\\n", i + 1))
-    s.replace(i, 2, "\n");
-  return s;
-}
-
-}  // namespace
-
-void Locale::ParseTable(const std::string& text, std::map<std::string, std::string>& out,
-                        const std::string& file) {
-  out.clear();
-  size_t pos = 0;
-  int lineNo = 0;
-  while (pos <= text.size()) {
-    // "\r\n", "\n\r" and "\n" each end a line; a lone "\r" stays part of it.
-    size_t nl = text.find('\n', pos);
-    size_t end = nl == std::string::npos ? text.size() : nl;
-    std::string line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    pos = nl == std::string::npos ? text.size() + 1 : nl + 1;
-    if (nl != std::string::npos && pos < text.size() && text[pos] == '\r' &&
-        !(pos + 1 < text.size() && text[pos + 1] == '\n'))
-      ++pos;
-    ++lineNo;
-    if (line.empty()) continue;
-    size_t sep = line.find_first_of("\t=");
-    if (sep == std::string::npos) continue;
-    std::string key = Trim(line.substr(0, sep));
-    std::string value = Trim(line.substr(sep + 1));
-    if (!out.emplace(key, value).second)
-      Log::Warning("{}: line {}: the key '{}' is given again; the first text stays", file, lineNo,
-                   key);
-  }
-}
-
-void Locale::SetCurrentLanguage(const std::string& name) {
-  if (Trim(name).empty()) return;
-  LocaleTable& table = Table();
-  table.language = name;
-  std::string text;
-  bool loaded = ReadTable(name, text);
-  if (!loaded) {
-    Log::Warning("Missing locale '{}', loading English.", name);
-    table.language = "English";
-    loaded = ReadTable(table.language, text);
-  }
-  if (!loaded) {
-    Log::Error("Locale Language '{}' not found!", table.language);
-    return;
-  }
-  table.text = text;
-  ParseTable(text, table.strings, TablePath(table.language));
-}
-
-SystemLanguage Locale::PlayerLanguage() {
-  if (PlayerPrefs::HasKey(STR_LOCALIZATION_KEY))
-    return static_cast<SystemLanguage>(PlayerPrefs::GetInt(STR_LOCALIZATION_KEY));
-  return DeviceLanguage();
-}
-
-void Locale::SetPlayerLanguage(SystemLanguage lang) {
-  PlayerPrefs::SetInt(STR_LOCALIZATION_KEY, static_cast<int>(lang));
-  PlayerPrefs::Save();
-}
-
-bool Locale::HasTable(SystemLanguage lang) {
-  Engine* e = Engine::TryCurrent();
-  return e && lang != SystemLanguage::Unknown &&
-         e->resources().Exists(TablePath(std::string(LanguageName(lang))));
-}
-
-std::vector<SystemLanguage> Locale::ShippedLanguages() {
-  std::vector<SystemLanguage> out;
-  for (int i = 0; i < static_cast<int>(SystemLanguage::Unknown); ++i)
-    if (HasTable(static_cast<SystemLanguage>(i))) out.push_back(static_cast<SystemLanguage>(i));
-  return out;
-}
-
-void Locale::Reset() { Table() = LocaleTable{}; }
-
-LocaleTable& Locale::Table() { return CurrentSlot<LocaleTable>(); }
-
-void LocalizeBase::Start() {
-  if (!Locale::Table().applied) {
-    Locale::Table().applied = true;
-    SetCurrentLanguage(Locale::PlayerLanguage());
-  }
-  UpdateLocale();
-}
-
-void LocalizeBase::SetCurrentLanguage(SystemLanguage language) {
-  Locale::SetCurrentLanguage(std::string(LanguageName(language)));
-  Locale::SetPlayerLanguage(language);
-  for (Localize* l : FindObjectsOfType<Localize>()) l->UpdateLocale();
-  for (LocalizeTM* l : FindObjectsOfType<LocalizeTM>()) l->UpdateLocale();
-}
-
-std::string LocalizeBase::GetLocalizedString(const std::string& key) {
-  auto it = Locale::Table().strings.find(key);
-  return it == Locale::Table().strings.end() ? std::string() : it->second;
-}
-
-bool LocalizeBase::LookUp(const std::string& key, std::string& out) {
-  if (key.empty()) return false;
-  auto it = Locale::Table().strings.find(key);
-  if (it == Locale::Table().strings.end()) return false;
-  out = Unescape(it->second);
-  return true;
-}
-
-void Localize::Start() {
-  text = gameObject()->GetComponent<Text>();
-  LocalizeBase::Start();
-}
-
-void Localize::UpdateLocale() {
-  std::string s;
-  if (text && LookUp(localizationKey, s)) text->SetText(std::move(s));
-}
-
-void LocalizeTM::Start() {
-  text = gameObject()->GetComponent<Text>();
-  LocalizeBase::Start();
-}
-
-void LocalizeTM::UpdateLocale() {
-  std::string s;
-  if (text && LookUp(localizationKey, s)) text->SetText(std::move(s));
-}
-
-void LocalizeImage::Start() {
-  image = gameObject()->GetComponent<Image>();
-  UpdateLocale();
-}
-
-void LocalizeImage::UpdateLocale() {
-  if (!image) return;
-  Timer::Schedule(this, 0.1f, [self = Ref<LocalizeImage>(this)] {
-    if (self) self->Refresh();
-  });
-}
-
-void LocalizeImage::Refresh() {
-  if (!Locale::Table().applied) {
-    UpdateLocale();
-    return;
-  }
-  Engine* e = Engine::TryCurrent();
-  if (!e || !image) return;
-  const std::string base = std::string(STR_LOCALIZATION_PREFIX) +
-                           std::string(LanguageName(Locale::PlayerLanguage())) + "/" +
-                           localizationKey;
-  for (const char* ext : {".svg", ".png"}) {
-    if (!e->resources().Exists(base + ext)) continue;
-    try {
-      image->sprite = Sprite::Load(base + ext);
-    } catch (const std::exception& ex) {
-      Log::Warning("{}", ex.what());
-    }
-    return;
-  }
-}
-
-void LocalizeImage::SetCurrentLanguage() {
-  for (LocalizeImage* i : FindObjectsOfType<LocalizeImage>()) i->UpdateLocale();
-}
 
 std::string Localized(const std::string& key, const std::string& fallback) {
   std::string s;
@@ -217,6 +25,16 @@ Json LocaleDumpMember() {
   out["playerCode"] = static_cast<int>(Locale::PlayerLanguage());
   out["tableKeys"] = Locale::Table().strings.size();
   return out;
+}
+
+void Localize::Start() {
+  text = gameObject()->GetComponent<Text>();
+  LocalizeBase::Start();
+}
+
+void Localize::UpdateLocale() {
+  std::string s;
+  if (text && LookUp(localizationKey, s)) text->SetText(std::move(s));
 }
 
 }  // namespace vellaby

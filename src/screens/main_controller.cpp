@@ -10,9 +10,9 @@
 #include "progress/config_controller.h"
 #include "progress/game_data.h"
 #include "progress/prefs.h"
-#include "screens/c_utils.h"
-#include "screens/dialog_manager.h"
-#include "screens/localize.h"
+#include "screens/dialog_db.h"
+#include "screens/localize_base.h"
+#include "screens/scene_utils.h"
 
 namespace vellaby {
 namespace {
@@ -29,7 +29,7 @@ void ShowUnlessOtherActive(DialogType type) {
 
 MainController::MainController() {
   Listen("Rate", &MainController::Rate);
-  Listen("OpenThemShop", &MainController::OpenThemShop);
+  Listen("OpenThemShop", &MainController::OpenThemeShop);
   Listen("OpenSkinShop", &MainController::OpenSkinShop);
   Listen("OpenSettings", [](const MessageArg&) { ShowUnlessOtherActive(DialogType::Settings); });
 }
@@ -59,12 +59,12 @@ void MainController::UpdateCoins() {
 
 void MainController::Rate() {
   AnalyticsEvents::Current().TrackEvent(AdjustToken::rateus_open);
-  CUtils::RateGame();
+  SceneUtils::RateGame();
 }
 
-void MainController::OpenThemShop() {
+void MainController::OpenThemeShop() {
   AnalyticsEvents::Current().TrackEvent(AdjustToken::shop_inventory_open);
-  ShowUnlessOtherActive(DialogType::ThemShop);
+  ShowUnlessOtherActive(DialogType::ThemeShop);
 }
 
 void MainController::OpenSkinShop() { ShowUnlessOtherActive(DialogType::SkinShop); }

@@ -1,7 +1,7 @@
 #pragma once
 // MainController: the home screen's controller. On its first frame it starts the music at the
 // saved volumes, grants the starting coins on the very first run and shows the coin balance.
-// Content binds its buttons to the messages "Rate", "OpenThemShop" and "OpenSkinShop".
+// Content binds its buttons to the messages "Rate", "OpenThemeShop" and "OpenSkinShop".
 
 #include "platform/ui/text.h"
 #include "progress/singleton.h"
@@ -23,7 +23,7 @@ class MainController : public Singleton<MainController> {
   /// Reports the rating visit and opens the store page; the save record's userRated stays.
   void Rate();
   /// Reports the shop visit and opens the theme shop, unless another dialog is open.
-  void OpenThemShop();
+  void OpenThemeShop();
   /// Opens the skin shop, unless another dialog is open.
   void OpenSkinShop();
 };

@@ -1,6 +1,6 @@
 #include "screens/open_dialog_btn.h"
 
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 
 namespace vellaby {
 

@@ -2,12 +2,12 @@
 // OpenDialogBtn: a button that opens a dialog of a type content sets, under a show rule content
 // sets (pause, settings, the manual book...).
 
-#include "screens/btn_base.h"
+#include "screens/button_base.h"
 #include "screens/dialog_type.h"
 
 namespace vellaby {
 
-class OpenDialogBtn : public BtnBase {
+class OpenDialogBtn : public ButtonBase {
   VELLABY_COMPONENT(OpenDialogBtn)
  public:
   DialogType dialogType = DialogType::YesNo;

@@ -2,7 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 
 namespace vellaby {
 
@@ -15,12 +15,5 @@ void QuitGameDialog::Start() {
 void QuitGameDialog::Quit() { Engine::Current().RequestQuit(); }
 
 void QuitGameDialog::PlayOn() { Close(); }
-
-void FirstSceneController::Update() {
-  if (!Input::GetKeyDown(KeyCode::Escape)) return;
-  DialogDB* db = DialogDB::Ins();
-  if (db->IsShowing()) return;  // the dialog's own back key has it
-  db->Show(db->GetDialog(DialogType::QuitGame), ShowType::REPLACE_CURRENT);
-}
 
 }  // namespace vellaby

@@ -16,11 +16,4 @@ class QuitGameDialog : public YesNoDialog {
   void PlayOn();
 };
 
-/// Placed by content on the home screen: Escape with no dialog current asks whether to quit.
-class FirstSceneController : public Component {
-  VELLABY_COMPONENT(FirstSceneController)
- public:
-  void Update() override;
-};
-
 }  // namespace vellaby

@@ -2,7 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "services/mediation_ads.h"
 
 namespace vellaby {

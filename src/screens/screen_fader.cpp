@@ -5,7 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/timer.h"
-#include "screens/c_utils.h"
+#include "screens/scene_utils.h"
 
 namespace vellaby {
 
@@ -90,7 +90,7 @@ void ScreenFader::GotoScene(int sceneIndex) {
   Ref<ScreenFader> self(this);
   FadeOut([self, sceneIndex] {
     if (self) self->m_loadAskedFrame = Time::frameCount();
-    CUtils::LoadScene(sceneIndex, false);
+    SceneUtils::LoadScene(sceneIndex, false);
   });
 }
 

@@ -1,50 +1,57 @@
 #include "screens/screens_components.h"
 
 #include "platform/core/component_registry.h"
-#include "screens/btn_base.h"
+#include "screens/ads_rewarded_repeating.h"
+#include "screens/button_base.h"
 #include "screens/button_goto_scene.h"
 #include "screens/button_key.h"
+#include "screens/daily_gift_controller.h"
 #include "screens/dialog.h"
 #include "screens/dialog_anim.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/dialog_overlay.h"
+#include "screens/first_scene_controller.h"
+#include "screens/fixed_bar_scroll_rect.h"
 #include "screens/grid_slider_dialog.h"
+#include "screens/grid_slider_page_ui.h"
+#include "screens/grid_slider_ui.h"
+#include "screens/home_archer.h"
 #include "screens/level_item_ui.h"
 #include "screens/level_list_dialog.h"
-#include "screens/main_controller.h"
 #include "screens/localize.h"
+#include "screens/localize_image.h"
+#include "screens/localize_tm.h"
+#include "screens/main_controller.h"
 #include "screens/main_gui_anim.h"
+#include "screens/my_button.h"
 #include "screens/ok_dialog.h"
 #include "screens/open_dialog_btn.h"
-#include "screens/quit_game_dialog.h"
-#include "screens/rate_dialog.h"
-#include "screens/screen_fader.h"
-#include "screens/set_cam.h"
-#include "screens/setting_dialog.h"
-#include "screens/snap_scroll_rect.h"
-#include "screens/theme_item_ui.h"
-#include "screens/theme_shop_dialog.h"
-#include "screens/typing_txt.h"
-#include "screens/yes_no_dialog.h"
-#include "screens/ads_rewarded_repeating.h"
-#include "screens/daily_gift_controller.h"
-#include "screens/home_archer.h"
 #include "screens/out_of_coins_dialog.h"
 #include "screens/popup_dialog.h"
+#include "screens/quit_game_dialog.h"
+#include "screens/rate_dialog.h"
 #include "screens/safe_area_fitter.h"
-#include "screens/screen_fiter.h"
-#include "screens/scroll_rect_fix.h"
+#include "screens/screen_fader.h"
+#include "screens/screen_fitter.h"
+#include "screens/scroll_view_content.h"
+#include "screens/set_cam.h"
+#include "screens/setting_dialog.h"
 #include "screens/skin_purchase_confirm_dialog.h"
 #include "screens/skin_shop_dialog.h"
 #include "screens/skin_unlocked_dialog.h"
+#include "screens/snap_scroll_rect.h"
 #include "screens/sound_btn.h"
 #include "screens/tab_button.h"
 #include "screens/tab_content.h"
 #include "screens/tab_controller.h"
 #include "screens/tab_dialog.h"
+#include "screens/theme_item_ui.h"
+#include "screens/theme_shop_dialog.h"
 #include "screens/timer_text.h"
 #include "screens/toast.h"
+#include "screens/typing_txt.h"
 #include "screens/user_rate_controller.h"
+#include "screens/yes_no_dialog.h"
 
 namespace vellaby {
 
@@ -55,7 +62,7 @@ void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<OkDialog>();
   r.Add<DialogAnim>();
   r.Add<DialogOverlay>();
-  r.Add<BtnBase>();
+  r.Add<ButtonBase>();
   r.Add<OpenDialogBtn>();
   r.Add<MyButton>();
   r.Add<ButtonGotoScene>();
@@ -100,9 +107,9 @@ void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<TabButton>();
   r.Add<TabContent>();
   r.Add<TabDialog>();
-  r.Add<ScreenFiter>();
+  r.Add<ScreenFitter>();
   r.Add<SafeAreaFitter>();
-  r.Add<ScrollRect_Fix>();
+  r.Add<FixedBarScrollRect>();
   r.Add<HomeArcher>();
 }
 

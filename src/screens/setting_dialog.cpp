@@ -6,7 +6,7 @@
 #include "audio/audio_controller.h"
 #include "progress/config_controller.h"
 #include "progress/game_data.h"
-#include "screens/localize.h"
+#include "screens/localize_base.h"
 #include "services/cloud_data_manager.h"
 
 namespace vellaby {

@@ -5,7 +5,7 @@
 #include "platform/core/log.h"
 #include "progress/game_data.h"
 #include "progress/skin_shop.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/main_controller.h"
 #include "screens/skin_unlocked_dialog.h"
 

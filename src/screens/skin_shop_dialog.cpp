@@ -4,7 +4,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "progress/game_data.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/skin_purchase_confirm_dialog.h"
 
 namespace vellaby {

@@ -9,6 +9,7 @@
 #include "platform/core/timer.h"
 
 namespace vellaby {
+
 namespace {
 
 constexpr float kSlowDragSeconds = 0.15f;
@@ -218,18 +219,6 @@ int SnapScrollRect::FindNearest_FastSwipe(float f, const std::vector<float>& pts
     if ((step == 1 && p > f) || (step == -1 && p < f)) return i;
   }
   return fallback;
-}
-
-void ScrollViewContent::OnPointerClick(PointerEventData& e) {
-  auto* rt = gameObject()->GetComponent<RectTransform>();
-  Vec2 local;
-  if (!rt || !snapScroll || !rt->ScreenToLocal(e.position, local)) return;
-  snapScroll->MoveToPage(PageAt(local.x, rt->rect().width, numItems));
-}
-
-int ScrollViewContent::PageAt(float localX, float width, int numItems) {
-  if (numItems <= 0 || width <= 0) return 0;
-  return static_cast<int>(localX / (width / static_cast<float>(numItems)));
 }
 
 }  // namespace vellaby

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "level/level_hud.h"
+#include "level/indicator.h"
+#include "platform/core/multicast.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
-#include "platform/core/multicast.h"
 
 namespace vellaby {
 
@@ -88,21 +88,6 @@ class SnapScrollRect : public Component,
   bool Position(float& out) const;
   void SetPosition(float v);
   void SettleFlick();
-};
-
-class ScrollViewContent : public Component, public IPointerClickHandler {
-  VELLABY_COMPONENT(ScrollViewContent)
- public:
-  Ref<SnapScrollRect> snapScroll;
-  int numItems = 1;
-
-  void Describe(Fields& f) override {
-    f("snapScroll", snapScroll);
-    f("numItems", numItems);
-  }
-  void OnPointerClick(PointerEventData& e) override;
-  /// The page under a local x of the rectangle (truncated towards zero).
-  static int PageAt(float localX, float width, int numItems);
 };
 
 }  // namespace vellaby

@@ -5,7 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/timer.h"
 #include "progress/game_data.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/theme_item_ui.h"
 
 namespace vellaby {

@@ -5,11 +5,11 @@
 #include "platform/core/log.h"
 #include "progress/game_data.h"
 #include "progress/number_text.h"
-#include "screens/c_utils.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/english_text.h"
 #include "screens/popup_dialog.h"
-#include "screens/tween_ultis.h"
+#include "screens/scene_utils.h"
+#include "screens/tween_utils.h"
 
 namespace vellaby {
 
@@ -31,18 +31,18 @@ void TimedGift::Start() {
 }
 
 void TimedGift::UpdateAction() {
-  if (CUtils::IsActionAvailable(actionName, repeatRateSeconds, true)) {
+  if (SceneUtils::IsActionAvailable(actionName, repeatRateSeconds, true)) {
     if (GameObject* t = timer.Get()) t->SetActive(false);
     if (m_scaleBlink != 0) StopRoutine(m_scaleBlink);
     m_scaleBlink = 0;
     if (Transform* icon = Icon())
-      m_scaleBlink = StartRoutine(TweenUltis::ScaleBlinkLoop(*icon, 0.8f, 1, 0.35f, 0.1f, false));
+      m_scaleBlink = StartRoutine(TweenUtils::ScaleBlinkLoop(*icon, 0.8f, 1, 0.35f, 0.1f, false));
     return;
   }
   if (GameObject* t = timer.Get()) t->SetActive(true);
   if (TimerText* t = timerText.Get()) {
     t->SetTime(static_cast<float>(
-        static_cast<long long>(repeatRateSeconds - CUtils::GetActionDeltaTime(actionName))));
+        static_cast<long long>(repeatRateSeconds - SceneUtils::GetActionDeltaTime(actionName))));
     t->Run();
   }
   if (m_scaleBlink != 0) {
@@ -72,14 +72,14 @@ void TimedGift::PayReward() {
       popup->Init(3, medalIcon, RewardMessage(Bonus()));
     db->Show(dialog, ShowType::REPLACE_CURRENT);
   }
-  CUtils::SetActionTime(actionName);
+  SceneUtils::SetActionTime(actionName);
   UpdateAction();
 }
 
 Json TimedGift::DumpState() const {
   const TimerText* t = timerText.Get();
   const bool counting = timer && timer->activeSelf();
-  return {{"available", CUtils::IsActionAvailable(actionName, repeatRateSeconds, true)},
+  return {{"available", SceneUtils::IsActionAvailable(actionName, repeatRateSeconds, true)},
           {"countdown", counting && t ? Json(t->text()) : Json(nullptr)},
           {"seconds", t ? Json(t->timeValue) : Json(nullptr)},
           {"running", t && t->isRunning},

@@ -3,7 +3,7 @@
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
 #include "progress/game_data.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 
 namespace vellaby {
 

@@ -1,6 +1,7 @@
 // The audio controller: one-shot loudness, random tracks, the home fade and its time scale,
 // fading out, the silence switch.
 #include "audio/audio_controller.h"
+#include "audio/theme_music.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_backend.h"
 #include "progress/game_data.h"

@@ -1,7 +1,7 @@
 // Helper archers: the turn they have made when struck, the double helper's opposite arrows, and
 // a released arrow that wins the level or loses it.
 #include "level/arrow_helper.h"
-#include "level/arrow_helper2.h"
+#include "level/double_arrow_helper.h"
 #include "props_fixture.h"
 
 namespace vellaby::test {
@@ -46,7 +46,7 @@ TEST_F(ArrowHelperTest, StruckAfterTurningForOnePointEightSecondsItShootsNinetyD
 TEST_F(ArrowHelperTest, ADoubleHelpersArrowsLeaveExactlyOppositeAndNeitherCatchesTheOther) {
   Load(Prefab("arrow_helper2", 0, 0, R"("rotation": 20)"));
   StartLevel(1);
-  SendMessage(FindObjectOfType<ArrowHelper2>()->gameObject(), "Damage");
+  SendMessage(FindObjectOfType<DoubleArrowHelper>()->gameObject(), "Damage");
   Frames(20);
   auto arrows = Released();
   ASSERT_EQ(arrows.size(), 2u);
@@ -56,7 +56,7 @@ TEST_F(ArrowHelperTest, ADoubleHelpersArrowsLeaveExactlyOppositeAndNeitherCatche
   EXPECT_NEAR(Heading(a), 20, 0.1f) << "the first the way the helper faced";
   for (Arrow* arrow : arrows) EXPECT_TRUE(arrow->isFiring) << "flying, not stuck in the other";
   EXPECT_GT((arrows[0]->transform().position() - arrows[1]->transform().position()).Length(), 5);
-  EXPECT_EQ(PropState("ArrowHelper2"), "launched");
+  EXPECT_EQ(PropState("DoubleArrowHelper"), "launched");
 }
 
 struct OutcomeCase {

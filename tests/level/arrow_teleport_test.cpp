@@ -1,6 +1,6 @@
 // The teleport target: the arrow that enters it is used up and the archer in play moves there.
 #include "level/arrow_teleport.h"
-#include "level/bow.h"
+#include "level/bow_manager.h"
 #include "props_fixture.h"
 
 namespace vellaby::test {

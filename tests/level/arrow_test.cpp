@@ -118,7 +118,7 @@ TEST_F(ArrowTest, AnArrowStuckInAMovingThingRidesAlongAndAnimalsMakeNoThud) {
 
 TEST_F(ArrowTest, ARopeGuardTakesTheArrowWithItAndTheRopeBehindStays) {
   Load(ArrowAt(-2) + R"(, {"name": "Guard", "position": [0, 0],
-       "components": [{"type": "BoxCollider2D", "size": [0.2, 1]}, {"type": "RopeInvi"}]},)" +
+       "components": [{"type": "BoxCollider2D", "size": [0.2, 1]}, {"type": "RopeGuard"}]},)" +
        Character("girl", {0.6f}));
   StartLevel(0);
   SendMessage(TheArrow()->gameObject(), "Fire", 900.0f);

@@ -4,9 +4,10 @@
 #include <deque>
 #include <functional>
 
-#include "level/bow.h"
+#include "level/bow_manager.h"
+#include "level/character_manager.h"
+#include "level/gui_manager.h"
 #include "level/level_dialogs.h"
-#include "level/level_hud.h"
 #include "level_fixture.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
@@ -14,7 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "screens/dialog.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/level_dialog_door.h"
 
 #include "support/game_services.h"

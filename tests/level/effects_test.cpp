@@ -357,17 +357,17 @@ TEST_F(EffectsTest, AnOverriddenAutoDestroyWaitsToBeTriggered) {
 }
 
 TEST_F(EffectsTest, ALevelAutoDestroyRemovesItsObjectFromItsFirstFrame) {
-  for (bool onlyDisactive : {true, false}) {
-    SCOPED_TRACE(onlyDisactive ? "deactivates" : "destroys");
+  for (bool onlyDeactivated : {true, false}) {
+    SCOPED_TRACE(onlyDeactivated ? "deactivates" : "destroys");
     auto* a = Spawn("Smoke")->AddComponent<LevelAutoDestroy>();
-    a->onlyDisactive = onlyDisactive;
+    a->onlyDeactivated = onlyDeactivated;
     a->destroyAfterTime = 2.0f;
     Ref<GameObject> obj = a->gameObject();
     RunFor(1.95);
     ASSERT_TRUE(obj);
     EXPECT_TRUE(obj->activeSelf());
     RunFor(0.1);
-    if (onlyDisactive) {
+    if (onlyDeactivated) {
       ASSERT_TRUE(obj);
       EXPECT_FALSE(obj->activeSelf());
     } else {

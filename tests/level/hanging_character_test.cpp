@@ -51,7 +51,7 @@ TEST_F(CharacterTest, ThreeHitsPutTheIconsOutFromTheTopAndAdvanceTheFaces) {
     EXPECT_TRUE(c->IsDead());
     EXPECT_FALSE(c->hpBar->activeSelf());
   }
-  EXPECT_FLOAT_EQ(gm->m_lostLifes, 6);
+  EXPECT_FLOAT_EQ(gm->m_lostLives, 6);
   EXPECT_EQ(Plays("Hit"), 6);
 }
 
@@ -63,7 +63,7 @@ TEST_F(CharacterTest, AHitAfterTheRescueOnlySounds) {
   EXPECT_EQ(Plays("Hit"), 1);
   EXPECT_EQ(c->CurLife(), 3);
   EXPECT_EQ(c->m_damageCounting, -1);
-  EXPECT_FLOAT_EQ(gm->m_lostLifes, 0);
+  EXPECT_FLOAT_EQ(gm->m_lostLives, 0);
   EXPECT_EQ(gm->m_curVics, 1);
   c->Rescued();
   EXPECT_EQ(gm->m_curVics, 1) << "a second cut counts nothing";

@@ -3,8 +3,8 @@
 // place, a GameManager with its settings, and characters made to order.
 
 #include "audio/audio_controller.h"
+#include "level/game_manager.h"
 #include "level/hanging_character.h"
-#include "level/level_controller.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_backend.h"
 #include "progress/config_controller.h"
@@ -37,7 +37,7 @@ class LevelTest : public HeadlessTest {
     audio->sfxAus = Spawn("Sfx", audio->gameObject())->AddComponent<AudioSource>();
     audio->musicAus = Spawn("Music", audio->gameObject())->AddComponent<AudioSource>();
     auto& sys = engine.Service<AudioSystem>();
-    for (auto [slot, file] : {std::pair{&AudioController::Hit, "Hit"}, {&AudioController::Falled, "Falled"},
+    for (auto [slot, file] : {std::pair{&AudioController::Hit, "Hit"}, {&AudioController::Fallen, "Falled"},
                               {&AudioController::RopeCut, "RopeCut"}, {&AudioController::Shoot, "Shoot"},
                               {&AudioController::ObstacleHit, "ObstacleHit"}, {&AudioController::Star, "Star"},
                               {&AudioController::Success, "Success"}, {&AudioController::Failed, "Failed"},

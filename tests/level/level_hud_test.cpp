@@ -1,5 +1,6 @@
 // The HUD: the time bar's fill and the counters' text.
-#include "level/level_hud.h"
+#include "level/gui_manager.h"
+#include "level/image_filled.h"
 #include "level_fixture.h"
 
 namespace vellaby::test {

@@ -216,7 +216,7 @@ TEST(LevelDescriptionTest, ACompanionPerchesOnEachArcherAndNeedsTheThemesBird) {
     ++archers;
     ASSERT_EQ(o["children"].size(), 1u) << id;
     EXPECT_EQ(o["children"][0]["id"], "chac" + skin);
-    EXPECT_EQ(o["children"][0]["overrides"]["ChacBird"]["chac"], id) << "each bird follows its own archer";
+    EXPECT_EQ(o["children"][0]["overrides"]["CompanionBird"]["chac"], id) << "each bird follows its own archer";
   }
   EXPECT_EQ(archers, 2);
   // Without the field a level's archers carry nothing, and the prop keeps its prefab's name.

@@ -41,12 +41,12 @@ TEST(PropsDemoTest, TheScriptSetsOffTheChainStrikesTheHelpersAndWins) {
       {"TNT A", "TNTBomb exploded"},          // the arrow's bomb
       {"TNT B", "TNTBomb exploded"},          // knocked by a crate the first blast threw
       {"Teleport", "ArrowTeleport used"},
-      {"ArrowHelper2", "ArrowHelper2 launched"},
+      {"DoubleArrowHelper", "DoubleArrowHelper launched"},
       {"Sheep", "Sheep ran off"},             // the double helper's arrow going down
       {"Bird", "Bird shot"},                  // and the one going up
       {"ArrowHelper", "ArrowHelper launched"},
       {"sails", "WindMill turning"},
-      {"ChacBird", "ChacBird resting"},       // the equipped archer's; the other's is switched off
+      {"CompanionBird", "CompanionBird resting"},       // the equipped archer's; the other's is switched off
   };
   EXPECT_EQ(byName, expected);
   // The three blasts (two from the arrow, one from the knock) have cleared themselves away.

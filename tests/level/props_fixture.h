@@ -18,7 +18,7 @@ class PropsTest : public LevelTest {
     auto& sys = engine.Service<AudioSystem>();
     audio->bird = sys.LoadClip("sounds/bird.wav");
     audio->Sheep = sys.LoadClip("sounds/Sheep.wav");
-    audio->BomdExplode = sys.LoadClip("sounds/BomdExplode.wav");
+    audio->BombExplode = sys.LoadClip("sounds/BomdExplode.wav");
   }
 
   void NoGravity() { engine.Service<PhysicsWorld>().SetGravity({0, 0}); }

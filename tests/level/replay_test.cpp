@@ -102,7 +102,7 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
   const Prop props[] = {
       {0, 3, "Bird", "shot"},           {0, 4, "Sheep", "running", "ran off"},
       {0, 5, "ArrowHelper", "launched"}, {0, 6, "TNTBomb", "exploded"},
-      {0, 7, "WindMill", "turning"},     {0, 8, "ArrowHelper2", "launched"},
+      {0, 7, "WindMill", "turning"},     {0, 8, "DoubleArrowHelper", "launched"},
       {0, 9, "ArrowTeleport", "used"},
   };
   const std::vector<ShippedLevel> levels = ShippedLevels();

@@ -25,7 +25,7 @@ TEST_F(SheepTest, AShotSheepRunsAtItsSpeedAndASecondShotOnlyBleats) {
       const float x = sheep->transform().position().x;
       SendMessage(sheep->gameObject(), "Damage");
       RunFor(1);
-      EXPECT_TRUE(sheep->hited);
+      EXPECT_TRUE(sheep->wasHit);
       EXPECT_NEAR(sheep->transform().position().x - x, speed, 0.05f) << "one speed, not faster";
       EXPECT_TRUE(anim->IsInState(0, "Run"));
       EXPECT_EQ(Plays("Sheep"), bleats + shot);

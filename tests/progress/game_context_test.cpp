@@ -16,7 +16,7 @@
 #include "progress/save_record.h"
 #include "progress/time_actions.h"
 #include "screens/loading_scene.h"
-#include "screens/localize.h"
+#include "screens/locale.h"
 
 namespace vellaby::test {
 namespace {

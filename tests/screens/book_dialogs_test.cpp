@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "dialog_fixture.h"
-#include "level/level_controller.h"
-#include "screens/tutorial_dialogs.h"
+#include "level/game_manager.h"
+#include "screens/book_dialog.h"
+#include "screens/manual_book.h"
+#include "screens/show_book_btn.h"
 
 namespace vellaby::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "screens/button_goto_scene.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "support/game_services.h"
 #include "support/headless.h"
 

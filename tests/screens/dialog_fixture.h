@@ -14,7 +14,7 @@
 #include "platform/ui/image.h"
 #include "screens/dialog.h"
 #include "screens/dialog_anim.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "support/headless.h"
 
 namespace vellaby::test {

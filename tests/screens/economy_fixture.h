@@ -10,7 +10,7 @@
 #include "progress/prefs.h"
 #include "progress/skin_shop.h"
 #include "progress/time_actions.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "support/headless.h"
 
 namespace vellaby::test {

@@ -1,15 +1,15 @@
 // The win, game-over and pause dialogs on their real templates.
 #include "level/level_fixture.h"
 #include "platform/input/input.h"
-#include "platform/ui/ui_fixture.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/ui_fixture.h"
 #include "progress/save_record.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/gameover_dialog.h"
 #include "screens/pause_dialog.h"
 #include "screens/win_dialog.h"
 
-#include "screens/tutorial_dialogs.h"
+#include "screens/manual_book.h"
 #include "support/game_services.h"
 
 namespace vellaby::test {

@@ -11,7 +11,10 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/storage/pref_store.h"
+#include "screens/locale.h"
 #include "screens/localize.h"
+#include "screens/localize_base.h"
+#include "screens/localize_image.h"
 #include "support/headless.h"
 
 namespace vellaby::test {

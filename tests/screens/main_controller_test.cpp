@@ -2,10 +2,10 @@
 #include "audio/audio_controller.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_backend.h"
+#include "platform/ui/text.h"
 #include "progress/config_controller.h"
 #include "progress/game_data.h"
 #include "progress/prefs.h"
-#include "platform/ui/text.h"
 #include "screens/main_controller.h"
 #include "support/headless.h"
 

@@ -4,7 +4,7 @@
 #include "platform/input/input.h"
 #include "platform/input/scripted_input.h"
 #include "progress/game_constants.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/quit_game_dialog.h"
 #include "support/headless.h"
 

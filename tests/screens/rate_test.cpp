@@ -10,10 +10,10 @@
 #include "progress/prefs.h"
 #include "progress/store_page.h"
 #include "progress/theme_shop.h"
-#include "screens/c_utils.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/main_controller.h"
 #include "screens/rate_dialog.h"
+#include "screens/scene_utils.h"
 #include "support/headless.h"
 
 namespace vellaby::test {
@@ -125,10 +125,10 @@ TEST_F(RateTest, LaterClosesTheRateDialogAndChangesNothing) {
 
 TEST_F(RateTest, APageThatCannotBeOpenedIsLogged) {
   opener.refuse = true;
-  CUtils::RateGame();
+  SceneUtils::RateGame();
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
   ConfigController::Ins()->config.androidPackageID.clear();
-  CUtils::RateGame();
+  SceneUtils::RateGame();
   EXPECT_EQ(opener.urls.size(), 1u) << "no address, nothing to open";
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
@@ -138,9 +138,9 @@ TEST_F(RateTest, TheThemeShopButtonReportsTheVisitAndOpensTheShopUnlessADialogIs
   auto* home = Spawn("Home")->AddComponent<MainController>();
   SendMessage(home->gameObject(), "OpenThemShop");
   EXPECT_EQ(events.tokens, std::vector<std::string>{AdjustToken::shop_inventory_open});
-  ASSERT_TRUE(db->IsShowing(DialogType::ThemShop));
+  ASSERT_TRUE(db->IsShowing(DialogType::ThemeShop));
   Dialog* shopDialog = db->current.Get();
-  home->OpenThemShop();
+  home->OpenThemeShop();
   EXPECT_EQ(db->current.Get(), shopDialog);
   EXPECT_EQ(db->dialogs.size(), 1u) << "the second shop is refused";
   home->OpenSkinShop();  // no skin shop in this build yet: logged, nothing opens

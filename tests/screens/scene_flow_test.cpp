@@ -8,8 +8,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "screens/button_key.h"
-#include "screens/c_utils.h"
-#include "screens/dialog_manager.h"
+#include "screens/scene_utils.h"
+#include "screens/dialog_db.h"
 #include "screens/main_gui_anim.h"
 #include "screens/screen_fader.h"
 #include "screens/set_cam.h"
@@ -49,10 +49,10 @@ class ScreenFaderTest : public HeadlessTest {
 };
 
 TEST_F(ScreenFaderTest, ASecondTapDuringTheFadeOutIsIgnored) {
-  CUtils::LoadScene(1, true);
+  SceneUtils::LoadScene(1, true);
   RunFor(0.1);
   EXPECT_TRUE(fader->m_isLoading);
-  CUtils::LoadScene(0, true);
+  SceneUtils::LoadScene(0, true);
   RunFor(1.0);
   EXPECT_EQ(loads, std::vector<std::string>{"B"});
   EXPECT_FALSE(fader->m_isLoading);
@@ -65,7 +65,7 @@ TEST_F(ScreenFaderTest, OnlyAFadedChangeFadesTheNewSceneIn) {
   for (Case c : {Case{true}, Case{false}}) {
     SCOPED_TRACE(c.faded ? "faded" : "direct");
     fader->m_isLoading = !c.faded;  // a direct load clears a busy flag all the same
-    CUtils::LoadScene(1, c.faded);
+    SceneUtils::LoadScene(1, c.faded);
     if (c.faded) {
       RunFor(0.2);
       EXPECT_TRUE(Covered());
@@ -89,15 +89,15 @@ TEST_F(ScreenFaderTest, OnlyAFadedChangeFadesTheNewSceneIn) {
 }
 
 TEST_F(ScreenFaderTest, AChangeToASceneThatIsNotThereOrDoesNotLoadLeavesTheScreenUncovered) {
-  CUtils::LoadScene(9, true);
+  SceneUtils::LoadScene(9, true);
   EXPECT_FALSE(fader->m_isLoading);
   EXPECT_FALSE(Covered());
-  CUtils::LoadScene(2, true);
+  SceneUtils::LoadScene(2, true);
   RunFor(1.0);
   EXPECT_TRUE(loads.empty());
   EXPECT_FALSE(fader->m_isLoading);
   EXPECT_FALSE(Covered());
-  CUtils::LoadScene(1, true);  // and the fader still works
+  SceneUtils::LoadScene(1, true);  // and the fader still works
   RunFor(1.0);
   EXPECT_EQ(loads, std::vector<std::string>{"B"});
 }
@@ -106,7 +106,7 @@ TEST_F(ScreenFaderTest, TheDialogCanvasTakesEachNewScenesCamera) {
   GameObject* canvas = Spawn("Dialog Canvas");
   auto* c = canvas->AddComponent<Canvas>();
   canvas->AddComponent<SetCam>();
-  CUtils::LoadScene(1, false);
+  SceneUtils::LoadScene(1, false);
   Frame();
   ASSERT_NE(Camera::main(), nullptr);
   EXPECT_EQ(c->worldCamera.Get(), Camera::main());

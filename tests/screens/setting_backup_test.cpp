@@ -2,7 +2,7 @@
 // configured sign-in provider has nobody signed in, and a press signs the player in.
 #include "level/level_fixture.h"
 #include "platform/ui/button.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/dialogs_dump.h"
 #include "screens/setting_dialog.h"
 #include "services/services_fixture.h"

@@ -11,7 +11,7 @@
 #include "progress/game_data.h"
 #include "progress/prefs.h"
 #include "progress/theme_shop.h"
-#include "screens/dialog_manager.h"
+#include "screens/dialog_db.h"
 #include "screens/level_item_ui.h"
 #include "screens/level_list_dialog.h"
 #include "screens/theme_item_ui.h"
@@ -66,7 +66,7 @@ class ShopTest : public HeadlessTest {
   template <class D>
   D* Current() const { return dynamic_cast<D*>(db->current.Get()); }
   ThemeShopDialog* OpenShop() {
-    db->Show(DialogType::ThemShop, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+    db->Show(DialogType::ThemeShop, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
     return Current<ThemeShopDialog>();
   }
   /// Opens the level list of `theme` straight from the manager, and lets it animate in.

@@ -7,6 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/ui/text.h"
+#include "screens/scroll_view_content.h"
 #include "screens/snap_scroll_rect.h"
 #include "support/headless.h"
 

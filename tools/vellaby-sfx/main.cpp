@@ -305,7 +305,7 @@ Buffer ObstacleHit() {
   return b;
 }
 
-Buffer Falled() {
+Buffer Fallen() {
   Buffer b(kFxRate, 0.9);
   Rng rng(505);
   Tone(b, 0.0, 0.62, Wave::Sine, ExpGlide(1300, 320, 0.62), Hold(0.02, 0.5, 0.1), 0.25);  // slide whistle down
@@ -372,7 +372,7 @@ Buffer Bird() {
   return b;
 }
 
-Buffer BomdExplode() {
+Buffer BombExplode() {
   Buffer b(kFxRate, 1.35);
   Rng rng(1010);
   Tone(b, 0.0, 1.2, Wave::Sine, ExpGlide(90, 32, 0.8), Perc(0.004, 0.3));  // the boom
@@ -867,8 +867,8 @@ struct Entry {
 
 // File names are the audio controller's clip slot names, letter for letter.
 const Entry kSounds[] = {
-    {"bird.wav", Bird},         {"BomdExplode.wav", BomdExplode}, {"BookOpen.wav", BookOpen},
-    {"BookFlip.wav", BookFlip}, {"Failed.wav", Failed},           {"Falled.wav", Falled},
+    {"bird.wav", Bird},         {"BomdExplode.wav", BombExplode}, {"BookOpen.wav", BookOpen},
+    {"BookFlip.wav", BookFlip}, {"Failed.wav", Failed},           {"Falled.wav", Fallen},
     {"Hit.wav", Hit},           {"ObstacleHit.wav", ObstacleHit}, {"RopeCut.wav", RopeCut},
     {"Sheep.wav", Sheep},       {"Shoot.wav", Shoot},             {"Star.wav", Star},
     {"Success.wav", Success},   {"Teleport.wav", Teleport},       {"Unlock.wav", Unlock},

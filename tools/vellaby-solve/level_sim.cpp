@@ -4,14 +4,14 @@
 
 #include "app/components.h"
 #include "level/arrow.h"
-#include "level/bow.h"
+#include "level/bow_manager.h"
+#include "level/game_manager.h"
 #include "level/hanging_character.h"
-#include "level/level_controller.h"
 #include "level/level_state.h"
+#include "platform/app/frame_overlay.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/audio/sound_file.h"
-#include "platform/app/frame_overlay.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -74,7 +74,7 @@ Json ScriptJson(const std::vector<Shot>& shots, bool withTutorialTap) {
     events.push_back(Pointer(kTutorialTapFrame + 2, "up", 0.5f, 0.3f));
   }
   for (const Shot& s : shots) {
-    // The drag runs away from the aim; its length is the pull over BowManager.mulDistaceDrag.
+    // The drag runs away from the aim; its length is the pull over BowManager.dragDistanceScale.
     const float len = s.pull / 1.5f;
     const float dx = -std::cos(s.aim * kDeg) * len, dy = -std::sin(s.aim * kDeg) * len;
     events.push_back(Pointer(s.pressFrame, "down", 0.5f, 0.5f));

@@ -1,0 +1,178 @@
+#include "level/game_manager.h"
+
+#include <algorithm>
+
+#include "level/bow_manager.h"
+#include "level/gui_manager.h"
+#include "level/hanging_character.h"
+#include "level/level_check.h"
+#include "level/level_dialogs.h"
+#include "platform/core/log.h"
+#include "progress/config_controller.h"
+#include "progress/game_data.h"
+#include "progress/level_results.h"
+#include "progress/prefs.h"
+#include "progress/theme_shop.h"
+
+namespace vellaby {
+
+void GameManager::Describe(Fields& f) {
+  f("data", data);
+  f("RemainMonsters", RemainMonsters);
+}
+
+BowManager* GameManager::CurPlayer() const { return m_curPlayer.Get(); }
+void GameManager::SetCurPlayer(BowManager* p) { m_curPlayer = p; }
+
+int GameManager::ArrowLimit(int level) const {
+  if (level >= 0 && level < static_cast<int>(data.arrowLimits.size()))
+    return data.arrowLimits[static_cast<size_t>(level)];
+  Log::Error("GameManager: the level settings have no arrow limit for level {} ({} given)", level,
+             data.arrowLimits.size());
+  return 0;
+}
+
+void GameManager::PlayLevelOfTheme(int theme, int level) {
+  ThemeShop::Ins()->SetCurLevel(level);
+  m_levelTheme = theme == GameData::Ins()->prefData.curThemId ? -1 : theme;
+}
+
+int GameManager::LevelTheme() const {
+  return m_levelTheme >= 0 ? m_levelTheme : GameData::Ins()->prefData.curThemId;
+}
+
+void GameManager::Start() {
+  Singleton::Start();
+#ifndef NDEBUG
+  // Tells a level's author what is wrong with it, as vellaby-check-level would.
+  if (const Scene* scene = Engine::Current().scenes().GetActiveScene())
+    LogLevelProblems(scene->buildIndex, Engine::Current().resources().root());
+#endif
+  const int L = ThemeShop::Ins()->CurLevel();
+  m_curTime = data.timeLimit;
+  const int arrows = ArrowLimit(L);
+  m_curArrow = static_cast<float>(arrows);
+  m_lostLives = 0;
+
+  m_vics.clear();
+  for (HangingCharacter* c : FindObjectsOfType<HangingCharacter>()) m_vics.emplace_back(c);
+  if (!m_vics.empty()) {
+    RemainMonsters = static_cast<int>(m_vics.size());
+    m_curVics = RemainMonsters;
+  }
+
+  if (Prefs::IsTutorialPassed()) {
+    state = GameState::Playing;
+  } else {
+    state = GameState::Pause;
+    LevelDialogs::ShowUnlessOtherActive(LevelDialog::FirstTutorial);
+  }
+
+  // A level scene without a HUD (a test's, a tool's) plays the same, unseen.
+  if (GUIManager* hud = GUIManager::Find()) {
+    hud->UpdateCoins();
+    hud->UpdateTimer(m_curTime, data.timeLimit);
+    hud->UpdateArrow(arrows);
+  }
+  ShowTutorial(L);
+}
+
+void GameManager::Update() {
+  if (state != GameState::Playing) return;
+  if (m_curTime > 0) {
+    m_curTime -= Time::deltaTime();
+    if (GUIManager* hud = GUIManager::Find()) hud->UpdateTimer(m_curTime, data.timeLimit);
+    return;
+  }
+  m_curTime = std::clamp(m_curTime, 0.0f, data.timeLimit);
+  Fail();
+}
+
+void GameManager::Fail() {
+  if (state == GameState::Fail) return;
+  state = GameState::Fail;
+  LevelResults::Raise(LevelResult::Lost);
+  LevelDialogs::ShowUnlessOtherActive(LevelDialog::Gameover);
+}
+
+void GameManager::ArrowFinish() {
+  if (m_curArrow <= 0 && state != GameState::Success) Fail();
+}
+
+void GameManager::CheckLevelPass() {
+  m_curVics -= 1;
+  if (m_curVics > 0) return;
+  state = GameState::Success;
+  m_stars = GetStar();
+
+  GameData* gd = GameData::Ins();
+  ThemeShop* shop = ThemeShop::Ins();
+  const int L = shop->CurLevel();
+  const int theme = LevelTheme();
+  const std::string curKey = ThemeShop::LevelId(L, theme);
+  const std::string nextKey = ThemeShop::LevelId(L + 1, theme);
+
+  const bool hasNext = gd->GetLevelPref(nextKey) != nullptr;
+  if (LevelPref* cur = gd->GetLevelPref(curKey); cur && cur->stars < m_stars) {
+    cur->stars = m_stars;
+    hasBestScore = true;
+  }
+  if (hasNext) {
+    LevelPref* next = gd->GetLevelPref(nextKey);
+    gd->UpdateLevelPref(nextKey, true, next->stars);
+  }
+  gd->prefData.token += m_stars * ConfigController::Ins()->config.coinsPerStar;
+
+  // Only a win in the current theme moves the player on; the last level of another theme
+  // (played straight from the command line) leaves the current theme where it is.
+  if (const ThemeShopItem* item = shop->CurrentTheme();
+      item && theme == gd->prefData.curThemId && L + 1 >= item->maxLevel)
+    gd->prefData.curThemId =
+        std::min(theme + 1, std::max(0, static_cast<int>(shop->items.size()) - 1));
+
+  gd->SaveData();
+  LevelResults::Raise(LevelResult::Won);
+  LevelDialogs::ShowUnlessOtherActive(LevelDialog::Win);
+  if (GUIManager* hud = GUIManager::Find()) hud->UpdateCoins();
+}
+
+int GameManager::GetStar() const {
+  const float full = static_cast<float>(CheckVictimLives(3));
+  const float lifeShare = full / static_cast<float>(RemainMonsters);
+  const float timeUsed = 1.0f - m_curTime / data.timeLimit;
+  int result = 0;
+  for (const Goal& g : data.goals)
+    if (lifeShare >= g.lifeRate && timeUsed <= g.timeRequire) {
+      result = g.stars;
+      break;
+    }
+  return std::clamp(result, 1, 3);
+}
+
+bool GameManager::IsAllDead() const {
+  if (m_vics.empty()) return false;
+  size_t dead = 0;
+  for (const auto& v : m_vics)
+    if (v && v->IsDead()) ++dead;
+  return dead == m_vics.size();
+}
+
+int GameManager::CheckVictimLives(int life) const {
+  int n = 0;
+  for (const auto& v : m_vics)
+    if (v && v->CurLife() == life) ++n;
+  return n;
+}
+
+void GameManager::ShowTutorial(int level) {
+  auto it = std::find_if(data.tutorials.begin(), data.tutorials.end(),
+                         [level](const Tutorial& t) { return t.level == level; });
+  if (it == data.tutorials.end()) return;
+  LevelDialogs::ShowBook(it->type);
+}
+
+void GameManager::DebugHelp() const {
+  Log::Info("{}___{}____{}", CheckVictimLives(3), CheckVictimLives(2), CheckVictimLives(1));
+}
+
+}  // namespace vellaby

@@ -1,0 +1,138 @@
+#include "screens/dialog_db.h"
+
+#include "platform/core/content_error.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+
+namespace vellaby {
+
+DialogDB::DialogDB() {
+  // Content's buttons: {"message": "Show", "arg": 4} opens the pause dialog.
+  Listen("Show", [this](const MessageArg& a) {
+    if (auto* i = std::get_if<int>(&a)) Show(*i);
+    else Log::Error("DialogDB: \"Show\" needs a dialog type number as its argument");
+  });
+  Listen("CloseCurrent", &DialogDB::CloseCurrent);
+}
+
+void DialogDB::Describe(Fields& f) { f("baseDialogs", baseDialogs); }
+
+Dialog* DialogDB::GetDialog(DialogType type) {
+  auto index = static_cast<int32_t>(type);
+  std::string named = "DialogDB: no dialog template for type " + DialogTypeName(type) + " (" +
+                      std::to_string(index) + ")";
+  if (index < 0 || static_cast<size_t>(index) >= baseDialogs.size())
+    throw ContentError(named + ": baseDialogs has " + std::to_string(baseDialogs.size()) +
+                       " entries");
+  const Prefab& base = baseDialogs[static_cast<size_t>(index)];
+  if (!base) throw ContentError(named + ": its entry in baseDialogs is empty");
+
+  GameObject* obj = Instantiate(base, transform().position(), transform().eulerAngles());
+  auto* dialog = obj ? obj->GetComponent<Dialog>() : nullptr;
+  if (!dialog) {
+    Destroy(obj);
+    throw ContentError("DialogDB: the template " + base.path + " for type " +
+                       DialogTypeName(type) + " has no Dialog on its root object");
+  }
+  dialog->dialogType = type;
+  return dialog;
+}
+
+void DialogDB::Show(Dialog* dialog, ShowType option) {
+  if (!dialog || dialog->IsDestroying()) {
+    Log::Warning("DialogDB: Show was given no dialog (or one already destroyed)");
+    return;
+  }
+  if (Dialog* cur = current.Get()) {
+    switch (option) {
+      case ShowType::STACK:
+        cur->Hide();
+        break;
+      case ShowType::REPLACE_CURRENT:
+        cur->Close();  // may run into OnOneDialogClosed and bring back the dialog below
+        break;
+      case ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE:
+        Destroy(dialog->gameObject());
+        return;
+      case ShowType::SHOW_PREVIOUS:
+      case ShowType::OVER_CURRENT:
+        break;
+    }
+  }
+  current = dialog;
+  if (option == ShowType::SHOW_PREVIOUS) {
+    dialog->Show();
+    onDialogsOpened.Invoke();
+    return;
+  }
+  Ref<DialogDB> self(this);
+  dialog->onDialogOpened.Add([self](Dialog* d) {
+    if (self) self->OnOneDialogOpened(d);
+  });
+  dialog->onDialogClosed.Add([self](Dialog* d) {
+    if (self) self->OnOneDialogClosed(d);
+  });
+  dialogs.emplace_back(dialog);
+  dialog->Show();
+  onDialogsOpened.Invoke();
+}
+
+void DialogDB::Show(DialogType type, ShowType option) { Show(GetDialog(type), option); }
+
+void DialogDB::Show(int type) {
+  Show(GetDialog(static_cast<DialogType>(type)), ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+}
+
+void DialogDB::CloseCurrent() {
+  if (Dialog* cur = current.Get()) cur->Close();
+}
+
+void DialogDB::Close(DialogType type) {
+  if (Dialog* cur = current.Get(); cur && cur->dialogType == type) cur->Close();
+}
+
+bool DialogDB::IsShowing() const { return static_cast<bool>(current); }
+
+bool DialogDB::IsShowing(DialogType type) const {
+  Dialog* cur = current.Get();
+  return cur && cur->dialogType == type;
+}
+
+void DialogDB::OnOneDialogOpened(Dialog*) {}
+
+void DialogDB::OnOneDialogClosed(Dialog* dialog) {
+  Dialog* cur = current.Get();
+  if (!cur) {
+    onDialogsClosed.Invoke();
+    return;
+  }
+  if (cur != dialog) return;
+  current.Reset();
+  if (!dialogs.empty()) dialogs.pop_back();
+  onDialogsClosed.Invoke();
+  if (!dialogs.empty()) {
+    Dialog* below = dialogs.back().Get();
+    if (below) Show(below, ShowType::SHOW_PREVIOUS);
+    else Log::Warning("DialogDB: the dialog below the closed one is gone; nothing is shown again");
+  }
+}
+
+Json DialogDB::StateJson() {
+  Json out = Json::object();
+  out["current"] = nullptr;
+  out["stack"] = Json::array();
+  if (HasInstance()) {
+    DialogDB* db = Ins();
+    if (Dialog* cur = db->current.Get()) out["current"] = DialogTypeName(cur->dialogType);
+    for (const Ref<Dialog>& d : db->dialogs)
+      out["stack"].push_back(d ? Json(DialogTypeName(d->dialogType)) : Json(nullptr));
+  }
+  Json showing = Json::array();
+  for (Dialog* d : FindObjectsOfType<Dialog>(true))
+    if (d->isShowing && !d->IsDestroying()) showing.push_back(DialogTypeName(d->dialogType));
+  out["showing"] = std::move(showing);
+  return out;
+}
+
+}  // namespace vellaby

@@ -1,0 +1,311 @@
+// The manager's show rules, its stack and its notifications, where they meet.
+#include "screens/dialog_db.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/content_error.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/button.h"
+#include "screens/dialog_fixture.h"
+#include "screens/ok_dialog.h"
+#include "screens/open_dialog_btn.h"
+#include "screens/yes_no_dialog.h"
+
+namespace vellaby::test {
+namespace {
+
+using Events = std::vector<std::string>;
+using Types = std::vector<DialogType>;
+
+TEST_F(DialogTest, ADialogIsShowingOnlyOnceItsInAnimationEnds) {
+  LoadManager();
+  Dialog* d = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  EXPECT_EQ(events, Events{"opened"});
+  EXPECT_FALSE(d->isShowing) << "opening";
+  EXPECT_TRUE(db->IsShowing());
+  EXPECT_TRUE(db->IsShowing(DialogType::Pause));
+  EXPECT_FALSE(db->IsShowing(DialogType::Win));
+  EXPECT_TRUE(overlay->enabled());
+  d->Close();
+  EXPECT_EQ(events, Events{"opened"}) << "a dialog still opening cannot be closed";
+  Settle();
+  EXPECT_TRUE(d->isShowing);
+  EXPECT_EQ(d->dialogType, DialogType::Pause) << "stamped by GetDialog";
+}
+
+TEST_F(DialogTest, NotShowWhenOtherActiveRefusesWithoutANotification) {
+  LoadManager();
+  Dialog* pause = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  Settle();
+  events.clear();
+  Ref<Dialog> win = Open(DialogType::Win, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(win->isShowing);
+  EXPECT_EQ(db->current.Get(), pause);
+  EXPECT_EQ(Stack(), Types{DialogType::Pause});
+  Frame();
+  EXPECT_FALSE(win) << "destroyed unshown";
+  EXPECT_TRUE(pause->isShowing);
+  EXPECT_TRUE(overlay->enabled());
+}
+
+TEST_F(DialogTest, StackHidesTheCurrentAndClosingBringsItBackWithItsInAnimation) {
+  LoadManager();
+  Dialog* a = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  Settle();
+  Ref<Dialog> b = Open(DialogType::Ok, ShowType::STACK);
+  EXPECT_FALSE(Active(a));
+  EXPECT_FALSE(a->isShowing);
+  EXPECT_EQ(Stack(), (Types{DialogType::Pause, DialogType::Ok}));
+  Settle();
+  events.clear();
+
+  b->Close();
+  EXPECT_EQ(events, (Events{"closed", "opened"})) << "closed, then the one below opened again";
+  EXPECT_EQ(db->current.Get(), a);
+  EXPECT_EQ(Stack(), Types{DialogType::Pause});
+  EXPECT_TRUE(Active(a));
+  EXPECT_FLOAT_EQ(PanelScale(a), 0) << "the scale in-animation starts again from nothing";
+  EXPECT_FALSE(a->isShowing);
+  Settle();
+  EXPECT_TRUE(a->isShowing);
+  EXPECT_FLOAT_EQ(PanelScale(a), 1);
+  EXPECT_FALSE(b) << "gone at the end of its out-animation";
+}
+
+TEST_F(DialogTest, ReplaceCurrentOverAHiddenDialogBringsItBackBelowTheNewOne) {
+  LoadManager();
+  Dialog* a = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  Settle();
+  Ref<Dialog> b = Open(DialogType::Ok, ShowType::STACK);
+  Settle();
+  events.clear();
+
+  Dialog* c = Open(DialogType::YesNo, ShowType::REPLACE_CURRENT);
+  EXPECT_EQ(events, (Events{"closed", "opened", "opened"})) << "B closed, A back, C shown";
+  EXPECT_EQ(db->current.Get(), c);
+  EXPECT_EQ(Stack(), (Types{DialogType::Pause, DialogType::YesNo}));
+  EXPECT_TRUE(Active(a));
+  EXPECT_TRUE(Active(c));
+  Settle();
+  EXPECT_FALSE(b);
+  EXPECT_TRUE(a->isShowing);
+  EXPECT_TRUE(c->isShowing);
+
+  events.clear();
+  c->Close();
+  EXPECT_EQ(events, (Events{"closed", "opened"}));
+  EXPECT_EQ(db->current.Get(), a);
+  EXPECT_EQ(Stack(), Types{DialogType::Pause});
+  EXPECT_TRUE(a->isShowing) << "A was showing; being shown again leaves it so";
+}
+
+TEST_F(DialogTest, ReplaceCurrentWhileItAnimatesInPushesAboveIt) {
+  LoadManager();
+  Dialog* a = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  Frame();
+  Dialog* c = Open(DialogType::YesNo, ShowType::REPLACE_CURRENT);
+  EXPECT_EQ(events, (Events{"opened", "opened"})) << "A's close was ignored";
+  EXPECT_EQ(Stack(), (Types{DialogType::Pause, DialogType::YesNo}));
+  EXPECT_EQ(db->current.Get(), c);
+  Settle();
+  EXPECT_TRUE(Active(a));
+  EXPECT_TRUE(a->isShowing);
+}
+
+TEST_F(DialogTest, OverCurrentLeavesTheOneBelowShowingAndReplaysIt) {
+  LoadManager();
+  Dialog* a = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  Settle();
+  Dialog* b = Open(DialogType::Ok, ShowType::OVER_CURRENT);
+  EXPECT_TRUE(Active(a));
+  EXPECT_TRUE(a->isShowing);
+  Settle();
+  b->Close();
+  EXPECT_EQ(db->current.Get(), a);
+  EXPECT_FLOAT_EQ(PanelScale(a), 0) << "the in-animation replays";
+  for (int i = 0; i < 30; ++i) {
+    Frame();
+    ASSERT_TRUE(a->isShowing) << "never leaves the showing state, frame " << i;
+  }
+  EXPECT_FLOAT_EQ(PanelScale(a), 1);
+}
+
+TEST_F(DialogTest, BackKeyClosesTheManagersCurrentDialog) {
+  LoadManager();
+  Dialog* a = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  Settle();
+  Ref<Dialog> b = Open(DialogType::Ok, ShowType::OVER_CURRENT);
+  Settle();
+  // A does not handle the key itself, but B (showing) closes whatever is current: itself.
+  a->enableEscape = false;
+  events.clear();
+  keys.Press(KeyCode::Escape);
+  Frame();
+  EXPECT_FALSE(b->isShowing);
+  EXPECT_EQ(events, (Events{"closed", "opened"}));
+  EXPECT_EQ(db->current.Get(), a);
+  Settle();
+  EXPECT_FALSE(b);
+  EXPECT_TRUE(a->isShowing);
+
+  keys.Press(KeyCode::Escape);
+  Frame();
+  EXPECT_TRUE(a->isShowing) << "no showing dialog handles the key";
+  a->enableEscape = true;
+  keys.Press(KeyCode::Escape);
+  Frame();
+  EXPECT_FALSE(db->IsShowing());
+  EXPECT_FALSE(overlay->enabled());
+}
+
+// What one back-key press does today with two dialogs and no animations: it closes both. That is a
+// fault (one press should close one dialog): without animations the dialog below is showing again
+// at once, and each active dialog checks the key in the order it was made, so with B made before
+// A, B closes itself and then A, showing again, closes itself in the same frame. Kept as a record
+// of the current behaviour so a fix in the dialog shows up as a deliberate change here.
+TEST_F(DialogTest, BackKeyToday_OnePressClosesTwoDialogsWithoutAnimations) {
+  LoadManager();
+  Ref<Dialog> b = db->GetDialog(DialogType::Message);
+  Ref<Dialog> a = db->GetDialog(DialogType::Win);
+  db->Show(a.Get(), ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  db->Show(b.Get(), ShowType::OVER_CURRENT);
+  Frame();
+  events.clear();
+  keys.Press(KeyCode::Escape);
+  Frame();
+  EXPECT_EQ(events, (Events{"closed", "opened", "closed"}));
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b);
+  EXPECT_FALSE(db->IsShowing());
+  EXPECT_TRUE(db->dialogs.empty());
+}
+
+TEST_F(DialogTest, WithoutAnimationCloseDestroysThenNotifiesAndIsPoppedInTheSameCall) {
+  LoadManager();
+  Dialog* d = Open(DialogType::Message, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  EXPECT_TRUE(d->isShowing) << "showing from Show on";
+  Frame();
+  Events order;
+  d->onDialogCompleteClosed.Add([&] { order.push_back("complete"); });
+  d->onDialogClosed.Add([&](Dialog* x) {
+    order.push_back(x->IsDestroying() ? "closed after destroy" : "closed");
+    order.push_back(db->dialogs.empty() ? "popped" : "not popped");
+  });
+  Ref<Dialog> ref = d;
+  d->Close();
+  EXPECT_EQ(order, (Events{"complete", "closed after destroy", "popped"}));
+  EXPECT_FALSE(db->current);
+  EXPECT_TRUE(ref) << "still readable until the end of the frame";
+  Frame();
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(DialogTest, ASceneLoadEmptiesTheManagerAndSwitchesTheOverlayOff) {
+  LoadManager();
+  Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  Frame();  // mid-animation
+  Open(DialogType::Ok, ShowType::STACK);
+  ASSERT_TRUE(overlay->enabled());
+  LoadSceneJson(R"({"name": "Next", "objects": [{"name": "Thing"}]})");
+  EXPECT_FALSE(overlay->enabled());
+  EXPECT_FALSE(db->current);
+  EXPECT_TRUE(db->dialogs.empty());
+  EXPECT_TRUE(FindObjectsOfType<Dialog>(true).empty());
+  EXPECT_EQ(DialogDB::Ins(), db) << "the manager lives on";
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  Settle();
+  EXPECT_EQ(log.Count(LogLevel::Error), 0) << "the killed animations end quietly";
+
+  Open(DialogType::Win, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  EXPECT_TRUE(overlay->enabled()) << "still subscribed after the load";
+}
+
+TEST_F(DialogTest, ATypeWithoutTemplateIsAnErrorNamingIt) {
+  LoadManager();
+  try {
+    db->GetDialog(DialogType::Gameover);
+    FAIL() << "no error";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("Gameover"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(db->GetDialog(static_cast<DialogType>(40)), ContentError);
+  EXPECT_THROW(db->GetDialog(static_cast<DialogType>(-1)), ContentError);
+
+  // From a button wired in content the error is logged and nothing changes.
+  SendMessage(db->gameObject(), "Show", 20);
+  EXPECT_TRUE(log.Contains("Gameover"));
+  EXPECT_FALSE(db->current);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(DialogTest, CloseByTypeAndCloseCurrentIgnoreWhatDoesNotMatch) {
+  LoadManager();
+  db->CloseCurrent();
+  db->Close(DialogType::Win);
+  EXPECT_TRUE(events.empty());
+  Dialog* d = Open(DialogType::Win, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  db->Close(DialogType::Pause);
+  EXPECT_TRUE(d->isShowing);
+  db->Close(DialogType::Win);
+  EXPECT_FALSE(db->IsShowing());
+}
+
+TEST_F(DialogTest, ButtonsOpenDialogsAndAnswerQuestions) {
+  LoadManager();
+  GameObject* obj = Spawn("Open");
+  auto* button = obj->AddComponent<Button>();
+  auto* opener = obj->AddComponent<OpenDialogBtn>();
+  opener->dialogType = DialogType::YesNo;
+  opener->dialogShow = ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE;
+  Frame();
+  button->onClick.Invoke();
+  auto* question = dynamic_cast<YesNoDialog*>(db->current.Get());
+  ASSERT_NE(question, nullptr);
+  int yes = 0, no = 0;
+  question->onYesClick = [&] { ++yes; };
+  question->onNoClick = [&] { ++no; };
+  Settle();
+  SendMessage(question->gameObject(), "OnYesClick");
+  EXPECT_EQ(yes, 1);
+  EXPECT_EQ(no, 0);
+  EXPECT_FALSE(question->isShowing) << "answering closes";
+
+  Settle();
+  button->onClick.Invoke();
+  auto* notice = dynamic_cast<YesNoDialog*>(db->current.Get());
+  ASSERT_NE(notice, nullptr);
+  opener->dialogType = DialogType::Ok;
+  button->onClick.Invoke();
+  EXPECT_EQ(db->current.Get(), notice) << "refused while another is open";
+  Settle();
+  SendMessage(notice->gameObject(), "Close");
+  EXPECT_FALSE(notice->isShowing);
+  Settle();
+  button->onClick.Invoke();
+  auto* ok = dynamic_cast<OkDialog*>(db->current.Get());
+  ASSERT_NE(ok, nullptr);
+  int oks = 0;
+  ok->onOkClick = [&] { ++oks; };
+  Settle();
+  SendMessage(ok->gameObject(), "OnOkClick");
+  EXPECT_EQ(oks, 1);
+  EXPECT_FALSE(ok->isShowing);
+}
+
+TEST_F(DialogTest, StateDumpListsCurrentStackAndShowing) {
+  LoadManager();
+  EXPECT_EQ(DialogDB::StateJson(), Json::parse(R"({"current": null, "stack": [], "showing": []})"));
+  Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  Settle();
+  Open(DialogType::Ok, ShowType::STACK);
+  Json j = DialogDB::StateJson();
+  EXPECT_EQ(j["current"], "Ok");
+  EXPECT_EQ(j["stack"], Json::parse(R"(["Pause", "Ok"])"));
+  EXPECT_EQ(j["showing"], Json::array()) << "Pause hidden, Ok still opening";
+  Settle();
+  EXPECT_EQ(DialogDB::StateJson()["showing"], Json::parse(R"(["Ok"])"));
+}
+
+}  // namespace
+}  // namespace vellaby::test
