@@ -32,6 +32,15 @@ void RegisterComponents(ComponentRegistry& r) {
   RegisterEndDialogComponents(r);
   // level play
   RegisterLevelComponents(r);
+
+  // Renamed this release; players' and authors' own level files may still say the old names.
+  // Drop these when the next release ships.
+  r.AddFormerName("ScreenFiter", "ScreenFitter");
+  r.AddFormerName("ScrollRect_Fix", "FixedBarScrollRect");
+  r.AddFormerName("ChacBird", "CompanionBird");
+  r.AddFormerName("ArrowHelper2", "DoubleArrowHelper");
+  r.AddFormerName("BtnBase", "ButtonBase");
+  r.AddFormerName("RopeInvi", "RopeGuard");
 }
 
 }  // namespace vellaby

@@ -1,5 +1,6 @@
 #include "platform/core/object_builder.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -231,7 +232,7 @@ void ObjectBuilder::AddComponents(GameObject* obj, const Json& list, Scope& scop
   for (const Json& entry : list) {
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
       throw ContentError(where + ": each component needs a \"type\"");
-    std::string type = entry["type"].get<std::string>();
+    std::string type = CurrentTypeName(entry["type"].get<std::string>(), scope.file());
     auto c = engine_.registry().Create(type);
     if (!c) throw ContentError(where + ": unknown component type '" + type + "'");
     Component* raw = obj->Attach(std::move(c), false);
@@ -303,11 +304,12 @@ GameObject* ObjectBuilder::Build(const Json& d, GameObject* parent, Scope& scope
       if (colon != std::string::npos) {
         objPath = key.substr(0, colon);
         type = key.substr(colon + 1);
-      } else if (engine_.registry().Has(key)) {
+      } else if (engine_.registry().Has(key) || engine_.registry().CurrentNameOf(key)) {
         type = key;
       } else {
         objPath = key;
       }
+      if (!type.empty()) type = CurrentTypeName(type, scope.file());
       GameObject* target = obj;
       if (!objPath.empty()) {
         Transform* t = obj->transform().Find(objPath);
@@ -340,6 +342,30 @@ GameObject* ObjectBuilder::Build(const Json& d, GameObject* parent, Scope& scope
     }
   }
   return obj;
+}
+
+std::string ObjectBuilder::CurrentTypeName(const std::string& type, const std::string& file) {
+  ComponentRegistry& registry = engine_.registry();
+  if (registry.Has(type)) return type;
+  const std::string* now = registry.CurrentNameOf(type);
+  if (!now) return type;
+  if (registry.FirstUseOfFormerName(file, type)) {
+    // The parsed document has no line numbers; the first quoted mention in the text is the one
+    // an author would look for.
+    std::string shown = file, line;
+    try {
+      shown = engine_.resources().FullPath(file);
+      const std::string text = engine_.resources().LoadText(file);
+      const size_t at = text.find('"' + type + '"');
+      if (at != std::string::npos)
+        line = " line " + std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + ":";
+    } catch (const ContentError&) {
+      // a file that cannot be read again still gets its warning, without the line
+    }
+    Log::Warning("{}:{} component type \"{}\" is now \"{}\"; the old name is read for one more release",
+                 shown, line, type, *now);
+  }
+  return *now;
 }
 
 GameObject* ObjectBuilder::BuildPrefabInto(const std::string& path, GameObject* parent, int depth) {

@@ -59,6 +59,8 @@ class ObjectBuilder {
   GameObject* BuildPrefabInto(const std::string& path, GameObject* parent, int depth);
   void ApplyObjectProps(GameObject* obj, const Json& desc, bool copying, const std::string& where);
   void AddComponents(GameObject* obj, const Json& list, Scope& scope, const std::string& where);
+  /// `type` itself, or the type it was renamed to (warning once per file that still uses it).
+  std::string CurrentTypeName(const std::string& type, const std::string& file);
 
   Engine& engine_;
   int sceneId_;
