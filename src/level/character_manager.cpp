@@ -10,22 +10,18 @@
 
 namespace vellaby {
 
-void CharacterManager::Start() {
+void CharacterManager::Start() { ActivateChac(GameData::Ins()->prefData.curSkinId); }
+
+void CharacterManager::ActivateChac(int index) {
   // A save may name an archer this level does not have (a record from a newer build, or one
   // edited by hand); the level is then played by the first archer rather than by nobody. The
   // save keeps its choice.
-  const int chosen = GameData::Ins()->prefData.curSkinId;
-  const bool present = chosen >= 0 && chosen < static_cast<int>(characters.size()) &&
-                       characters[static_cast<size_t>(chosen)].Get();
+  const bool present = index >= 0 && index < static_cast<int>(characters.size()) &&
+                       characters[static_cast<size_t>(index)].Get();
   if (!present && !characters.empty()) {
-    Log::Warning("the chosen archer {} is not in this level; the first archer plays", chosen);
-    ActivateChac(0);
-    return;
+    Log::Warning("the chosen archer {} is not in this level; the first archer plays", index);
+    index = 0;
   }
-  ActivateChac(chosen);
-}
-
-void CharacterManager::ActivateChac(int index) {
   for (size_t i = 0; i < characters.size(); ++i) {
     BowManager* b = characters[i].Get();
     if (!b) continue;

@@ -17,6 +17,7 @@ class CharacterManager : public Component {
 
   void Describe(Fields& f) override { f("characters", characters); }
   void Start() override;
+  /// Plays the archer at `index`, or the first one when the level has none there.
   void ActivateChac(int index);
 };
 

@@ -64,7 +64,9 @@ void Dialog::Hide() {
 void Dialog::OnDialogCompleteClosed() { onDialogCompleteClosed.Remove(m_completeClosedId); }
 
 void Dialog::Update() {
-  if (enableEscape && Input::GetKeyDown(KeyCode::Escape) && isShowing) DialogDB::Ins()->CloseCurrent();
+  if (!enableEscape || !isShowing || !Input::GetKeyDown(KeyCode::Escape)) return;
+  DialogDB* db = DialogDB::Ins();
+  if (db->ClaimBackKey()) db->CloseCurrent();
 }
 
 void Dialog::DoClose() {

@@ -84,6 +84,13 @@ void DialogDB::Show(int type) {
   Show(GetDialog(static_cast<DialogType>(type)), ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
 }
 
+bool DialogDB::ClaimBackKey() {
+  const uint64_t frame = Time::frameCount();
+  if (frame == m_backKeyFrame) return false;
+  m_backKeyFrame = frame;
+  return true;
+}
+
 void DialogDB::CloseCurrent() {
   if (Dialog* cur = current.Get()) cur->Close();
 }

@@ -62,6 +62,13 @@ class DialogDB : public Singleton<DialogDB> {
   /// The "dialogs" member of the state dump: the current type, the stack's types bottom first,
   /// and the types of every dialog that is showing.
   static Json StateJson();
+
+  /// Whether the back key pressed this frame is still unclaimed; the first caller claims it. One
+  /// press closes one dialog, even when the one below shows again within the same frame.
+  bool ClaimBackKey();
+
+ private:
+  uint64_t m_backKeyFrame = UINT64_MAX;
 };
 
 }  // namespace vellaby

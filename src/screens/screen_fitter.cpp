@@ -31,15 +31,14 @@ void ScreenFitter::Trigger() {
   if (size.x <= 0 || size.y <= 0) return;
   Transform& t = r->gameObject()->transform();
   if (resetScale) t.SetLocalScale({1, 1, 1});
+  if (!fitX && !fitY) return;
+  // Each axis gets its offset once, whether it was fitted or kept: fitting both axes must not
+  // add the width's offset twice.
   Vec3 s = t.localScale();
-  if (fitX) {
-    s.x = W / size.x + offsetX;
-    s.y = s.y + offsetY;
-  }
-  if (fitY) {
-    s.x = s.x + offsetX;
-    s.y = H / size.y + offsetY;
-  }
+  if (fitX) s.x = W / size.x;
+  if (fitY) s.y = H / size.y;
+  s.x += offsetX;
+  s.y += offsetY;
   t.SetLocalScale(s);
 }
 

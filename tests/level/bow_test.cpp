@@ -261,11 +261,8 @@ TEST_F(BowTest, TheEquippedSkinsArcherIsTheOneInPlay) {
   EXPECT_EQ(gm->CurPlayer(), b);
 }
 
-// What activating an archer the level lacks does today: every archer is switched off and the
-// level is left with nobody to play. That is a fault beside the start-up rule below (an archer
-// the level lacks falls back to the first); kept as a record of the current behaviour so a fix
-// in CharacterManager shows up as a deliberate change here.
-TEST_F(BowTest, ActivatingAnArcherTheLevelLacksToday_LeavesNoArcherActive) {
+// Switching to an archer the level lacks (a skin bought in a newer build) keeps one playing.
+TEST_F(BowTest, ActivatingAnArcherTheLevelLacksPlaysTheFirst) {
   StartLevel(1);
   data->prefData.curSkinId = 1;
   auto* chars = Spawn("Characters")->AddComponent<CharacterManager>();
@@ -274,8 +271,9 @@ TEST_F(BowTest, ActivatingAnArcherTheLevelLacksToday_LeavesNoArcherActive) {
   chars->characters = {a, b};
   Frame();
   chars->ActivateChac(5);
-  EXPECT_FALSE(a->gameObject()->activeSelf());
+  EXPECT_TRUE(a->gameObject()->activeSelf());
   EXPECT_FALSE(b->gameObject()->activeSelf());
+  EXPECT_EQ(gm->CurPlayer(), a);
 }
 
 // A save naming an archer the level lacks still gets an archer to play with.

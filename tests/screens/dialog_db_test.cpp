@@ -159,12 +159,9 @@ TEST_F(DialogTest, BackKeyClosesTheManagersCurrentDialog) {
   EXPECT_FALSE(overlay->enabled());
 }
 
-// What one back-key press does today with two dialogs and no animations: it closes both. That is a
-// fault (one press should close one dialog): without animations the dialog below is showing again
-// at once, and each active dialog checks the key in the order it was made, so with B made before
-// A, B closes itself and then A, showing again, closes itself in the same frame. Kept as a record
-// of the current behaviour so a fix in the dialog shows up as a deliberate change here.
-TEST_F(DialogTest, BackKeyToday_OnePressClosesTwoDialogsWithoutAnimations) {
+// Without animations the dialog below shows again at once, in the same frame as the back key that
+// closed the one above it; it must not take that press as its own too. The second press closes it.
+TEST_F(DialogTest, OneBackKeyPressClosesOneDialogEvenWithoutAnimations) {
   LoadManager();
   Ref<Dialog> b = db->GetDialog(DialogType::Message);
   Ref<Dialog> a = db->GetDialog(DialogType::Win);
@@ -174,9 +171,14 @@ TEST_F(DialogTest, BackKeyToday_OnePressClosesTwoDialogsWithoutAnimations) {
   events.clear();
   keys.Press(KeyCode::Escape);
   Frame();
+  EXPECT_EQ(events, (Events{"closed", "opened"}));
+  EXPECT_FALSE(b);
+  ASSERT_TRUE(a);
+  EXPECT_TRUE(a->isShowing) << "the dialog below is back, and stays";
+  keys.Press(KeyCode::Escape);
+  Frame();
   EXPECT_EQ(events, (Events{"closed", "opened", "closed"}));
   EXPECT_FALSE(a);
-  EXPECT_FALSE(b);
   EXPECT_FALSE(db->IsShowing());
   EXPECT_TRUE(db->dialogs.empty());
 }

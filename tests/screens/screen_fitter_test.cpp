@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenFiterFit,
     ::testing::Values(FitCase{"WidthOnly", true, false, 0.1f, 0.05f, 0.1f, 0.05f},
                       FitCase{"HeightOnly", false, true, 0.1f, 0.05f, 0.1f, 0.05f},
-                      FitCase{"BothAxesToday_XOffsetAddedTwice", true, true, 0.1f, 0.05f, 0.2f, 0.05f}),
+                      FitCase{"BothAxesEachOffsetOnce", true, true, 0.1f, 0.05f, 0.1f, 0.05f}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

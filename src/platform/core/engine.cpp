@@ -25,7 +25,10 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
-  // Hooks that run during teardown still see this engine as current.
+  // Hooks that run during teardown see this engine as current, even when a newer one on this
+  // thread is alive: it goes to the back for its teardown, and the others keep their order.
+  std::erase(t_engines, this);
+  t_engines.push_back(this);
   routines_.Clear();
   world_->DestroyAllNow();
   routines_.Clear();
@@ -39,7 +42,7 @@ Engine::~Engine() {
         services_.erase(s);
         break;
       }
-  // Engines may go in any order: the one made before this stays current if this was.
+  // Engines may go in any order: afterwards the newest of the others is current again.
   std::erase(t_engines, this);
 }
 

@@ -7,17 +7,31 @@
 #include <thread>
 
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 namespace vellaby::test {
 namespace {
 
+/// Notes which engine is current when its object goes.
+class TeardownProbe : public Component {
+  VELLABY_COMPONENT(TeardownProbe)
+ public:
+  Engine** seen = nullptr;
+  void OnDestroy() override { *seen = Engine::TryCurrent(); }
+};
+
 TEST(EngineOrder, DestroyingTheOlderEngineFirstLeavesTheNewerCurrent) {
   auto a = std::make_unique<Engine>();
   EXPECT_EQ(Engine::TryCurrent(), a.get());
+  Engine* seenInTeardown = nullptr;
+  a->world().Create("probe")->AddComponent<TeardownProbe>()->seen = &seenInTeardown;
   auto b = std::make_unique<Engine>();
   EXPECT_EQ(Engine::TryCurrent(), b.get()) << "the newest is current";
 
+  Engine* older = a.get();
   a.reset();
+  EXPECT_EQ(seenInTeardown, older) << "an engine's own teardown sees it as current";
   EXPECT_EQ(Engine::TryCurrent(), b.get()) << "the older one going takes nothing from the newer";
   EXPECT_EQ(&Engine::Current(), b.get());
 
