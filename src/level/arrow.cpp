@@ -5,6 +5,7 @@
 #include "audio/audio_controller.h"
 #include "level/game_manager.h"
 #include "platform/core/content_error.h"
+#include "platform/core/math.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider_2d.h"
 #include "platform/physics/collision_2d.h"
@@ -51,7 +52,7 @@ void Arrow::Update() {
   if (!isFiring || !rig) return;
   Vec2 v = rig->velocity();
   if (v.x == 0 && v.y == 0) return;  // no direction to face yet
-  float a = std::atan2(v.y, v.x) * 57.29578f;
+  float a = std::atan2(v.y, v.x) * kRad2Deg;
   if (!belongHelper && v.x < 0) a += 180;
   transform().SetEulerAngles({0, 0, a});
 }

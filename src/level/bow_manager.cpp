@@ -7,6 +7,7 @@
 #include "level/gui_manager.h"
 #include "level/level_dialogs.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/timer.h"
 #include "platform/input/input.h"
 #include "platform/ui/event_system.h"
@@ -175,7 +176,7 @@ bool BowManager::Aim(Vec2 at) {
   const float facing = transform().localScale().x > 0 ? 1.0f : -1.0f;
   const Vec2 d = facing > 0 ? pos1 - pos2 : pos2 - pos1;
   if (d.x < 0) Mirror();
-  const float A = std::atan2(d.y, d.x) * 57.29578f;
+  const float A = std::atan2(d.y, d.x) * kRad2Deg;
   if (hand) hand->transform().SetEulerAngles({0, 0, A * handRotRate + facing * m_handStartingRot});
   if (head) head->transform().SetEulerAngles({0, 0, A});
   dragXReverse = distance - maxLimited;

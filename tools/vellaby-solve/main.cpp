@@ -25,6 +25,7 @@
 #include "level/shot_model.h"
 #include "level_sim.h"
 #include "platform/core/content_error.h"
+#include "platform/core/math.h"
 #include "platform/core/fields.h"
 #include "platform/core/resources.h"
 #include "solver.h"
@@ -61,7 +62,7 @@ Script ReadScript(const std::string& path) {
     const float dy = up->at("y").get<float>() - ev[i].at("y").get<float>();
     Shot s;
     s.pressFrame = ev[i].at("frame").get<int>();
-    s.aim = std::atan2(-dy, -dx) * 57.29578f;
+    s.aim = std::atan2(-dy, -dx) * kRad2Deg;
     s.pull = std::sqrt(dx * dx + dy * dy) * 1.5f;
     out.shots.push_back(s);
   }
