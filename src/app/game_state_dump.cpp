@@ -9,6 +9,7 @@
 #include "platform/online/analytics_events.h"
 #include "platform/online/url_opener.h"
 #include "platform/ui/event_system.h"
+#include "progress/game_context.h"
 #include "progress/game_data.h"
 #include "progress/theme_shop.h"
 #include "screens/daily_gift_controller.h"
@@ -65,6 +66,8 @@ void AddGameDumpMembers(StateDump& dump, Engine& engine, FrameOverlay& overlay) 
     online["urls"] = UrlOpener::NotOpened();
     return online;
   });
+  // The game's services of this run, in the order they registered (the reverse of teardown).
+  dump.Add("context", [&engine] { return Json(GameContext::Of(engine).Names()); });
 }
 
 }  // namespace vellaby

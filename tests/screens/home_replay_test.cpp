@@ -3,8 +3,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/core/json.h"
 #include "support/headless_run.h"
@@ -50,6 +53,25 @@ TEST_F(HomeReplayTest, ThePageArrowsSlideRoundTheWorldsBothWays) {
   EXPECT_EQ(shop["cards"][0]["unlocked"], true);
   EXPECT_EQ(shop["cards"][1], Json::parse(R"({"unlocked": false, "price": 20})"));
   EXPECT_EQ(d["fader"]["covered"], false);
+}
+
+// The dump names the game's services in the order the boot made them, which is the reverse of
+// the order they go in: the configuration and the record first, each service once, and the home
+// screen's controller only while its scene lives.
+TEST_F(HomeReplayTest, TheBootMakesEachServiceOnceInAnOrderTheTeardownReverses) {
+  Json d = Run("rate_from_home.json", 230);
+  std::vector<std::string> made = d["context"].get<std::vector<std::string>>();
+  auto at = [&](const std::string& name) { return std::find(made.begin(), made.end(), name) - made.begin(); };
+  for (const char* name : {"ConfigController", "GameData", "AudioController", "DialogDB", "ThemeShop",
+                           "SkinShop", "CloudDataManager", "FirebaseController", "MainController"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(std::count(made.begin(), made.end(), name), 1);
+  }
+  EXPECT_EQ(made.front(), "ConfigController");
+  EXPECT_LT(at("GameData"), at("ThemeShop")) << "the shops add their entries to a record already made";
+  EXPECT_LT(at("GameData"), at("SkinShop"));
+  EXPECT_LT(at("CloudDataManager"), at("FirebaseController"));
+  EXPECT_EQ(made.back(), "MainController");
 }
 
 }  // namespace
