@@ -1,7 +1,6 @@
 #include "screens/gameover_dialog.h"
 
 #include "audio/audio_controller.h"
-#include "level/game_manager.h"
 #include "platform/tween/tween.h"
 #include "progress/game_constants.h"
 #include "screens/end_dialog_steps.h"
@@ -15,20 +14,8 @@ GameoverDialog::GameoverDialog() {
   Listen("BackHome", &GameoverDialog::BackHome);
 }
 
-void GameoverDialog::Describe(Fields& f) {
-  Dialog::Describe(f);
-  f("levelText", levelText);
-  f("coinsText", coinsText);
-  f("stars", stars);
-}
-
-void GameoverDialog::Show() {
-  Dialog::Show();
-  if (m_wasShow) return;
-  EndDialogSteps::FillLabels(levelText.Get(), coinsText.Get(), GameManager::Ins()->m_stars);
-  EndDialogSteps::HideStars(stars);
+void GameoverDialog::OnFirstShow(int) {
   FlashStar(0);
-  m_wasShow = true;
   AudioController::Play(&AudioController::Failed);
   if (MediationAds* ads = MediationAds::Ins()) ads->ShowInterAds(false);
 }

@@ -1,7 +1,6 @@
 #include "screens/win_dialog.h"
 
 #include "audio/audio_controller.h"
-#include "level/game_manager.h"
 #include "platform/tween/tween.h"
 #include "progress/game_constants.h"
 #include "progress/theme_shop.h"
@@ -16,22 +15,9 @@ WinDialog::WinDialog() {
   Listen("LevelList", &WinDialog::LevelList);
 }
 
-void WinDialog::Describe(Fields& f) {
-  Dialog::Describe(f);
-  f("levelText", levelText);
-  f("coinsText", coinsText);
-  f("stars", stars);
-}
-
-void WinDialog::Show() {
-  Dialog::Show();
-  if (m_wasShow) return;
-  const int got = GameManager::Ins()->m_stars;
-  EndDialogSteps::FillLabels(levelText.Get(), coinsText.Get(), got);
-  EndDialogSteps::HideStars(stars);
+void WinDialog::OnFirstShow(int got) {
   if (got >= 1 && got <= 3) PopStar(0, got);
   AudioController::Play(&AudioController::Success);
-  m_wasShow = true;
   if (MediationAds* ads = MediationAds::Ins()) ads->ShowInterAds(true);
 }
 

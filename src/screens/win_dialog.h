@@ -3,29 +3,22 @@
 // stars popping in one after another, asks for an interstitial, and offers the next level, a
 // replay or the theme and level lists.
 
-#include <vector>
-
-#include "platform/ui/text.h"
-#include "screens/dialog.h"
+#include "screens/end_dialog.h"
 
 namespace vellaby {
 
-class WinDialog : public Dialog {
+class WinDialog : public EndDialog {
   VELLABY_COMPONENT(WinDialog)
 
  public:
   WinDialog();
 
-  Ref<Text> levelText;
-  Ref<Text> coinsText;
-  std::vector<Ref<GameObject>> stars;
-  bool m_wasShow = false;
-
-  void Describe(Fields& f) override;
-  void Show() override;
   void Next();
   void Replay();
   void LevelList();
+
+ protected:
+  void OnFirstShow(int got) override;
 
  private:
   /// Pops star `i` (sound, scale 8 shrinking to 0.98), and the next one when that ends, up

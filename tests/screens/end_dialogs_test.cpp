@@ -100,6 +100,15 @@ TEST_F(EndDialogTest, TheGameOverDialogShowsNoCoinsAndFlashesTheStarsAway) {
   EXPECT_EQ(Plays("Failed"), 1);
   EXPECT_EQ(Plays("Star"), 0);
   EXPECT_EQ(ads->interstitialAttempts, 1);
+
+  // Brought back from under a stacked dialog, it neither flashes, sounds nor asks for an ad again.
+  RunFor(1.0);
+  over->Hide();
+  over->Show();
+  EXPECT_FLOAT_EQ(ScaleOf(over->stars[0]), 0);
+  RunFor(1.0);
+  EXPECT_EQ(Plays("Failed"), 1);
+  EXPECT_EQ(ads->interstitialAttempts, 1);
 }
 
 TEST_F(EndDialogTest, AnEndDialogIsRefusedWhileAnotherIsCurrent) {

@@ -1,5 +1,7 @@
 #include "platform/core/fields.h"
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 
 namespace vellaby {
@@ -40,6 +42,130 @@ std::string Fields::TypeOf(const Json& j) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned: return "a whole number";
     default: return "something else";
+  }
+}
+
+bool Fields::ReadBool(const Json& j) {
+  if (!j.is_boolean()) throw FieldError("expected true or false, found " + TypeOf(j));
+  return j.get<bool>();
+}
+
+unsigned long long Fields::ReadWhole(const Json& j, long long least, unsigned long long most) {
+  if (j.is_number_float()) {
+    double d = j.get<double>();
+    if (d != std::trunc(d)) throw FieldError("expected a whole number, found " + j.dump());
+    // In long double, which holds the limits of 64-bit types exactly.
+    long double ld = d;
+    if (ld < static_cast<long double>(least) || ld > static_cast<long double>(most))
+      throw FieldError("number " + j.dump() + " is out of range");
+    return d < 0 ? static_cast<unsigned long long>(static_cast<long long>(d))
+                 : static_cast<unsigned long long>(d);
+  }
+  if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + TypeOf(j));
+  if (j.is_number_unsigned()) {
+    unsigned long long u = j.get<unsigned long long>();
+    if (u > most) throw FieldError("number " + j.dump() + " is out of range");
+    return u;
+  }
+  long long n = j.get<long long>();
+  if (n < least || (n > 0 && static_cast<unsigned long long>(n) > most))
+    throw FieldError("number " + std::to_string(n) + " is out of range");
+  return static_cast<unsigned long long>(n);
+}
+
+unsigned long long Fields::ReadEnum(const Json& j, std::span<const std::string_view> names,
+                                    long long least, unsigned long long most) {
+  if (j.is_string() && !names.empty()) {
+    const auto& s = j.get_ref<const std::string&>();
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == s) return i;
+    throw FieldError("unknown value \"" + s + "\"");
+  }
+  if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + TypeOf(j));
+  unsigned long long bits = ReadWhole(j, least, most);
+  if (!names.empty()) {
+    // Named enums count from 0, so any negative number (large bits) is out as well.
+    bool negative = !j.is_number_unsigned() && j.get<long long>() < 0;
+    if (negative || bits >= names.size())
+      throw FieldError("number " + j.dump() + " is not one of the " + std::to_string(names.size()) +
+                       " values");
+  }
+  return bits;
+}
+
+double Fields::ReadFloating(const Json& j, bool copying, double largest) {
+  if (!j.is_number()) throw FieldError("expected a number, found " + TypeOf(j));
+  double d = j.get<double>();
+  if (!std::isfinite(d)) {
+    if (copying) return d;
+    throw FieldError("expected a finite number, found " + j.dump());
+  }
+  if (std::abs(d) > largest) throw FieldError("the number " + j.dump() + " is too large");
+  return d;
+}
+
+std::string Fields::ReadText(const Json& j) {
+  if (!j.is_string()) throw FieldError("expected a text, found " + TypeOf(j));
+  return j.get<std::string>();
+}
+
+Vec3 Fields::ReadPoint(const Json& j, size_t dimensions, bool copying) {
+  if (!j.is_array() || j.size() < 2 || j.size() > dimensions)
+    throw FieldError(dimensions == 2 ? "expected [x, y]" : "expected [x, y] or [x, y, z]");
+  float c[3] = {0, 0, 0};
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) throw FieldError("expected numbers in the list");
+    c[i] = ReadNumber<float>(j[i], copying);
+  }
+  return {c[0], c[1], c[2]};
+}
+
+Color Fields::ReadColor(const Json& j, bool copying) {
+  if (j.is_string()) {
+    const auto& s = j.get_ref<const std::string&>();
+    // Hex digits only: a scanf of "%x" would take "-1" or " f" as well.
+    auto hex = [](char ch) {
+      return ch >= '0' && ch <= '9' ? ch - '0'
+             : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+             : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                      : -1;
+    };
+    bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+    for (size_t i = 1; ok && i < s.size(); ++i) ok = hex(s[i]) >= 0;
+    if (!ok) throw FieldError("expected a colour as \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; 1 + 2 * i < s.size(); ++i)
+      c[i] = static_cast<float>(hex(s[1 + 2 * i]) * 16 + hex(s[2 + 2 * i])) / 255.0f;
+    return {c[0], c[1], c[2], c[3]};
+  }
+  if (!j.is_array() || j.size() < 3 || j.size() > 4)
+    throw FieldError("expected a colour as [r, g, b, a] or \"#rrggbb\"");
+  float c[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) throw FieldError("expected numbers in the colour");
+    c[i] = ReadNumber<float>(j[i], copying);
+    if (!copying && !(c[i] >= 0 && c[i] <= 1))
+      throw FieldError("colour components go from 0 to 1, found " + j[i].dump());
+  }
+  return {c[0], c[1], c[2], c[3]};
+}
+
+Prefab Fields::ReadPrefab(const Json& j) {
+  if (j.is_null()) return {};
+  if (!j.is_string()) throw FieldError("expected a prefab path, found " + TypeOf(j));
+  return {j.get<std::string>()};
+}
+
+void Fields::ReadList(const Json& j, const std::function<void(size_t)>& resize,
+                      const std::function<void(size_t, const Json&)>& readItem) {
+  if (!j.is_array()) throw FieldError("expected a list, found " + TypeOf(j));
+  resize(j.size());
+  for (size_t i = 0; i < j.size(); ++i) {
+    try {
+      readItem(i, j[i]);
+    } catch (const FieldError& e) {
+      throw FieldError(e.what(), "[" + std::to_string(i) + "]" + e.suffix);
+    }
   }
 }
 

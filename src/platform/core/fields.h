@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -154,6 +155,27 @@ class Fields {
   /// not finite.
   template <class T>
   static T ReadNumber(const Json& j, bool copying);
+
+  // The readers of the built-in types, each throwing FieldError for a value of the wrong kind.
+  // They take the type's limits as arguments so their bodies live out of this header.
+  static bool ReadBool(const Json& j);
+  /// A whole number from `least` to `most`, returned as its bits: cast to the field's type.
+  /// Whole-valued decimals ("3.0") are accepted.
+  static unsigned long long ReadWhole(const Json& j, long long least, unsigned long long most);
+  /// An enum by name (one of `names`, when there are any) or by number, returned as its index.
+  static unsigned long long ReadEnum(const Json& j, std::span<const std::string_view> names,
+                                     long long least, unsigned long long most);
+  static double ReadFloating(const Json& j, bool copying, double largest);
+  static std::string ReadText(const Json& j);
+  /// [x, y] or, where `dimensions` is 3, [x, y] or [x, y, z] (z 0 when left out).
+  static Vec3 ReadPoint(const Json& j, size_t dimensions, bool copying);
+  static Color ReadColor(const Json& j, bool copying);
+  static Prefab ReadPrefab(const Json& j);
+  template <class Target>
+  static Ref<Target> ReadRef(const Json& j, Fields& f);
+  /// Checks for a list, sizes the result, then reads each item; an item's error gets its index.
+  static void ReadList(const Json& j, const std::function<void(size_t)>& resize,
+                       const std::function<void(size_t, const Json&)>& readItem);
   /// The reason of one of nlohmann's exceptions, without its "[json.exception...]" prefix.
   static std::string JsonReason(const Json::exception& e);
   /// Reads a nested struct from an inline object or a data file path.
@@ -177,138 +199,38 @@ void Fields::ReadValue(const Json& j, T& v, Fields& f) {
   if constexpr (HasFieldCodec<T>) {
     FieldCodec<T>::Read(j, v, f);
   } else if constexpr (std::is_same_v<T, bool>) {
-    if (!j.is_boolean()) throw FieldError("expected true or false, found " + TypeOf(j));
-    v = j.get<bool>();
+    v = ReadBool(j);
   } else if constexpr (std::is_enum_v<T>) {
-    constexpr auto& names = EnumNames<T>::names;
-    if (j.is_string() && !names.empty()) {
-      auto s = j.get<std::string>();
-      for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == s) {
-          v = static_cast<T>(i);
-          return;
-        }
-      throw FieldError("unknown value \"" + s + "\"");
-    }
-    if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + TypeOf(j));
-    std::underlying_type_t<T> n{};
-    ReadValue(j, n, f);
-    if (!names.empty() && (std::cmp_less(n, 0) || std::cmp_greater_equal(n, names.size())))
-      throw FieldError("number " + j.dump() + " is not one of the " + std::to_string(names.size()) +
-                       " values");
-    v = static_cast<T>(n);
+    using N = std::underlying_type_t<T>;
+    const auto bits = ReadEnum(j, EnumNames<T>::names, std::numeric_limits<N>::min(),
+                               std::numeric_limits<N>::max());
+    v = static_cast<T>(static_cast<N>(bits));
   } else if constexpr (std::is_integral_v<T>) {
-    if (j.is_number_float()) {
-      double d = j.get<double>();
-      if (d != std::trunc(d)) throw FieldError("expected a whole number, found " + j.dump());
-      // In long double, which holds the limits of 64-bit types exactly.
-      long double ld = d;
-      if (ld < static_cast<long double>(std::numeric_limits<T>::min()) ||
-          ld > static_cast<long double>(std::numeric_limits<T>::max()))
-        throw FieldError("number " + j.dump() + " is out of range");
-      v = static_cast<T>(d);
-      return;
-    }
-    if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + TypeOf(j));
-    if (j.is_number_unsigned()) {
-      unsigned long long u = j.get<unsigned long long>();
-      if (u > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
-        throw FieldError("number " + j.dump() + " is out of range");
-      v = static_cast<T>(u);
-      return;
-    }
-    long long n = j.get<long long>();
-    if (n < static_cast<long long>(std::numeric_limits<T>::min()) ||
-        (n > 0 && static_cast<unsigned long long>(n) > std::numeric_limits<T>::max()))
-      throw FieldError("number " + std::to_string(n) + " is out of range");
-    v = static_cast<T>(n);
+    // Unsigned-to-signed conversion is modular, so a value in T's range comes back intact.
+    v = static_cast<T>(ReadWhole(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
   } else if constexpr (std::is_floating_point_v<T>) {
     v = ReadNumber<T>(j, f.copying());
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (!j.is_string()) throw FieldError("expected a text, found " + TypeOf(j));
-    v = j.get<std::string>();
-  } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3>) {
-    constexpr size_t n = std::is_same_v<T, Vec2> ? 2 : 3;
-    if (!j.is_array() || j.size() < 2 || j.size() > n)
-      throw FieldError(n == 2 ? "expected [x, y]" : "expected [x, y] or [x, y, z]");
-    float c[3] = {0, 0, 0};
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) throw FieldError("expected numbers in the list");
-      c[i] = ReadNumber<float>(j[i], f.copying());
-    }
-    if constexpr (n == 2) v = Vec2{c[0], c[1]};
-    else v = Vec3{c[0], c[1], c[2]};
+    v = ReadText(j);
+  } else if constexpr (std::is_same_v<T, Vec2>) {
+    Vec3 c = ReadPoint(j, 2, f.copying());
+    v = Vec2{c.x, c.y};
+  } else if constexpr (std::is_same_v<T, Vec3>) {
+    v = ReadPoint(j, 3, f.copying());
   } else if constexpr (std::is_same_v<T, Color>) {
-    if (j.is_string()) {
-      const auto& s = j.get_ref<const std::string&>();
-      // Hex digits only: a scanf of "%x" would take "-1" or " f" as well.
-      auto hex = [](char ch) {
-        return ch >= '0' && ch <= '9' ? ch - '0'
-               : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-               : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                        : -1;
-      };
-      bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
-      for (size_t i = 1; ok && i < s.size(); ++i) ok = hex(s[i]) >= 0;
-      if (!ok) throw FieldError("expected a colour as \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
-      float c[4] = {1, 1, 1, 1};
-      for (size_t i = 0; 1 + 2 * i < s.size(); ++i)
-        c[i] = static_cast<float>(hex(s[1 + 2 * i]) * 16 + hex(s[2 + 2 * i])) / 255.0f;
-      v = {c[0], c[1], c[2], c[3]};
-      return;
-    }
-    if (!j.is_array() || j.size() < 3 || j.size() > 4)
-      throw FieldError("expected a colour as [r, g, b, a] or \"#rrggbb\"");
-    float c[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) throw FieldError("expected numbers in the colour");
-      c[i] = ReadNumber<float>(j[i], f.copying());
-      if (!f.copying() && !(c[i] >= 0 && c[i] <= 1))
-        throw FieldError("colour components go from 0 to 1, found " + j[i].dump());
-    }
-    v = {c[0], c[1], c[2], c[3]};
+    v = ReadColor(j, f.copying());
   } else if constexpr (std::is_same_v<T, Prefab>) {
-    if (j.is_null()) {
-      v = {};
-      return;
-    }
-    if (!j.is_string()) throw FieldError("expected a prefab path, found " + TypeOf(j));
-    v.path = j.get<std::string>();
+    v = ReadPrefab(j);
   } else if constexpr (IsRef<T>::value) {
-    using Target = typename IsRef<T>::Target;
-    if (j.is_null()) {
-      v = {};
-      return;
-    }
-    Object* o = DecodeRef(j, f);
-    if (!o) {  // a copy's reference to an object that is gone by now
-      v = {};
-      return;
-    }
-    if constexpr (std::is_same_v<Target, GameObject>) {
-      if (auto* go = dynamic_cast<GameObject*>(o)) v = go;
-      else if (auto* c = dynamic_cast<Component*>(o)) v = c->gameObject();
-      else v = {};
-    } else {
-      Target* t = nullptr;
-      if (auto* go = dynamic_cast<GameObject*>(o)) t = go->GetComponent<Target>();
-      else t = dynamic_cast<Target*>(o);
-      if (!t) throw FieldError("the object " + j.dump() + " has no component of the type needed");
-      v = t;
-    }
+    v = ReadRef<typename IsRef<T>::Target>(j, f);
   } else if constexpr (IsVector<T>::value) {
-    if (!j.is_array()) throw FieldError("expected a list, found " + TypeOf(j));
     T out;
-    out.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
-      try {
-        typename IsVector<T>::Item item{};
-        ReadValue(j[i], item, f);
-        out[i] = std::move(item);
-      } catch (const FieldError& e) {
-        throw FieldError(e.what(), "[" + std::to_string(i) + "]" + e.suffix);
-      }
-    }
+    ReadList(j, [&](size_t count) { out.resize(count); },
+             [&](size_t i, const Json& item) {
+               typename IsVector<T>::Item read{};
+               ReadValue(item, read, f);
+               out[i] = std::move(read);
+             });
     v = std::move(out);
   } else if constexpr (Describable<T>) {
     ReadDescribed(j, [&v](Fields& nested) { v.Describe(nested); }, f);
@@ -320,15 +242,25 @@ void Fields::ReadValue(const Json& j, T& v, Fields& f) {
 template <class T>
 T Fields::ReadNumber(const Json& j, bool copying) {
   static_assert(std::is_floating_point_v<T>);
-  if (!j.is_number()) throw FieldError("expected a number, found " + TypeOf(j));
-  double d = j.get<double>();
-  if (!std::isfinite(d)) {
-    if (copying) return static_cast<T>(d);
-    throw FieldError("expected a finite number, found " + j.dump());
+  return static_cast<T>(ReadFloating(j, copying, static_cast<double>(std::numeric_limits<T>::max())));
+}
+
+template <class Target>
+Ref<Target> Fields::ReadRef(const Json& j, Fields& f) {
+  if (j.is_null()) return {};
+  Object* o = DecodeRef(j, f);
+  if (!o) return {};  // a copy's reference to an object that is gone by now
+  if constexpr (std::is_same_v<Target, GameObject>) {
+    if (auto* go = dynamic_cast<GameObject*>(o)) return go;
+    if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject();
+    return {};
+  } else {
+    Target* t = nullptr;
+    if (auto* go = dynamic_cast<GameObject*>(o)) t = go->GetComponent<Target>();
+    else t = dynamic_cast<Target*>(o);
+    if (!t) throw FieldError("the object " + j.dump() + " has no component of the type needed");
+    return t;
   }
-  if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
-    throw FieldError("the number " + j.dump() + " is too large");
-  return static_cast<T>(d);
 }
 
 template <class T>
