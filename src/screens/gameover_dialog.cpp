@@ -17,7 +17,7 @@ GameoverDialog::GameoverDialog() {
 void GameoverDialog::OnFirstShow(int) {
   FlashStar(0);
   AudioController::Play(&AudioController::Failed);
-  if (MediationAds* ads = MediationAds::Ins()) ads->ShowInterAds(false);
+  if (MediationAds* ads = MediationAds::Find()) ads->ShowInterAds(false);
 }
 
 void GameoverDialog::FlashStar(size_t i) {

@@ -14,7 +14,7 @@ void OutOfCoinsDialog::Show() {
 }
 
 void OutOfCoinsDialog::GetFreeCoins() {
-  MediationAds* ads = MediationAds::Ins();
+  MediationAds* ads = MediationAds::Find();
   if (!ads) {
     Log::Warning("free coins: no advertising controller in this run");
     return;

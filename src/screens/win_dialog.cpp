@@ -18,7 +18,7 @@ WinDialog::WinDialog() {
 void WinDialog::OnFirstShow(int got) {
   if (got >= 1 && got <= 3) PopStar(0, got);
   AudioController::Play(&AudioController::Success);
-  if (MediationAds* ads = MediationAds::Ins()) ads->ShowInterAds(true);
+  if (MediationAds* ads = MediationAds::Find()) ads->ShowInterAds(true);
 }
 
 void WinDialog::PopStar(size_t i, int upTo) {

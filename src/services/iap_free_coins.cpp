@@ -17,7 +17,7 @@ void IAPFreeCoins::Start() {
 void IAPFreeCoins::GetCoins() {
   // Counted on every press, whether or not an ad then shows.
   AnalyticsEvents::Current().TrackEvent(AdjustToken::shop_credit_videoads_conversion);
-  MediationAds* ads = MediationAds::Ins();
+  MediationAds* ads = MediationAds::Find();
   if (!ads) return;
   ads->type = RewardType::IAP_free_coins;
   ads->ShowRewardedAd();

@@ -20,14 +20,14 @@ struct RewardPopupDoor {
 };
 // Wins and losses space the interstitials out.
 void CountLevelResult(LevelResult result) {
-  MediationAds* ads = MediationAds::Ins();
+  MediationAds* ads = MediationAds::Find();
   if (!ads) return;
   if (result == LevelResult::Won) ads->SetWinCounting(ads->WinCounting() + 1);
   else ads->SetLoseCounting(ads->LoseCounting() + 1);
 }
 }  // namespace
 
-MediationAds* MediationAds::Ins() {
+MediationAds* MediationAds::Find() {
   Engine* engine = Engine::TryCurrent();
   return engine ? GameContext::Of(*engine).Find<MediationAds>() : nullptr;
 }
@@ -59,7 +59,7 @@ void MediationAds::MakeSingleton() {
 }
 
 void MediationAds::Start() {
-  if (Ins() != this) return;  // a copy on its way out
+  if (Find() != this) return;  // a copy on its way out
   StartRoutine(StartUp());
 }
 
@@ -199,7 +199,7 @@ void MediationAds::ImpressionEvent(const ImpressionEventArgs& impression) {
 void MediationAds::InstallRewardPopup(RewardPopup popup) { CurrentSlot<RewardPopupDoor>().show = std::move(popup); }
 
 Json MediationAds::DumpMember() {
-  MediationAds* m = Ins();
+  MediationAds* m = Find();
   if (!m) return nullptr;
   auto state = [](const auto& ad) -> Json {
     if (!ad) return nullptr;

@@ -61,8 +61,9 @@ class MediationAds : public Component {
   /// Where the identifiers come from; a value set on the component itself wins.
   AdsSettings settings;
 
-  /// The live instance, or null when no scene holds one.
-  static MediationAds* Ins();
+  /// The registered instance, or null when the run has none (a scene played on its own): every
+  /// caller goes on without ads then.
+  static MediationAds* Find();
 
   void Describe(Fields& f) override;
   void Awake() override;
