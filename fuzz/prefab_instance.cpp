@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/bare_services.h"
 #include "fuzz_engine.h"
+#include "level/game_manager.h"
 #include "platform/core/content_error.h"
 
 using namespace vellaby;
@@ -29,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   Ref<GameObject> placed;
   try {
     placed = g_engine->scenes().Instantiate(Prefab{g_path}, {1, 2, 0}, {0, 0, 30});
+    // A prefab is placed into a level: the level's controller and the services a placed game
+    // component reads are there, as in the game.
+    MakeBareServices(*g_engine);
+    if (!GameManager::Find()) g_engine->world().Create("GameManager")->AddComponent<GameManager>();
   } catch (const ContentError&) {
     if (g_engine->world().objectCount() != before) std::abort();  // a bad prefab left objects
     return 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/bare_services.h"
 #include "fuzz_engine.h"
 #include "platform/core/content_error.h"
 
@@ -27,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   size_t before = g_engine->world().objectCount();
   try {
     g_engine->scenes().LoadSceneFileNow(g_path);
+    MakeBareServices(*g_engine);  // as a scene file played on its own gets them
   } catch (const ContentError&) {
     if (g_engine->world().objectCount() != before) std::abort();  // a bad file left objects
     return 0;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <mutex>
 
 #include <box2d/b2_time_of_impact.h>
 
@@ -160,8 +161,31 @@ class PhysicsWorld::Listener final : public b2ContactListener,
   PhysicsWorld& w_;
 };
 
+namespace {
+
+// Box2D fills its process-wide table of contact kinds the first time two shapes touch, in any
+// world, without a lock. Engines on several threads (the solver's workers) would race on that
+// first touch, so the first world made fills it once, with two boxes made to overlap, and later
+// ones wait for it.
+void FillContactTable() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    b2World scratch(b2Vec2(0, 0));
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    b2PolygonShape box;
+    box.SetAsBox(1, 1);
+    scratch.CreateBody(&def)->CreateFixture(&box, 1);
+    scratch.CreateBody(&def)->CreateFixture(&box, 1);
+    scratch.Step(1.0f / 60.0f, 1, 1);
+  });
+}
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(engine), world_(B2(settings_.gravity)), listener_(std::make_unique<Listener>(*this)) {
+  FillContactTable();
   Resources& res = engine.resources();
   if (res.Exists(kSettingsFile)) {
     try {
