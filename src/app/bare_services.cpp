@@ -1,12 +1,7 @@
 #include "app/bare_services.h"
 
-#include <string>
-
 #include "audio/audio_controller.h"
-#include "platform/core/engine.h"
-#include "platform/core/game_object.h"
 #include "progress/config_controller.h"
-#include "progress/game_context.h"
 #include "progress/game_data.h"
 #include "progress/skin_shop.h"
 #include "progress/theme_shop.h"
@@ -14,24 +9,15 @@
 #include "screens/manual_book.h"
 
 namespace vellaby {
-namespace {
-
-template <class T>
-void MakeIfMissing(Engine& engine) {
-  if (GameContext::Of(engine).Find<T>()) return;
-  engine.world().Create(std::string(T::StaticTypeName()))->AddComponent<T>();
-}
-
-}  // namespace
 
 void MakeBareServices(Engine& engine) {
-  MakeIfMissing<ConfigController>(engine);
-  MakeIfMissing<GameData>(engine);
-  MakeIfMissing<AudioController>(engine);
-  MakeIfMissing<DialogDB>(engine);
-  MakeIfMissing<SkinShop>(engine);
-  MakeIfMissing<ThemeShop>(engine);
-  MakeIfMissing<ManualBook>(engine);
+  EnsureService<ConfigController>(engine);
+  EnsureService<GameData>(engine);
+  EnsureService<AudioController>(engine);
+  EnsureService<DialogDB>(engine);
+  EnsureService<SkinShop>(engine);
+  EnsureService<ThemeShop>(engine);
+  EnsureService<ManualBook>(engine);
 }
 
 }  // namespace vellaby

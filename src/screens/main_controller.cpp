@@ -35,7 +35,6 @@ MainController::MainController() {
 }
 
 void MainController::Start() {
-  Singleton<MainController>::Start();
   const bool firstRun = Prefs::IsFirstTime();
   GameData* data = GameData::Ins();
   AudioController* audio = AudioController::Ins();

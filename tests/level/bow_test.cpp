@@ -18,7 +18,7 @@
 #include "screens/dialog_db.h"
 #include "screens/level_dialog_door.h"
 
-#include "support/game_services.h"
+#include "app/bare_services.h"
 
 namespace vellaby::test {
 namespace {
@@ -242,62 +242,42 @@ TEST_F(BowTest, TheLastArrowFailsTwoSecondsLaterUnlessTheLevelIsWonMeanwhile) {
   }
 }
 
-}  // namespace
-}  // namespace vellaby::test
-
-namespace vellaby::test {
-namespace {
-
-TEST_F(BowTest, TheEquippedSkinsArcherIsTheOneInPlay) {
+// Which archer plays: the equipped skin's, or the first when the level lacks the one asked for
+// (a save from a newer build, a switch to a skin this level has no archer for). The save keeps
+// its choice either way, and the fallback is said once.
+TEST_F(BowTest, TheArcherInPlayIsTheChosenOneOrElseTheFirst) {
+  struct Case {
+    const char* what;
+    int saved;     // the record's curSkinId at the level's start
+    int switchTo;  // an archer asked for afterwards, or -1
+    size_t playing;
+    int fallbacks;
+  };
+  const Case cases[] = {
+      {"the equipped skin's archer", 1, -1, 1, 0},
+      {"a saved archer the level lacks", 7, -1, 0, 1},
+      {"switching to an archer the level lacks", 1, 5, 0, 1},
+  };
   StartLevel(1);
-  data->prefData.curSkinId = 1;
-  auto* chars = Spawn("Characters")->AddComponent<CharacterManager>();
-  BowManager* a = Archer();
-  BowManager* b = Archer();
-  chars->characters = {a, b};
-  Frame();
-  EXPECT_FALSE(a->gameObject()->activeSelf());
-  EXPECT_TRUE(b->gameObject()->activeSelf());
-  EXPECT_EQ(gm->CurPlayer(), b);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    data->prefData.curSkinId = c.saved;
+    auto* chars = Spawn("Characters")->AddComponent<CharacterManager>();
+    BowManager* archers[] = {Archer(), Archer()};
+    chars->characters = {archers[0], archers[1]};
+    Frame();
+    if (c.switchTo >= 0) chars->ActivateChac(c.switchTo);
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(archers[i]->gameObject()->activeSelf(), i == c.playing) << i;
+    EXPECT_EQ(gm->CurPlayer(), archers[c.playing]);
+    EXPECT_EQ(data->prefData.curSkinId, c.saved) << "the save keeps its choice";
+    EXPECT_EQ(log.Count("is not in this level; the first archer plays"), c.fallbacks);
+    for (BowManager* archer : archers) Destroy(archer->gameObject());
+    Destroy(chars->gameObject());
+    Frame();
+  }
 }
 
-// Switching to an archer the level lacks (a skin bought in a newer build) keeps one playing.
-TEST_F(BowTest, ActivatingAnArcherTheLevelLacksPlaysTheFirst) {
-  StartLevel(1);
-  data->prefData.curSkinId = 1;
-  auto* chars = Spawn("Characters")->AddComponent<CharacterManager>();
-  BowManager* a = Archer();
-  BowManager* b = Archer();
-  chars->characters = {a, b};
-  Frame();
-  chars->ActivateChac(5);
-  EXPECT_TRUE(a->gameObject()->activeSelf());
-  EXPECT_FALSE(b->gameObject()->activeSelf());
-  EXPECT_EQ(gm->CurPlayer(), a);
-}
-
-// A save naming an archer the level lacks still gets an archer to play with.
-TEST_F(BowTest, AnArcherTheLevelLacksFallsBackToTheFirst) {
-  LogCapture log;
-  StartLevel(1);
-  data->prefData.curSkinId = 7;
-  auto* chars = Spawn("Characters")->AddComponent<CharacterManager>();
-  BowManager* a = Archer();
-  BowManager* b = Archer();
-  chars->characters = {a, b};
-  Frame();
-  EXPECT_TRUE(a->gameObject()->activeSelf());
-  EXPECT_FALSE(b->gameObject()->activeSelf());
-  EXPECT_EQ(gm->CurPlayer(), a);
-  EXPECT_EQ(data->prefData.curSkinId, 7) << "the save keeps its choice";
-  EXPECT_EQ(log.Count("the chosen archer 7 is not in this level"), 1);
-}
-
-}  // namespace
-}  // namespace vellaby::test
-
-namespace vellaby::test {
-namespace {
 
 /// What a shot came to: the pull, the direction of the force and the aim of the head.
 struct Shot {

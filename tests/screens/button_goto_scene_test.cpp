@@ -9,7 +9,7 @@
 #include "platform/input/scripted_input.h"
 #include "screens/button_goto_scene.h"
 #include "screens/dialog_db.h"
-#include "support/game_services.h"
+#include "app/bare_services.h"
 #include "support/headless.h"
 
 namespace vellaby::test {

@@ -10,7 +10,7 @@
 #include "screens/win_dialog.h"
 
 #include "screens/manual_book.h"
-#include "support/game_services.h"
+#include "app/bare_services.h"
 
 namespace vellaby::test {
 namespace {

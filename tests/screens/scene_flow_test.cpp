@@ -15,7 +15,7 @@
 #include "screens/set_cam.h"
 #include "support/headless.h"
 
-#include "support/game_services.h"
+#include "app/bare_services.h"
 
 namespace vellaby::test {
 namespace {
