@@ -88,6 +88,8 @@ void ShotTrail::ShowDots() {
   }
 }
 
+bool ShotTrail::following() const { return m_arrow.Get() != nullptr; }
+
 ShotTrail* ShotTrail::InScene() { return FindObjectOfType<ShotTrail>(); }
 
 Json ShotTrail::DumpMember() {

@@ -45,7 +45,8 @@ class ShotTrail : public Component {
   void RefreshVisible();
   const std::vector<Vec2>& points() const { return m_points; }
   bool visible() const { return m_visible; }
-  bool following() const { return static_cast<bool>(m_arrow); }
+  /// Whether an arrow in flight is still being recorded.
+  bool following() const;
 
   /// The trail of the loaded level, or null (a scene without one draws none).
   static ShotTrail* InScene();
