@@ -3,14 +3,25 @@
 #include <cmath>
 
 #include "level/arrow.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
 #include "progress/prefs.h"
 
 namespace vellaby {
 
 namespace {
-// Past this the arrow is far off the screen and nothing it meets matters to the player.
-constexpr float kFarAway = 40.0f;
+// An arrow this far past the sides or the bottom of the view is gone for the player; above the
+// top it is still recorded, as a lob comes back down.
+constexpr float kPastTheView = 1.0f;
+
+bool GoneFromView(Vec2 at) {
+  const Camera* cam = Camera::main();
+  const Vec3 eye = cam ? cam->transform().position() : Vec3{};
+  const float halfH = cam ? cam->orthographicSize : 5.4f;
+  const float halfW = halfH * kDesignWidth / kDesignHeight;
+  return std::fabs(at.x - eye.x) > halfW + kPastTheView || at.y < eye.y - halfH - kPastTheView;
+}
 
 double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 }  // namespace
@@ -56,9 +67,7 @@ void ShotTrail::LateUpdate() {
     }
     ShowDots();
   }
-  if (!flying || static_cast<int>(m_points.size()) >= maxPoints || std::fabs(at.x) > kFarAway ||
-      std::fabs(at.y) > kFarAway)
-    m_arrow = {};
+  if (!flying || static_cast<int>(m_points.size()) >= maxPoints || GoneFromView(at)) m_arrow = {};
 }
 
 void ShotTrail::Add(Vec2 p) { m_points.push_back(p); }

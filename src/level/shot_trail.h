@@ -1,10 +1,10 @@
 #pragma once
 // ShotTrail: the flight of the player's last arrow, drawn as a faint dotted trail. The bow hands
 // the trail each arrow it launches; from then on the trail takes the arrow's position every frame
-// and lays a dot each time the arrow has flown `spacing` units, until the arrow sticks, is used up
-// or leaves the level far behind. The dots stay until the next shot is released, so a player
-// aiming through a narrow window sees where the last arrow really went. It is what happened, not
-// a prediction: nothing here simulates a flight.
+// and lays a dot each time the arrow has flown `spacing` units, until the arrow sticks, is used
+// up or leaves the camera's view past a side or the bottom. The dots stay until the next shot is
+// released, so a player aiming through a narrow window sees where the last arrow really went. It
+// is what happened, not a prediction: nothing here simulates a flight.
 //
 // The preference "shot_trail" (on unless the player turned it off in the settings) decides
 // whether the dots are drawn; the flight is recorded either way, so turning the trail on shows

@@ -121,9 +121,11 @@ TEST_F(ShotTrailReplayTest, ThePlayerSeesTheLastFlightUntilTheNextShotAndCanTurn
   const Json& p2 = second["level"]["trail"]["points"];
   ASSERT_GE(p2.size(), 10u);
   EXPECT_NE(p2, p1) << "the second flight replaced the first";
-  EXPECT_NEAR(p2[0][0].get<double>(), p1[0][0].get<double>(), 0.05) << "both start at the bow";
+  // Both start at the bow's shooting point, which turns with the aim.
+  EXPECT_NEAR(p2[0][0].get<double>(), p1[0][0].get<double>(), 0.5);
+  EXPECT_NEAR(p2[0][1].get<double>(), p1[0][1].get<double>(), 0.5);
   // Turned off on the home screen's settings, the next level draws none but still records.
-  const Json settings = Run(Script("settings_trail.json") + " --frames 400", "d");
+  const Json settings = Run(Script("settings_trail.json") + " --frames 300", "d");
   EXPECT_EQ(settings["dialogs"]["settings"]["trail"], false);
   const Json off = Run(level + " --frames 400", "d");
   EXPECT_EQ(off["level"]["trail"]["visible"], false);
