@@ -91,7 +91,7 @@ TEST_F(ShotTrailTest, TheNextShotStartsAFreshTrailAndTheSettingHidesTheDotsNotTh
   EXPECT_EQ(dump["visible"], true);
 }
 
-// Through the game: level 0-0 on a new player's data, two misses under the girl.
+// Through the game: level 0-0 on a new player's data, a shot under the girl, then one into her.
 class ShotTrailReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
