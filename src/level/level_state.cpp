@@ -6,6 +6,7 @@
 #include "level/level_dialogs.h"
 #include "level/level_props.h"
 #include "level/poolers_manager.h"
+#include "level/shot_trail.h"
 #include "platform/core/log.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
@@ -33,6 +34,7 @@ Json LevelState::DumpMember() {
   j["pools"] = PoolersManager::DumpState();
   j["effects"] = EffectsState::DumpMember();
   j["props"] = Engine::Current().Service<LevelProps>().Dump();
+  j["trail"] = ShotTrail::DumpMember();
   return j;
 }
 

@@ -20,6 +20,7 @@ struct PrefConstants {
   static constexpr const char* RATE_GAME = "rate_game";
   static constexpr const char* GAME_CONFIG = "game_config";
   static constexpr const char* LOCALE = "locale";
+  static constexpr const char* SHOT_TRAIL = "shot_trail";
 };
 
 struct Prefs {
@@ -49,6 +50,10 @@ struct Prefs {
   static void SetIsTutorialPassed(bool v) {
     CPlayerPrefs::SetBool(PrefConstants::TUTORIAL_PASSED, v);
   }
+
+  /// Whether the last shot's flight is drawn as a dotted trail; on until the player turns it off.
+  static bool IsShotTrailOn() { return CPlayerPrefs::GetBool(PrefConstants::SHOT_TRAIL, true); }
+  static void SetIsShotTrailOn(bool v) { CPlayerPrefs::SetBool(PrefConstants::SHOT_TRAIL, v); }
 };
 
 }  // namespace vellaby
