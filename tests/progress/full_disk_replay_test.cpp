@@ -1,10 +1,11 @@
 // A level won while the disk fills up, played by the whole game in this process (so that its
-// disk can fill at a moment of the level): the run goes on to the win, the player is told once,
-// and the win is stored as soon as there is room again, here as the game closes; with no room
+// disk can fill at a moment of the level): the run goes on to the win, the player is told once
+// in their language, and the win is stored as soon as there is room again, here as the game closes; with no room
 // ever, what was stored before the level is still there.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -41,9 +42,14 @@ TEST(FullDiskReplay, ALevelWonAsTheDiskFillsIsToldOnceAndStoredWhenThereIsRoom) 
   struct Row {
     const char* what;
     bool roomAgain;  // the disk frees once a save has failed
-  } rows[] = {{"room again before the game closes", true}, {"no room until the game has gone", false}};
+    const char* desktopLocale;
+    const char* message;  // the player's language
+  } rows[] = {{"room again before the game closes", true, "C", "Your progress could not be saved: the disk is full"},
+              {"no room until the game has gone", false, "de_DE.UTF-8",
+               "Dein Fortschritt konnte nicht gespeichert werden: Der Datenträger ist voll"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    ::setenv("LC_ALL", row.desktopLocale, 1);
     const fs::path dir = fs::temp_directory_path() / ("vellaby-full-disk-" + std::to_string(::getpid()) +
                                                       (row.roomAgain ? "-room" : "-full"));
     fs::remove_all(dir);
@@ -67,7 +73,9 @@ TEST(FullDiskReplay, ALevelWonAsTheDiskFillsIsToldOnceAndStoredWhenThereIsRoom) 
     opt.untilOutcome = true;
     opt.dumpState = (dir / "state.json").string();
     LogCapture log;
-    ASSERT_EQ(RunApp(opt), 0);
+    const int code = RunApp(opt);
+    ::unsetenv("LC_ALL");
+    ASSERT_EQ(code, 0);
 
     std::ifstream in(opt.dumpState);
     const Json state = Json::parse(in, nullptr, false);
@@ -77,7 +85,7 @@ TEST(FullDiskReplay, ALevelWonAsTheDiskFillsIsToldOnceAndStoredWhenThereIsRoom) 
     EXPECT_EQ(state["saving"]["pending"], true);
     EXPECT_EQ(state["saving"]["lastFailure"], "the disk is full");
     EXPECT_EQ(state["saving"]["playerTold"], 1);
-    const std::string message = "Your progress could not be saved: the disk is full";
+    const std::string message = row.message;
     const Json& toast = state["toast"];
     EXPECT_TRUE(toast["showing"] == message || (toast["queued"].is_array() && toast["queued"].size() == 1 &&
                                                 toast["queued"][0] == message))
