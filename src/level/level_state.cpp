@@ -1,5 +1,6 @@
 #include "level/level_state.h"
 
+#include "level/arrow.h"
 #include "level/cam_controller.h"
 #include "level/effects_state.h"
 #include "level/game_manager.h"
@@ -33,6 +34,7 @@ Json LevelState::DumpMember() {
   j["pools"] = PoolersManager::DumpState();
   j["effects"] = EffectsState::DumpMember();
   j["props"] = Engine::Current().Service<LevelProps>().Dump();
+  j["arrows"] = Arrow::DumpState();
   return j;
 }
 
