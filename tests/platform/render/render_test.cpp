@@ -141,6 +141,30 @@ TEST_F(RenderTest, TheLetterboxBarsStayClearOfTheWorld) {
   EXPECT_LT(bar.b, 40);
 }
 
+TEST_F(RenderTest, APictureBombIsRefusedByNameAndDrawnNever) {
+  // A hundred bytes whose header claims 40000x40000: the decoder would allocate 6 GB for it.
+  std::string bomb("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x9c\x40\0\0\x9c\x40\x08\x06\0\0\0", 29);
+  bomb += std::string(71, '\0');
+  const std::string path = WriteTemp("bomb.png", bomb);
+  try {
+    Sprite::Load(path);
+    ADD_FAILURE() << "the bomb loaded";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find(path + ": it is 40000x40000 pixels"), std::string::npos) << e.what();
+  }
+  // One made past the cache is refused when drawn, said once with its file.
+  SdlBackend& b = UseOffscreen();
+  auto data = std::make_shared<SpriteData>();
+  data->path = "sprites/bomb.png";
+  data->bytes = bomb;
+  data->width = data->height = 40000;
+  data->id = 987654321;
+  const Vec2 quad[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  for (int i = 0; i < 3; ++i) b.DrawSprite(*data, quad, {0, 0}, {1, 1}, Color::White(), 0, 1);
+  EXPECT_EQ(log.Count("sprites/bomb.png: it is 40000x40000 pixels"), 1);
+  EXPECT_EQ(data->rasterisations(), 1);
+}
+
 TEST_F(RenderTest, ASpriteDrawnManyScreensAcrossShowsThePartUnderTheView) {
   // Left half red, right half blue. A tiny camera makes it hundreds of screens across (and one of
   // its texels larger than the screen): only the part under the view is drawn, turned and
