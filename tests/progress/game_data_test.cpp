@@ -418,6 +418,7 @@ TEST_F(FullDiskTest, AFailedSaveIsKnownKeptInMemoryToldOnceAndWrittenOnceThereIs
   EXPECT_EQ(GameData::DumpMember()["pending"], false);
 
   full = true;  // a new spell of failures is told again
+  data->prefData.token = 36;  // a record the store has not got, so the write reaches the disk
   EXPECT_FALSE(data->SaveData());
   EXPECT_EQ(told.size(), 2u);
 }
