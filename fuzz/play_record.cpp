@@ -80,11 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   auto* skins = Make<SkinShop>("SkinShop");
   skins->skins.resize(3);
   skins->skins[1].price = price;
-  auto* db = Make<DialogDB>("DialogDB");
-  db->baseDialogs.resize(22);
-  db->baseDialogs[7] = {"prefabs/dialogs/reward.json"};
-  db->baseDialogs[18] = {"prefabs/dialogs/skin_purchase_confirm.json"};
-  db->baseDialogs[19] = {"prefabs/dialogs/skin_unlocked.json"};
 
   shop->MakeEntries();
   skins->MakeEntries();
@@ -107,6 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   Expect(data->prefData.token == AddTokens(before, static_cast<long long>(gm->m_stars) * coinsPerStar));
   const LevelPref* entry = data->GetLevelPref(won);
   Expect(entry && entry->unlocked == 1 && entry->stars >= gm->m_stars);
+
+  // The dialogs the gift and the purchase show (made after the win, whose dialogs are the
+  // end-of-level flow's concern, not the record's).
+  auto* db = Make<DialogDB>("DialogDB");
+  db->baseDialogs.resize(22);
+  db->baseDialogs[7] = {"prefabs/dialogs/reward.json"};
+  db->baseDialogs[18] = {"prefabs/dialogs/skin_purchase_confirm.json"};
+  db->baseDialogs[19] = {"prefabs/dialogs/skin_unlocked.json"};
 
   // The daily gift: paid when available, and its countdown set from whatever the stamp holds.
   auto* gift = Make<DailyGiftController>("Gift");
