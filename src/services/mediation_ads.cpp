@@ -177,7 +177,7 @@ void MediationAds::UserRewarded() {
       return;
   }
   GameData* data = GameData::Ins();
-  data->prefData.token += amount;
+  data->AddToken(amount);
   data->SaveData();
   auto& door = CurrentSlot<RewardPopupDoor>().show;
   if (!door) return;
