@@ -6,6 +6,7 @@
 #include "audio/audio_controller.h"
 #include "progress/config_controller.h"
 #include "progress/game_data.h"
+#include "screens/localize.h"
 #include "screens/localize_base.h"
 #include "services/cloud_data_manager.h"
 
@@ -42,7 +43,8 @@ void SettingDialog::Show() {
     if (std::find(m_filteredCodes.begin(), m_filteredCodes.end(), code) != m_filteredCodes.end())
       continue;
     m_filteredCodes.push_back(code);
-    names.emplace_back(LanguageName(l));
+    // Each language by its own name ("Deutsch"), whatever the language in force.
+    names.push_back(LocalizedName("lang", std::string(LanguageName(l))));
   }
   // Shown again over the same dialog (after a stacked one), the list is built afresh, not doubled.
   languagesDropdown->ClearOptions();

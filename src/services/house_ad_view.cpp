@@ -5,10 +5,13 @@
 #include <fmt/format.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/engine_slot.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/button.h"
+#include "progress/skin_shop.h"
+#include "progress/theme_shop.h"
 
 namespace vellaby {
 
@@ -21,10 +24,60 @@ void HouseAdView::Describe(Fields& f) {
   f("closeButton", closeButton);
 }
 
+namespace {
+
+struct HouseAdTexts {
+  HouseAdView::TextLookup lookup;
+};
+
+std::string WithCount(const std::string& key, const std::string& fallback, int n) {
+  std::string s = HouseAdView::Text(key, fallback);
+  if (size_t at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, std::to_string(n));
+  return s;
+}
+
+}  // namespace
+
+void HouseAdView::InstallTexts(TextLookup lookup) { CurrentSlot<HouseAdTexts>().lookup = std::move(lookup); }
+
+std::string HouseAdView::Text(const std::string& key, const std::string& fallback) {
+  Engine* engine = Engine::TryCurrent();
+  if (!engine) return fallback;
+  const auto& lookup = CurrentSlot<HouseAdTexts>().lookup;
+  return lookup ? lookup(key, fallback) : fallback;
+}
+
 std::string HouseAdView::CountdownText(const HouseAdShowing& s) {
   int left = static_cast<int>(std::ceil(s.SecondsLeft()));
-  if (s.rewarded) return s.rewardEarned ? "Reward earned!" : fmt::format("Reward in {}", left);
-  return s.CanClose() ? "" : fmt::format("Close in {}", left);
+  if (s.rewarded)
+    return s.rewardEarned ? Text("ad_reward_earned", "Reward earned!")
+                          : WithCount("ad_reward_in", "Reward in {0}", left);
+  return s.CanClose() ? "" : WithCount("ad_close_in", "Close in {0}", left);
+}
+
+std::string HouseAdView::BadgeText(const HouseAdShowing& s) {
+  return s.rewarded ? Text("ad_badge_rewarded", "Watch to earn coins") : Text("ad_badge", "Advertisement");
+}
+
+std::optional<HouseAdCard> HouseAdView::Resolve(const HouseAdCard& card) {
+  HouseAdCard out = card;
+  bool found = false;
+  if (ThemeShop* themes = ThemeShop::Find())
+    for (const ThemeShopItem& item : themes->items)
+      if ("theme_" + item.name == card.id) {
+        out.title = Text(card.id, item.name);
+        if (out.art.empty()) out.art = item.themHud;
+        found = true;
+      }
+  if (SkinShop* skins = SkinShop::Find())
+    for (const SkinItem& skin : skins->skins)
+      if ("skin_" + skin.name == card.id) {
+        out.title = Text(card.id, skin.name);
+        found = true;
+      }
+  if (!found) return std::nullopt;
+  out.line = Text(card.line, card.line);
+  return out;
 }
 
 void HouseAdView::Start() {
@@ -67,12 +120,15 @@ void HouseAdView::PresentCard(HouseAds* ads, const Prefab& prefab, const HouseAd
     return;
   }
   view->ads = ads;
-  if (view->title) view->title->SetText(showing.card.title);
-  if (view->line) view->line->SetText(showing.card.line);
-  if (view->badge) view->badge->SetText(showing.rewarded ? "Watch to earn coins" : "Advertisement");
-  if (view->art && !showing.card.art.empty()) {
+  // A card for nothing the catalogues hold shows as the plain card: the game's name, no line.
+  HouseAdCard card = Resolve(showing.card).value_or(HouseAdCard{showing.card.id, "", "", ""});
+  if (card.title.empty()) Log::Warning("house ad \"{}\" promotes no theme or archer", card.id);
+  if (view->title && !card.title.empty()) view->title->SetText(card.title);
+  if (view->line) view->line->SetText(card.line);
+  if (view->badge) view->badge->SetText(BadgeText(showing));
+  if (view->art && !card.art.empty()) {
     try {
-      view->art->sprite = Sprite::Load(showing.card.art);
+      view->art->sprite = Sprite::Load(card.art);
     } catch (const ContentError& e) {
       Log::Error("{}", e.what());
     }
