@@ -130,12 +130,12 @@ def confirm():
     return small_panel("Skin Purchase Confirm", "SkinPurchaseConfirmDialog",
                        {"skinHud": "skin", "priceText": "price"}, [
         plaque("Buy this archer?", "buy_title", 270, 640),
-        node("Skin", (0, 70), (190, 240), image(UI + "skins/skin_0_unlocked.svg", preserveAspect=True), nid="skin"),
-        node("Price", (0, -100), (240, 76), image(HUD + "hud_counter.svg"), children=[
+        node("Skin", (0, 90), (180, 220), image(UI + "skins/skin_0_unlocked.svg", preserveAspect=True), nid="skin"),
+        node("Price", (0, -80), (240, 76), image(HUD + "hud_counter.svg"), children=[
             node("icon", (-80, 0), (64, 64), image(HUD + "coin.svg")),
             node("value", (32, 2), (144, 70), label("0", 46, CREAM), nid="price")]),
-        wide("No", (-175, -225), "btn_wide_orange.svg", "Close", "Not now", "btn_not_now"),
-        wide("Yes", (175, -225), "btn_wide_green.svg", "Purchase", "Buy", "btn_buy")], size=(800, 600))
+        wide("No", (-175, -185), "btn_wide_orange.svg", "Close", "Not now", "btn_not_now"),
+        wide("Yes", (175, -185), "btn_wide_green.svg", "Purchase", "Buy", "btn_buy")], size=(800, 600))
 
 
 def unlocked():
