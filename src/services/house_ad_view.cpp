@@ -31,7 +31,7 @@ struct HouseAdTexts {
 };
 
 std::string WithCount(const std::string& key, const std::string& fallback, int n) {
-  std::string s = HouseAdView::Text(key, fallback);
+  std::string s = HouseAdView::TextOf(key, fallback);
   if (size_t at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, std::to_string(n));
   return s;
 }
@@ -40,7 +40,7 @@ std::string WithCount(const std::string& key, const std::string& fallback, int n
 
 void HouseAdView::InstallTexts(TextLookup lookup) { CurrentSlot<HouseAdTexts>().lookup = std::move(lookup); }
 
-std::string HouseAdView::Text(const std::string& key, const std::string& fallback) {
+std::string HouseAdView::TextOf(const std::string& key, const std::string& fallback) {
   Engine* engine = Engine::TryCurrent();
   if (!engine) return fallback;
   const auto& lookup = CurrentSlot<HouseAdTexts>().lookup;
@@ -50,13 +50,13 @@ std::string HouseAdView::Text(const std::string& key, const std::string& fallbac
 std::string HouseAdView::CountdownText(const HouseAdShowing& s) {
   int left = static_cast<int>(std::ceil(s.SecondsLeft()));
   if (s.rewarded)
-    return s.rewardEarned ? Text("ad_reward_earned", "Reward earned!")
+    return s.rewardEarned ? TextOf("ad_reward_earned", "Reward earned!")
                           : WithCount("ad_reward_in", "Reward in {0}", left);
   return s.CanClose() ? "" : WithCount("ad_close_in", "Close in {0}", left);
 }
 
 std::string HouseAdView::BadgeText(const HouseAdShowing& s) {
-  return s.rewarded ? Text("ad_badge_rewarded", "Watch to earn coins") : Text("ad_badge", "Advertisement");
+  return s.rewarded ? TextOf("ad_badge_rewarded", "Watch to earn coins") : TextOf("ad_badge", "Advertisement");
 }
 
 std::optional<HouseAdCard> HouseAdView::Resolve(const HouseAdCard& card) {
@@ -65,18 +65,18 @@ std::optional<HouseAdCard> HouseAdView::Resolve(const HouseAdCard& card) {
   if (ThemeShop* themes = ThemeShop::Find())
     for (const ThemeShopItem& item : themes->items)
       if ("theme_" + item.name == card.id) {
-        out.title = Text(card.id, item.name);
+        out.title = TextOf(card.id, item.name);
         if (out.art.empty()) out.art = item.themHud;
         found = true;
       }
   if (SkinShop* skins = SkinShop::Find())
     for (const SkinItem& skin : skins->skins)
       if ("skin_" + skin.name == card.id) {
-        out.title = Text(card.id, skin.name);
+        out.title = TextOf(card.id, skin.name);
         found = true;
       }
   if (!found) return std::nullopt;
-  out.line = Text(card.line, card.line);
+  out.line = TextOf(card.line, card.line);
   return out;
 }
 

@@ -51,7 +51,7 @@ class HouseAdView : public Component {
   using TextLookup = std::function<std::string(const std::string& key, const std::string& fallback)>;
   /// Installs the tables for the current engine (the dialogs' localisation does this).
   static void InstallTexts(TextLookup lookup);
-  static std::string Text(const std::string& key, const std::string& fallback);
+  static std::string TextOf(const std::string& key, const std::string& fallback);
   /// `card` as shown: its title and art from the catalogue entry its id names, its line's text;
   /// nothing when the id names no theme or archer of the catalogues in force.
   static std::optional<HouseAdCard> Resolve(const HouseAdCard& card);

@@ -7,6 +7,8 @@
 //    the template's English, or an English string in code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -20,6 +22,8 @@
 #include "progress/skin_shop.h"
 #include "progress/theme_shop.h"
 #include "screens/dialog_db.h"
+#include "screens/end_dialog.h"
+#include "screens/end_dialog_steps.h"
 #include "screens/locale.h"
 #include "screens/localize.h"
 #include "screens/localize_base.h"
@@ -29,32 +33,38 @@
 #include "screens/skin_shop_dialog.h"
 #include "screens/skin_unlocked_dialog.h"
 #include "screens/timed_gift.h"
+#include "screens/typing_txt.h"
 #include "services/house_ad_view.h"
 #include "support/headless.h"
 
 namespace vellaby::test {
 namespace {
 
-/// The words of a text: runs of letters (any byte above ASCII counts as part of a letter).
+/// The words of a text: runs of letters. Past ASCII, a code point from U+00C0 on counts as a
+/// letter and the Latin-1 signs before it ("¡", "¿", "«", "·") as punctuation.
 std::set<std::string> Words(const std::string& s) {
   std::set<std::string> out;
   std::string w;
-  for (char ch : s) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 0x80 || std::isalpha(c)) {
-      w += ch;
-    } else if (!w.empty()) {
-      out.insert(w);
-      w.clear();
-    }
+  auto end = [&] {
+    if (!w.empty()) out.insert(w);
+    w.clear();
+  };
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    n = std::min(n, s.size() - i);
+    bool letter = n == 1 ? std::isalpha(c) != 0 : c != 0xC2;
+    if (letter) w += s.substr(i, n);
+    else end();
+    i += n;
   }
-  if (!w.empty()) out.insert(w);
+  end();
   return out;
 }
 
 std::string PathOf(const GameObject* o) {
   std::string p;
-  for (; o; o = o->parent()) p = "/" + o->name() + p;
+  for (; o; o = o->parent()) p = "/" + o->name + p;
   return p;
 }
 
@@ -73,7 +83,9 @@ class EveryLanguageTest : public HeadlessTest {
     LocalizeBase::SetCurrentLanguage(lang);
     Locale::Table().applied = true;
     tableWords = {"x"};  // the reward line's own sign: "x80"
-    for (const auto& [key, text] : Locale::Table().strings) {
+    for (const auto& [key, stored] : Locale::Table().strings) {
+      std::string text;
+      LocalizeBase::LookUp(key, text);  // with its line breaks made, as labels show it
       auto w = Words(text);
       tableWords.insert(w.begin(), w.end());
     }
@@ -99,17 +111,19 @@ class EveryLanguageTest : public HeadlessTest {
     }
   }
 
-  /// Buttons on the small panel stay on its paper, off its wooden frame (40 of its 760 x 560
+  /// Wide buttons on the small panel stay on its paper, off its wooden frame (40 of its 760 x 560
   /// pixels on three sides, 46 at the bottom, drawn stretched to the panel's size).
   void CheckButtonsOnPaper(GameObject* root, const std::string& what) {
+    auto sprite = [](const Image* img) { return img && img->sprite ? img->sprite.path() : std::string(); };
     for (Image* img : root->GetComponentsInChildren<Image>()) {
-      if (!img->sprite || !img->sprite.path().ends_with("hud/panel_small.svg")) continue;
+      if (!sprite(img).ends_with("hud/panel_small.svg")) continue;
       auto [pMin, pMax] = CanvasBox(img->rectTransform());
       const Vec2 size = pMax - pMin;
       const Vec2 paperMin = pMin + Vec2{size.x * 40 / 760, size.y * 46 / 560};
       const Vec2 paperMax = pMax - Vec2{size.x * 40 / 760, size.y * 40 / 560};
       for (Button* b : img->gameObject()->GetComponentsInChildren<Button>()) {
-        if (b->gameObject()->name() == "Close") continue;  // the close button sits on the corner
+        // The wide buttons; round ones (close, page arrows) sit on the frame by design.
+        if (sprite(b->gameObject()->GetComponent<Image>()).find("btn_wide_") == std::string::npos) continue;
         auto [bMin, bMax] = CanvasBox(b->gameObject()->GetComponent<RectTransform>());
         EXPECT_TRUE(bMin.x >= paperMin.x - 0.5f && bMin.y >= paperMin.y - 0.5f &&
                     bMax.x <= paperMax.x + 0.5f && bMax.y <= paperMax.y + 0.5f)
@@ -160,8 +174,23 @@ TEST_F(EveryLanguageTest, EveryLabelFitsItsBoxAndComesFromTheTable) {
       if (!db->baseDialogs[i]) continue;
       const auto type = static_cast<DialogType>(i);
       const std::string name = DialogTypeName(type);
+      if (type == DialogType::Win || type == DialogType::Gameover) {
+        // Their show reads the level's result; their labels are filled here as it fills them.
+        Dialog* d = db->GetDialog(type);
+        auto* end = d->gameObject()->GetComponent<EndDialog>();
+        ASSERT_NE(end, nullptr) << name;
+        d->gameObject()->SetActive(true);
+        EndDialogSteps::FillLabels(end->levelText.Get(), end->coinsText.Get(), 3);
+        Frame();
+        Check(d->gameObject(), name);
+        Destroy(d->gameObject());
+        Frame();
+        continue;
+      }
       Dialog* d = Open(type);
       RunFor(0.6);
+      // A typed hint is checked once it is all there.
+      if (d && d->gameObject() && d->gameObject()->GetComponentInChildren<TypingTxt>()) RunFor(3);
       if (!d || !d->gameObject()) continue;  // a dialog that closed itself already
       if (auto* shop = d->gameObject()->GetComponent<SkinShopDialog>()) {
         // Every archer's name on the plate, owned or not.
