@@ -90,10 +90,14 @@ Json SettingDialog::DumpState() const {
   Json out = Json::object();
   out["music"] = musicSlider ? musicSlider->value() : 0.0f;
   out["sound"] = soundSlider ? soundSlider->value() : 0.0f;
-  Json opts = Json::array();
+  // "options" names the languages as the tables do; "optionTexts" is what the list shows, each
+  // language in its own words.
+  Json opts = Json::array(), shown = Json::array();
+  for (int code : m_filteredCodes) opts.push_back(std::string(LanguageName(static_cast<SystemLanguage>(code))));
   if (languagesDropdown)
-    for (auto& o : languagesDropdown->options) opts.push_back(o.text);
+    for (auto& o : languagesDropdown->options) shown.push_back(o.text);
   out["options"] = opts;
+  out["optionTexts"] = shown;
   out["selected"] = languagesDropdown ? languagesDropdown->value() : -1;
   out["backupButton"] = backupButton && backupButton->activeSelf() ? "visible" : "hidden";
   return out;
