@@ -2,9 +2,12 @@
 """Draws each theme's card for the world map from the theme's own scenery: the background its
 levels play in (content/sprites/level/backgrounds/), set into the card's rounded frame, and a
 pennant in the colours of that scenery's sky. Run it again after changing a background or the
-theme catalogue:
+theme catalogue, naming the themes to draw (all of them without names):
 
-    python3 tools/theme-cards/make_theme_cards.py
+    python3 tools/theme-cards/make_theme_cards.py "Dusk Forest"
+
+Green Valley's and Frozen Peaks' cards are drawn by hand in the same frame, from their meadow and
+their peaks; drawing them here replaces that art.
 
 The catalogue (content/config/themes.json) names the card and the flag of each theme; the level
 scenes of a theme say which background it plays in.
@@ -13,6 +16,7 @@ import glob
 import json
 import os
 import re
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 W, H = 540, 380
@@ -85,9 +89,12 @@ def flag(bg_svg):
 
 def main():
     themes = json.load(open(os.path.join(ROOT, "config", "themes.json")))
-    only = os.environ.get("THEMES")
+    names = sys.argv[1:]
+    unknown = set(names) - {t["name"] for t in themes}
+    if unknown:
+        raise SystemExit("no such theme: %s" % ", ".join(sorted(unknown)))
     for i, theme in enumerate(themes):
-        if only is not None and str(i) not in only.split(","):
+        if names and theme["name"] not in names:
             continue
         bg = open(os.path.join(ROOT, background_of(i))).read()
         with open(os.path.join(ROOT, theme["themHud"]), "w") as f:
