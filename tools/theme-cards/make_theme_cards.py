@@ -48,6 +48,13 @@ def sky_stops(svg):
     return re.findall(r'stop-color="(#[0-9a-fA-F]{6})"', grad.group(0)) if grad else ["#8fd8ff", "#d9f3ff"]
 
 
+def rounded(x, y, w, h, r):
+    """A rounded rectangle as path data."""
+    return ("M%g,%g H%g A%g,%g 0 0 1 %g,%g V%g A%g,%g 0 0 1 %g,%g H%g A%g,%g 0 0 1 %g,%g V%g A%g,%g 0 0 1 %g,%g Z"
+            % (x + r, y, x + w - r, r, r, x + w, y + r, y + h - r, r, r, x + w - r, y + h,
+               x + r, r, r, x, y + h - r, y + r, r, r, x + r, y))
+
+
 def card(bg_svg):
     inner, bw, bh = body_and_defs(bg_svg, "bg_")
     stops = sky_stops(bg_svg)
@@ -61,6 +68,8 @@ def card(bg_svg):
         '<g transform="translate(%.2f,%.2f) scale(%.5f)">' % (INSET, top, scale),
         inner.strip(),
         "</g>",
+        # Scenery reaches past its own edges (trees cut by its frame); the card's border covers that.
+        '<path fill-rule="evenodd" fill="%s" d="%s %s"/>' % (INK, rounded(0, 0, W, H, 46), rounded(INSET, INSET, W - 2 * INSET, H - 2 * INSET, 24)),
         '<rect x="12" y="12" width="%d" height="%d" rx="34" ry="34" fill="none" stroke="%s" stroke-width="10" '
         'stroke-linejoin="round" stroke-linecap="round"/>' % (W - 24, H - 24, INK),
         '<rect x="21" y="21" width="%d" height="%d" rx="26" ry="26" fill="none" stroke="#ffffff" '
