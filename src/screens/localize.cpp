@@ -31,7 +31,17 @@ std::string LocalizedName(const std::string& kind, const std::string& name) {
   return Localized(NameKey(kind, name), name);
 }
 
-void InstallTextDoors() { HouseAdView::InstallTexts(Localized); }
+void InstallTextDoors() {
+  HouseAdView::InstallTexts([](const std::string& key, const std::string& fallback) {
+    // A card before any label (a screen without one) applies the player's language as the
+    // first label would.
+    if (!Locale::CurrentLanguageHasBeenSet()) {
+      Locale::Table().applied = true;
+      LocalizeBase::SetCurrentLanguage(Locale::PlayerLanguage());
+    }
+    return Localized(key, fallback);
+  });
+}
 
 Json LocaleDumpMember() {
   Json out = Json::object();

@@ -1,9 +1,11 @@
 #include "services/house_ad_view.h"
 
 #include <cmath>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "platform/core/content_error.h"
 #include "platform/core/engine.h"
 #include "platform/core/engine_slot.h"
 #include "platform/core/log.h"
@@ -59,25 +61,52 @@ std::string HouseAdView::BadgeText(const HouseAdShowing& s) {
   return s.rewarded ? TextOf("ad_badge_rewarded", "Watch to earn coins") : TextOf("ad_badge", "Advertisement");
 }
 
-std::optional<HouseAdCard> HouseAdView::Resolve(const HouseAdCard& card) {
-  HouseAdCard out = card;
-  bool found = false;
-  if (ThemeShop* themes = ThemeShop::Find())
-    for (const ThemeShopItem& item : themes->items)
-      if ("theme_" + item.name == card.id) {
-        out.title = TextOf(card.id, item.name);
-        if (out.art.empty()) out.art = item.themHud;
-        found = true;
-      }
-  if (SkinShop* skins = SkinShop::Find())
+namespace {
+
+struct CatalogueEntry {
+  std::string key, name, art;
+};
+
+/// The themes and archers as the shops hold them; a run without the boot (a scene file on its
+/// own) has bare shops, and the shipped catalogues stand in for them.
+std::vector<CatalogueEntry> Catalogue() {
+  std::vector<CatalogueEntry> out;
+  ThemeShop* themes = ThemeShop::Find();
+  SkinShop* skins = SkinShop::Find();
+  if (themes && !themes->items.empty()) {
+    for (const ThemeShopItem& item : themes->items) out.push_back({"theme_" + item.name, item.name, item.themHud});
+  } else if (Engine* e = Engine::TryCurrent(); e && e->resources().Exists("config/themes.json")) {
+    for (const Json& t : e->resources().LoadJson("config/themes.json"))
+      out.push_back({"theme_" + t.value("name", ""), t.value("name", ""), t.value("themHud", "")});
+  }
+  if (skins && !skins->skins.empty()) {
     for (const SkinItem& skin : skins->skins)
-      if ("skin_" + skin.name == card.id) {
-        out.title = TextOf(card.id, skin.name);
-        found = true;
-      }
-  if (!found) return std::nullopt;
-  out.line = TextOf(card.line, card.line);
+      out.push_back({"skin_" + skin.name, skin.name, skin.unlockedHud ? skin.unlockedHud.path() : ""});
+  } else if (Engine* e = Engine::TryCurrent(); e && e->resources().Exists("config/skins.json")) {
+    for (const Json& t : e->resources().LoadJson("config/skins.json"))
+      out.push_back({"skin_" + t.value("name", ""), t.value("name", ""), t.value("unlockedHud", "")});
+  }
   return out;
+}
+
+}  // namespace
+
+std::optional<HouseAdCard> HouseAdView::Resolve(const HouseAdCard& card) {
+  std::vector<CatalogueEntry> entries;
+  try {
+    entries = Catalogue();
+  } catch (const ContentError& e) {
+    Log::Error("{}", e.what());
+  }
+  for (const CatalogueEntry& entry : entries) {
+    if (entry.key != card.id) continue;
+    HouseAdCard out = card;
+    out.title = TextOf(card.id, entry.name);
+    if (out.art.empty()) out.art = entry.art;
+    out.line = TextOf(card.line, card.line);
+    return out;
+  }
+  return std::nullopt;
 }
 
 void HouseAdView::Start() {

@@ -6,8 +6,8 @@
 //
 // A card promotes one entry of the game's catalogues: its id is that theme's or archer's text key
 // ("theme_Dusk Forest", "skin_Dusk"), and the card takes the entry's name (in the player's
-// language) as its title, and the theme's card picture as its art unless it brings its own. Its
-// line is a text key too. Every text the card shows comes through the tables the dialogs install.
+// language) as its title, and the theme's card or the archer's portrait as its art unless it
+// brings its own. Its line is a text key too. Every text the card shows comes through the tables the dialogs install.
 
 #include <functional>
 #include <optional>
