@@ -9,7 +9,7 @@
 #include "progress/number_text.h"
 #include "progress/time_actions.h"
 #include "screens/dialog_db.h"
-#include "screens/english_text.h"
+#include "screens/localize_base.h"
 #include "screens/popup_dialog.h"
 #include "screens/scene_utils.h"
 #include "screens/tween_utils.h"
@@ -60,7 +60,8 @@ void TimedGift::UpdateAction() {
 }
 
 std::string TimedGift::RewardMessage(int bonus) {
-  return "x" + FormatN0(bonus) + " " + EnglishText("medal_txt");
+  // Every table holds "medal_txt", the word for what the gift pays ("Coins", "Münzen"...).
+  return "x" + FormatN0(bonus) + " " + LocalizeBase::GetLocalizedString("medal_txt");
 }
 
 void TimedGift::PayReward() {

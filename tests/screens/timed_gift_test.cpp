@@ -5,6 +5,7 @@
 
 #include "economy_fixture.h"
 #include "screens/daily_gift_controller.h"
+#include "screens/locale.h"
 #include "screens/out_of_coins_dialog.h"
 #include "screens/popup_dialog.h"
 #include "screens/timed_gift.h"
@@ -15,6 +16,7 @@ namespace {
 
 class DailyGiftTest : public EconomyTest {
  protected:
+  DailyGiftTest() { Locale::SetCurrentLanguage("English"); }
   DailyGiftController* MakeGift(int inTime = 0) {
     GameObject* timer = Spawn("Timer");
     auto* text = Spawn("Clock", timer)->AddComponent<TimerText>([](TimerText& t) {
@@ -121,9 +123,16 @@ TEST_F(DailyGiftTest, WithSixtySecondsToWaitTheGiftCountsDownTheMinuteFirst) {
   EXPECT_EQ(data->prefData.token, 0);
 }
 
-TEST_F(DailyGiftTest, TheRewardMessageGroupsTheThousands) {
+TEST_F(DailyGiftTest, TheRewardMessageGroupsTheThousandsAndNamesTheCoinsInTheTablesLanguage) {
   EXPECT_EQ(TimedGift::RewardMessage(80), "x80 Coins");
   EXPECT_EQ(TimedGift::RewardMessage(1234567), "x1,234,567 Coins");
+  const std::pair<const char*, const char*> cases[] = {
+      {"French", "x80 pièces"}, {"German", "x80 Münzen"}, {"Spanish", "x80 monedas"},
+      {"Portuguese", "x80 moedas"}};
+  for (const auto& [language, want] : cases) {
+    Locale::SetCurrentLanguage(language);
+    EXPECT_EQ(TimedGift::RewardMessage(80), want) << language;
+  }
 }
 
 struct RateCase {

@@ -295,9 +295,14 @@ TEST_F(AdsTest, TheShippedSettingsReadAndEveryCardHasItsArt) {
   EXPECT_GT(s.fillRate, 0.0f);
   EXPECT_LT(s.fillRate, 1.0f) << "some loads fail in play, so the failed and not-loaded paths run";
   ASSERT_GE(s.cards.size(), 2u);
+  // A card's title and, for a theme, its art come from the catalogue entry it names (the
+  // every-language screens test ties them); what a card brings of its own must be there.
   for (const HouseAdCard& card : s.cards) {
-    EXPECT_FALSE(card.title.empty()) << card.id;
-    EXPECT_NO_THROW(engine.resources().LoadText(card.art)) << card.id;
+    EXPECT_FALSE(card.id.empty());
+    EXPECT_FALSE(card.line.empty()) << card.id;
+    if (!card.art.empty()) {
+      EXPECT_NO_THROW(engine.resources().LoadText(card.art)) << card.id;
+    }
   }
   const Json& ids = engine.resources().LoadJson("config/ads.json");
   for (const char* key : {"gameId", "interstitialAdUnitId", "rewardedAdUnitId", "revenueSourceLabel"})
