@@ -388,8 +388,14 @@ LevelDesc ReadLevelDesc(const std::string& path, bool strict) {
       CheckCoordinate(e, "\"position\" y", at.y);
       p.position = *e.Member("position");
     }
-    if (const Json* j = e.Member("rotation")) p.rotation = *j;
-    if (const Json* j = e.Member("scale")) p.scale = *j;
+    // A number or [x, y, z], as the scene takes them; the checker reads them as numbers too.
+    for (const char* key : {"rotation", "scale"}) {
+      const Json* j = e.Member(key);
+      if (!j) continue;
+      if (j->is_number()) (void)Need<float>(e, key);
+      else (void)Need<Vec3>(e, key);
+      (std::string_view(key) == "rotation" ? p.rotation : p.scale) = *j;
+    }
     if (const Json* j = e.Member("overrides")) {
       if (!j->is_object()) e.Fail("\"overrides\" is not an object");
       p.overrides = *j;

@@ -287,6 +287,8 @@ TEST(LevelDescriptionTest, EveryCountSizeAndPositionHasABoundTheErrorNames) {
        R"(the level "props" has 65 entries; a level holds at most 64)"},
       {R"("theme": 0, "ropes": [)" + rope + R"(], "props": [{"template": "prefabs/level/crate.json", "id": "c", "position": [0, 80]}])",
        R"(props[0] (c) "position" y 80 is outside -50 to 50)"},
+      {R"("theme": 0, "ropes": [)" + rope + R"(], "props": [{"template": "prefabs/level/crate.json", "scale": ["big"]}])",
+       R"(props[0] "scale" is not a point [x, y] or [x, y, z])"},
   };
   for (const Case& c : cases) {
     const std::string path = WriteLevel("level_0.json", R"({"level": 0, )" + c.text + "}");
