@@ -2,6 +2,7 @@
 // beside it that change nothing, and a full or read-only disk that stops the game with one line
 // and leaves the progress where it was.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -217,6 +218,36 @@ TEST_F(DataFolderTest, AReadingCommandNeverChangesAnUnreadableStore) {
     EXPECT_EQ(Files(), std::vector<std::string>{"prefs.db"}) << args[0];
   }
   EXPECT_EQ(ReadFile(dir + "/prefs.db"), "not a database, and maybe somebody's progress");
+}
+
+TEST_F(DataFolderTest, AStoreTheGameWasStoppedWhileMakingReadsEmptyAsTheGameReopensIt) {
+  // What a game killed during its first open leaves: a database in WAL mode without the table.
+  for (bool withJournal : {true, false}) {
+    SCOPED_TRACE(withJournal ? "journal" : "empty file");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (withJournal) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((dir + "/prefs.db").c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    } else {
+      std::ofstream(dir + "/prefs.db").flush();
+    }
+    const std::string before = ReadFile(dir + "/prefs.db");
+    Result list = Tool({"list"});
+    EXPECT_EQ(list.code, 0) << list.out;
+    EXPECT_EQ(list.out, "");
+    Result get = Tool({"get", "game_data"});
+    EXPECT_EQ(get.code, 1);
+    EXPECT_EQ(get.out, "vellaby-prefs: game_data: no such key\n");
+    EXPECT_EQ(ReadFile(dir + "/prefs.db"), before) << "a read changes nothing";
+    EXPECT_EQ(Files(), std::vector<std::string>{"prefs.db"});
+
+    ASSERT_EQ(Game(200).code, 0) << "the game makes its table there";
+    for (const std::string& name : Files()) EXPECT_EQ(name.find("broken"), std::string::npos) << name;
+    EXPECT_EQ(Tool({"get", "game_data"}).code, 0) << "and saves into it";
+  }
 }
 
 TEST_F(DataFolderTest, AFullDiskStopsTheGameWithOneLineAndTheProgressIsThereOnceThereIsRoom) {
