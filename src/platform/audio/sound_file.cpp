@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "platform/core/file_reader.h"
 
 namespace vellaby {
 namespace {
@@ -60,12 +60,12 @@ bool OggLength(const std::vector<unsigned char>& d, float& seconds, std::string&
 }  // namespace
 
 bool ReadSoundLength(const std::string& path, float& seconds, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "file not found";
+  std::string bytes;
+  if (FileRead read = ReadRegularFile(path, kContentFileCap, bytes); !read) {
+    error = read.reason;
     return false;
   }
-  std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> d(bytes.begin(), bytes.end());
   if (d.size() >= 12 && !std::memcmp(d.data(), "RIFF", 4) && !std::memcmp(d.data() + 8, "WAVE", 4))
     return WavLength(d, seconds, error);
   if (d.size() >= 4 && !std::memcmp(d.data(), "OggS", 4)) return OggLength(d, seconds, error);
