@@ -98,7 +98,7 @@ TEST_F(CommandLineTest, BadOptionsAndFilesFailWithOneLineAndStoreNothing) {
       {"--headless --frames 5 --data-dir ''", "--data-dir: an empty value"},
       {"--headless --frames 5 --content ''", "--content: an empty value"},
       {"--headless --frames 5 --scene-file ''", "--scene-file: an empty value"},
-      {"--headless --frames 5 --input=", "--input: an empty value"},
+      {"--headless --frames 5 --input ''", "--input: an empty value"},
       {"--headless --frames 5 --dump-state ''", "--dump-state: an empty value"},
       {"--headless --frames 5 --screenshot ''", "--screenshot: an empty value"},
       {"--headless --frames 5 --seed ''", "--seed: an empty value"},

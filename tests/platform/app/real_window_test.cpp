@@ -1,6 +1,6 @@
 // The game in a real window on a virtual X display: it opens where it was closed under a window
 // manager, start after start, wholly on the display; F11 with no window manager fills the
-// display with the picture letterboxed in the middle; and the message that another game holds
+// display with the picture letterboxed in the middle, where the pointer finds it; and the message that another game holds
 // the player's data ends on SIGTERM and SIGINT.
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ class RealWindowTest : public ::testing::Test {
   /// ("1280x800"), with openbox managing it when `managed`. The display is a local one of
   /// xvfb-run's own, gone when the command ends.
   std::string OnDisplay(const std::string& screen, bool managed, const std::string& game) {
-    const std::string run = std::string(VELLABY_APP_BINARY) + " --data-dir " + (dir / "data").string() + " " + game;
+    const std::string run = std::string(VELLABY_APP_BINARY) + " --content " + VELLABY_SOURCE_CONTENT + " --data-dir " +
+                            (dir / "data").string() + " " + game;
     const std::string inner = managed ? "openbox --sm-disable >/dev/null 2>&1 & wm=$!; sleep 1; " + run +
                                             "; rc=$?; kill $wm; exit $rc"
                                       : run;
@@ -91,12 +92,21 @@ TEST_F(RealWindowTest, UnderAWindowManagerTheWindowReopensWhereItWasClosed) {
 }
 
 TEST_F(RealWindowTest, FullscreenWithoutAWindowManagerLetterboxesTheWholeDisplay) {
-  if (!Installed("xvfb-run")) GTEST_SKIP() << "needs xvfb-run (scripts/setup)";
-  std::ofstream(dir / "f11.json") << R"({"events": [{"frame": 20, "key": "F11"}]})";
+  if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup)";
+  // A player's F11 and click, through the display: the key switches the window, and a click where
+  // the Play button shows on the display must press it.
+  std::ofstream(dir / "play.sh") << std::string(VELLABY_APP_BINARY) + " --content " + VELLABY_SOURCE_CONTENT +
+                                        " --data-dir " + (dir / "data").string() +
+                                        " --frames 420 --screenshot " + (dir / "shot.png").string() +
+                                        " --dump-state " + (dir / "d.json").string() +
+                                        " & game=$!\n"
+                                        "sleep 4; xdotool key F11; sleep 2\n"
+                                        // The Play button's centre: (0.5, 0.42 up) of the 16:9 picture.
+                                        "xdotool mousemove 640 588 click 1\n"
+                                        "wait $game\n";
   const fs::path shot = dir / "shot.png";
-  ASSERT_EQ(std::system(OnDisplay("1280x1024", false,
-                                  "--input " + (dir / "f11.json").string() + " --frames 150 --screenshot " +
-                                      shot.string() + " --dump-state " + (dir / "d.json").string())
+  ASSERT_EQ(std::system(("xvfb-run -a -s '-screen 0 1280x1024x24' sh " + (dir / "play.sh").string() + " 2>>" +
+                         (dir / "err.txt").string() + " >/dev/null")
                             .c_str()),
             0)
       << Err();
@@ -107,6 +117,7 @@ TEST_F(RealWindowTest, FullscreenWithoutAWindowManagerLetterboxesTheWholeDisplay
   EXPECT_EQ(w["drawableHeight"], 1024);
   EXPECT_EQ(w["screen"], Json::array({1280, 1024})) << "the game follows the drawable";
   EXPECT_EQ(w["viewport"], Json::array({0, 152, 1280, 720})) << "16:9, centred";
+  EXPECT_NE(ReadJson(dir / "d.json")["dialogs"]["current"], nullptr) << "the click pressed Play: " << Err();
 
   // The picture: two bars of one colour, the same above and below, and the game between them.
   SDL_Surface* loaded = IMG_Load(shot.c_str());
