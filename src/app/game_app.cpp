@@ -313,11 +313,13 @@ Step OpenPlayerData(GameRun& run, const AppOptions& opt) {
   DataLock::Failure lockFailure;
   run.lock = DataLock::Acquire(opt.dataDir, &storeError, &lockFailure);
   if (!run.lock) {
-    if (lockFailure == DataLock::Failure::Held) {
+    const bool held = lockFailure == DataLock::Failure::Held;
+    const std::string line = storeError + (held ? "; close that game first" : "");
+    if (held && g_windowedRun) {
       const SecondGameNotice notice = MakeSecondGameNotice(run.engine, opt.dataDir);
-      Complain(storeError + "; close that game first", notice.title, notice.message);
+      Complain(line, notice.title, notice.message);
     } else {
-      Complain(storeError);
+      Complain(line);
     }
     return 1;
   }
