@@ -164,8 +164,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   }
   if (!now.empty()) {
     double v = 0;
-    if (!ParseNumber(now, v) || !IsClockTime(v)) {
-      Complain("--now: '" + now + "' is not a time a clock can show (seconds from 0, before the year 10000)");
+    if (!ParseNumber(now, v) || std::isnan(v) || v < 0) {
+      Complain("--now: '" + now + "' is not a number of seconds from 0");
+      return 2;
+    }
+    if (!IsClockTime(v)) {
+      Complain("--now: '" + now + "' is not a time a clock can show (seconds before the year 10000)");
       return 2;
     }
     out.now = v;
