@@ -1,7 +1,8 @@
 // The game in a real window on a virtual X display: it opens where it was closed under a window
 // manager, start after start, wholly on the display; F11 with no window manager fills the
-// display with the picture letterboxed in the middle, where the pointer finds it; and the message that another game holds
-// the player's data ends on SIGTERM and SIGINT.
+// display with the picture letterboxed in the middle, where the pointer finds it; and the boxes
+// that stop a start (another game holds the player's data, no scene to go to) end on SIGTERM
+// and SIGINT.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -44,8 +45,9 @@ class RealWindowTest : public ::testing::Test {
   /// The shell line that runs `game` (arguments after the binary) on a display of `screen`
   /// ("1280x800"), with openbox managing it when `managed`. The display is a local one of
   /// xvfb-run's own, gone when the command ends.
-  std::string OnDisplay(const std::string& screen, bool managed, const std::string& game) {
-    const std::string run = std::string(VELLABY_APP_BINARY) + " --content " + VELLABY_SOURCE_CONTENT + " --data-dir " +
+  std::string OnDisplay(const std::string& screen, bool managed, const std::string& game,
+                        const std::string& content = VELLABY_SOURCE_CONTENT) {
+    const std::string run = std::string(VELLABY_APP_BINARY) + " --content " + content + " --data-dir " +
                             (dir / "data").string() + " " + game;
     const std::string inner = managed ? "openbox --sm-disable >/dev/null 2>&1 & wm=$!; sleep 1; " + run +
                                             "; rc=$?; kill $wm; exit $rc"
@@ -143,20 +145,41 @@ TEST_F(RealWindowTest, FullscreenWithoutAWindowManagerLetterboxesTheWholeDisplay
   SDL_FreeSurface(s);
 }
 
-TEST_F(RealWindowTest, TheSecondGameMessageEndsOnSigtermAndSigint) {
+TEST_F(RealWindowTest, TheBoxesThatStopAStartEndOnSigtermAndSigint) {
   if (!Installed("xvfb-run")) GTEST_SKIP() << "needs xvfb-run (scripts/setup)";
   // This test holds the data folder as a running game would.
-  const int lock = ::open((dir / "data" / "vellaby.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int lock = ::open((dir / "data" / "vellaby.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
-  for (int sig : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(strsignal(sig));
+  // Content whose build list has no main menu: the boot's error is a box in a window, too.
+  const fs::path noMenu = dir / "no_menu";
+  fs::create_directories(noMenu);
+  for (const auto& entry : fs::directory_iterator(VELLABY_SOURCE_CONTENT))
+    if (entry.path().filename() != "build.json") fs::create_symlink(entry.path(), noMenu / entry.path().filename());
+  std::ofstream(noMenu / "build.json") << R"({"scenes": ["scenes/loading.json", "scenes/data_transfer.json"]})";
+  struct Case {
+    const char* name;
+    int sig;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"another game holds the data, SIGTERM", SIGTERM, VELLABY_SOURCE_CONTENT},
+      {"another game holds the data, SIGINT", SIGINT, VELLABY_SOURCE_CONTENT},
+      {"no main menu to go to, SIGTERM", SIGTERM, noMenu.string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sig = c.sig;
+    if (c.content != VELLABY_SOURCE_CONTENT && lock >= 0) {
+      ::close(lock);
+      lock = -1;
+    }
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       // Its own group, so that the signal reaches the game inside xvfb-run's shell.
       setpgid(0, 0);
-      execl("/bin/sh", "sh", "-c", OnDisplay("1280x800", false, "--frames 600").c_str(), nullptr);
+      execl("/bin/sh", "sh", "-c", OnDisplay("1280x800", false, "--frames 600", c.content).c_str(), nullptr);
       _exit(127);
     }
     setpgid(child, child);
@@ -183,8 +206,9 @@ TEST_F(RealWindowTest, TheSecondGameMessageEndsOnSigtermAndSigint) {
       ADD_FAILURE() << "the message stayed up after the signal";
     }
   }
-  ::close(lock);
+  if (lock >= 0) ::close(lock);
   EXPECT_NE(Err().find("is in use by another Vellaby process"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("error: scene not loaded: there is no scene with build index 2"), std::string::npos) << Err();
 }
 
 }  // namespace
