@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "platform/core/file_reader.h"
 
 namespace vellaby {
 namespace {
@@ -62,31 +62,20 @@ bool OggLength(const std::vector<unsigned char>& d, float& seconds, std::string&
 
 bool ReadSoundLength(const std::string& path, float& seconds, std::string& error) {
   std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    error = "file not found";
-    return false;
-  }
-  if (std::filesystem::is_directory(status)) {
+  if (std::filesystem::is_directory(path, ec)) {
     error = "is a folder, not a sound file";
     return false;
   }
-  if (!std::filesystem::is_regular_file(status)) {
-    error = "is not a regular file";
+  std::string bytes;
+  if (FileRead read = ReadRegularFile(path, kMaxSoundFileBytes, bytes); !read) {
+    if (read.failure == FileReadFailure::TooLarge)
+      error = "the file is larger than a sound file may be (" +
+              std::to_string(kMaxSoundFileBytes / (1024 * 1024)) + " MB)";
+    else
+      error = read.reason;
     return false;
   }
-  const auto bytes = std::filesystem::file_size(path, ec);
-  if (!ec && bytes > kMaxSoundFileBytes) {
-    error = "the file is " + std::to_string(bytes / (1024 * 1024)) + " MB; a sound file may be at most " +
-            std::to_string(kMaxSoundFileBytes / (1024 * 1024)) + " MB";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot be read";
-    return false;
-  }
-  std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> d(bytes.begin(), bytes.end());
   bool ok = false;
   if (d.size() >= 12 && !std::memcmp(d.data(), "RIFF", 4) && !std::memcmp(d.data() + 8, "WAVE", 4))
     ok = WavLength(d, seconds, error);
