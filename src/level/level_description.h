@@ -15,6 +15,7 @@
 
 #include "platform/core/json.h"
 #include "platform/core/math.h"
+#include "progress/catalogue_limits.h"
 
 namespace vellaby {
 
@@ -28,8 +29,8 @@ inline constexpr int kLevelsPerTheme = 10;
 
 // What a level file may hold at most. Every count and size is bounded so that a mistyped number
 // is a message naming it rather than a scene of millions of objects or a build index past an int.
-/// Theme numbers go from 0 to kMaxThemes - 1 (the shipped catalogue holds far fewer).
-inline constexpr int kMaxThemes = 100;
+/// Theme numbers go from 0 to kMaxThemes - 1 (progress/catalogue_limits.h; the shipped catalogue
+/// holds far fewer).
 inline constexpr size_t kMaxRopes = 16;
 inline constexpr int kMaxRopePieces = 40;
 inline constexpr size_t kMaxWalls = 32;

@@ -8,14 +8,10 @@
 #include <vector>
 
 #include "progress/catalogue_codec.h"
+#include "progress/catalogue_limits.h"
 #include "progress/singleton.h"
 
 namespace vellaby {
-
-/// The most themes a catalogue may list, and the most levels a theme may have: every level is
-/// a save entry and a scene of its own, so a larger count is a mistake in the file.
-inline constexpr int kMaxThemes = 100;
-inline constexpr int kMaxLevelsPerTheme = 1000;
 
 struct ThemeShopItem {
   std::string name;
