@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 
 namespace vellaby {
 
@@ -88,7 +89,14 @@ bool DialogDB::ClaimBackKey() {
   const uint64_t frame = Time::frameCount();
   if (frame == m_backKeyFrame) return false;
   m_backKeyFrame = frame;
+  Input::Current().UseKey(KeyCode::Escape);
   return true;
+}
+
+void DialogDB::HandleBackKey() {
+  if (!ClaimBackKey()) return;
+  Dialog* cur = current.Get();
+  if (cur && cur->isShowing && cur->enableEscape) cur->Close();
 }
 
 void DialogDB::CloseCurrent() {
