@@ -196,8 +196,8 @@ bool MediationAds::ShowRewardedAd() {
     rewardedAd->Show();
     return true;
   }
-  // No ad service, one that serves nothing, or a start-up that never got as far as the video.
-  if (!rewardedAd && (ProviderServesNothing() || startup.rfind("stopped", 0) == 0)) {
+  // An ad service that serves nothing, or a start-up that never got as far as the video.
+  if (ProviderServesNothing() || (!rewardedAd && startup.rfind("stopped", 0) == 0)) {
     TellPlayer(AdNotice::kUnavailable);
     return false;
   }
