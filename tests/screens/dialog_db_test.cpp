@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/content_error.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/canvas.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "screens/dialog_fixture.h"
@@ -87,6 +89,12 @@ TEST_F(DialogTest, ReplaceCurrentOverAHiddenDialogBringsItBackBelowTheNewOne) {
   EXPECT_EQ(Stack(), (Types{DialogType::Pause, DialogType::YesNo}));
   EXPECT_TRUE(Active(a));
   EXPECT_TRUE(Active(c));
+  // A came back after C was made, and C is still drawn (and takes the pointer) over it.
+  const auto order = engine.Service<Renderer>().DrawOrder();
+  auto at = [&](Dialog* d) {
+    return std::find(order.begin(), order.end(), d->gameObject()->GetComponent<Canvas>()) - order.begin();
+  };
+  EXPECT_GT(at(c), at(a));
   Settle();
   EXPECT_FALSE(b);
   EXPECT_TRUE(a->isShowing);
