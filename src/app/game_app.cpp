@@ -220,6 +220,7 @@ struct GameRun {
   ScopedInstall analytics;
   ScopedInstall rewardPopup;
   ScopedInstall toastDoor;
+  ScopedInstall saveFailedDoor;
   ScopedInstall levelScenes;
   ScopedInstall world;
 };
@@ -404,6 +405,13 @@ void InstallDoors(GameRun& run) {
     else Log::Info("toast: {}", message);
   });
   run.toastDoor = ScopedInstall([] { InternetChecking::InstallToastDoor(nullptr); });
+  // A save the disk would not take: told on the strip, in the player's language.
+  GameData::InstallSaveFailedDoor([](const std::string& key, const std::string& fallback) {
+    Toast* toast = Toast::Find();
+    if (toast) toast->ShowMessage(key.empty() ? fallback : Localized(key, fallback), GameData::kToastSeconds);
+    return toast != nullptr;
+  });
+  run.saveFailedDoor = ScopedInstall([] { GameData::InstallSaveFailedDoor(nullptr); });
 }
 
 // A boot straight into a level plays that level, as choosing it in the level list would, and

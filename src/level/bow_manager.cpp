@@ -5,7 +5,9 @@
 
 #include "level/game_manager.h"
 #include "level/gui_manager.h"
+#include "level/arrow.h"
 #include "level/level_dialogs.h"
+#include "level/shot_trail.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/timer.h"
@@ -211,6 +213,9 @@ void BowManager::Fire() {
   gm->firedFirstShoot = true;
   const float force = std::clamp(distance, 0.0f, 0.5f) * arrowForce;
   SendMessage(arrowClone.Get(), "Fire", force);
+  // The last shot's trail gives way to this one's flight.
+  if (ShotTrail* trail = ShotTrail::InScene(); trail && arrowClone)
+    trail->Follow(arrowClone->GetComponent<vellaby::Arrow>());
   if (gm->m_curArrow > 0) StartRoutine(CreateNextArrow(0.2f));
   if (GUIManager* hud = GUIManager::Find()) hud->UpdateArrow(static_cast<int>(gm->m_curArrow));
   if (gm->m_curArrow <= 0 && gm->state != GameManager::GameState::Success &&

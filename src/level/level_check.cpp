@@ -1,7 +1,9 @@
 #include "level/level_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "level/game_setting.h"
@@ -9,6 +11,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/render/screen.h"
 
 namespace vellaby {
 namespace fs = std::filesystem;
@@ -217,6 +220,104 @@ Reach ReachOf(const ShotModel& m, const LevelDesc& level, const std::vector<Reac
 
 namespace {
 
+Vec2 PointOf(const Json& j, const char* key, Vec2 fallback) {
+  if (!j.is_object() || !j.contains(key) || !j[key].is_array() || j[key].size() < 2) return fallback;
+  return {j[key][0].get<float>(), j[key][1].get<float>()};
+}
+
+}  // namespace
+
+LevelView ViewOf(const ThemeDesc& theme, const std::string& contentDir) {
+  LevelView view;
+  // The game area is 16:9 whatever the window; the camera's half height is its orthographic size.
+  const float aspect = kDesignWidth / kDesignHeight;
+  float half = 5.0f;
+  Vec2 eye{};
+  if (theme.doc.contains("scenery") && theme.doc["scenery"].is_array())
+    for (const Json& o : theme.doc["scenery"]) {
+      if (!o.contains("components")) continue;
+      for (const Json& c : o["components"])
+        if (c.value("type", "") == "Camera") {
+          half = Number(c, "orthographicSize", half);
+          eye = PointOf(o, "position", eye);
+        }
+    }
+  view.camera = {eye, {half * aspect, half}};
+  const std::string hud = theme.doc.value("hud", "");
+  if (hud.empty()) return view;
+  const Json prefab = ParseJson(Resources::ReadFile((fs::path(contentDir) / hud).string(), hud), hud);
+  Vec2 reference{kDesignWidth, kDesignHeight};
+  if (prefab.contains("components"))
+    for (const Json& c : prefab["components"])
+      if (c.value("type", "") == "Canvas") reference = PointOf(c, "referenceResolution", reference);
+  // The canvas covers the game area: canvas units map onto the camera's view, y up.
+  const Vec2 perUnit{2 * half * aspect / reference.x, 2 * half / reference.y};
+  if (!prefab.contains("children")) return view;
+  for (const Json& child : prefab["children"]) {
+    if (!child.value("active", true) || !child.contains("components")) continue;
+    for (const Json& c : child["components"]) {
+      if (c.value("type", "") != "RectTransform") continue;
+      const Vec2 aMin = PointOf(c, "anchorMin", {0.5f, 0.5f}), aMax = PointOf(c, "anchorMax", {0.5f, 0.5f});
+      const Vec2 pivot = PointOf(c, "pivot", {0.5f, 0.5f});
+      const Vec2 size = PointOf(c, "sizeDelta", {100, 100});
+      const Vec2 pos = PointOf(c, "anchoredPosition", {});
+      // The rectangle is the anchor box grown by sizeDelta; its pivot sits at anchoredPosition
+      // from the pivot's point of the box. Canvas origin at the bottom left here.
+      const Vec2 boxMin{aMin.x * reference.x, aMin.y * reference.y};
+      const Vec2 boxMax{aMax.x * reference.x, aMax.y * reference.y};
+      const Vec2 rectSize{boxMax.x - boxMin.x + size.x, boxMax.y - boxMin.y + size.y};
+      const Vec2 pivotAt{boxMin.x + (boxMax.x - boxMin.x) * pivot.x + pos.x,
+                         boxMin.y + (boxMax.y - boxMin.y) * pivot.y + pos.y};
+      const Vec2 centre{pivotAt.x + (0.5f - pivot.x) * rectSize.x - reference.x / 2,
+                        pivotAt.y + (0.5f - pivot.y) * rectSize.y - reference.y / 2};
+      const float grow = LevelView::kHudClearance;
+      view.widgets.push_back({child.value("name", std::string("widget")),
+                              {{eye.x + centre.x * perUnit.x, eye.y + centre.y * perUnit.y},
+                               {rectSize.x * perUnit.x / 2 + grow, rectSize.y * perUnit.y / 2 + grow}}});
+    }
+  }
+  return view;
+}
+
+CharacterBoxes BoxesOf(const RopeDesc& r) {
+  // The sizes of the pictures the compiler hangs on a character (rope_anchor.svg 64x60 drawn
+  // 0.2 above the anchor, lifebar_back.svg 110x40 drawn 0.42 above the hands), at 100 pixels a
+  // unit and the characters' scale.
+  const float s = static_cast<float>(kCharacterScale);
+  CharacterBoxes b;
+  b.anchor = {r.anchor + Vec2{0, 0.1998f * s}, {0.32f * s, 0.30f * s}};
+  const RopeGeometry g = GeometryOf(r);
+  for (Vec2 c : g.segmentCentres)
+    b.rope.push_back({c, {static_cast<float>(g.segmentHalfWidth), static_cast<float>(g.segmentHalfLength)}});
+  b.character.push_back({g.bodyCentre, g.bodyHalfSize});
+  const float hands = r.anchor.y - s * static_cast<float>(kRopeSegment) * r.length;
+  b.character.push_back({{r.anchor.x, hands + 0.42f * s}, {0.55f * s, 0.20f * s}});
+  return b;
+}
+
+namespace {
+
+bool Inside(const Box& outer, const Box& inner) {
+  return std::abs(inner.centre.x - outer.centre.x) + inner.half.x <= outer.half.x &&
+         std::abs(inner.centre.y - outer.centre.y) + inner.half.y <= outer.half.y;
+}
+
+/// A ring, rope or character the player cannot see whole: under a HUD widget or past the edge
+/// of the camera's view.
+void CheckInView(const std::string& name, const RopeDesc& r, const LevelView& view,
+                 const std::function<void(const std::string&, const std::string&)>& problem) {
+  const CharacterBoxes b = BoxesOf(r);
+  const std::pair<const char*, std::vector<Box>> parts[] = {
+      {"its anchor", {b.anchor}}, {"its rope", b.rope}, {"its character", b.character}};
+  for (const auto& [what, boxes] : parts) {
+    for (const LevelView::Widget& w : view.widgets)
+      if (std::any_of(boxes.begin(), boxes.end(), [&](const Box& x) { return x.Overlaps(w.box); }))
+        problem(name, std::string(what) + " is under the HUD's " + w.name);
+    if (!std::all_of(boxes.begin(), boxes.end(), [&](const Box& x) { return Inside(view.camera, x); }))
+      problem(name, std::string(what) + " is outside the camera's view");
+  }
+}
+
 std::string RopeName(size_t i, const RopeDesc& r) {
   return "ropes[" + std::to_string(i) + "] (" + r.id + ")";
 }
@@ -303,6 +404,13 @@ std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& th
     }
     if (body.centre.y - body.half.y < model.groundY)
       problem(RopeName(i, r), "its character hangs into the ground");
+  }
+  // Every ring, rope and character in plain sight: not under the HUD, not off the screen.
+  try {
+    const LevelView view = ViewOf(theme, contentDir);
+    for (size_t i = 0; i < level.ropes.size(); ++i) CheckInView(RopeName(i, level.ropes[i]), level.ropes[i], view, problem);
+  } catch (const ContentError& e) {
+    out.push_back({theme.file, "hud", e.what()});
   }
   // Reachable straight from the bow, or through a teleport or a helper the bow reaches.
   const Reach reach = ReachOf(model, level, ReachPropsOf(level, contentDir));

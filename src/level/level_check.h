@@ -67,4 +67,28 @@ struct Reach {
 };
 Reach ReachOf(const ShotModel& m, const LevelDesc& level, const std::vector<ReachProp>& props);
 
+/// What the player sees of a level: the camera's view and the HUD's widgets over it, in world
+/// units, read from the theme's camera and HUD prefab. A widget's box is its rectangle grown by
+/// `kHudClearance`, so a ring just beside the pause button counts as under it.
+struct LevelView {
+  Box camera;
+  struct Widget {
+    std::string name;
+    Box box;
+  };
+  std::vector<Widget> widgets;
+  static constexpr float kHudClearance = 0.15f;
+};
+/// Throws ContentError when the theme's HUD prefab does not read.
+LevelView ViewOf(const ThemeDesc& theme, const std::string& contentDir);
+
+/// The pictures of a hanging character as the compiler places them, world units: the ring's
+/// beam above the anchor, the rope pieces, and the body with its life bar.
+struct CharacterBoxes {
+  Box anchor;
+  std::vector<Box> rope;
+  std::vector<Box> character;
+};
+CharacterBoxes BoxesOf(const RopeDesc& rope);
+
 }  // namespace vellaby

@@ -25,6 +25,7 @@
 #include "level/poolers_manager.h"
 #include "level/rope_guard.h"
 #include "level/sheep.h"
+#include "level/shot_trail.h"
 #include "level/sprite_flasher.h"
 #include "level/sprites_auto_order.h"
 #include "level/tnt_bomb.h"
@@ -54,6 +55,7 @@ void RegisterLevelComponents(ComponentRegistry& r) {
   r.Add<FlashVfx>();
   r.Add<SpriteFlasher>();
   r.Add<SpritesAutoOrder>();
+  r.Add<ShotTrail>();
   r.Add<AutoDestroy>();
   r.Add<LevelAutoDestroy>();
   r.Add<FixedCamera>();

@@ -1,11 +1,13 @@
 #include "level/level_state.h"
 
+#include "level/arrow.h"
 #include "level/cam_controller.h"
 #include "level/effects_state.h"
 #include "level/game_manager.h"
 #include "level/level_dialogs.h"
 #include "level/level_props.h"
 #include "level/poolers_manager.h"
+#include "level/shot_trail.h"
 #include "platform/core/log.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
@@ -33,6 +35,8 @@ Json LevelState::DumpMember() {
   j["pools"] = PoolersManager::DumpState();
   j["effects"] = EffectsState::DumpMember();
   j["props"] = Engine::Current().Service<LevelProps>().Dump();
+  j["trail"] = ShotTrail::DumpMember();
+  j["arrows"] = Arrow::DumpState();
   return j;
 }
 

@@ -20,6 +20,7 @@ struct PrefConstants {
   static constexpr const char* RATE_GAME = "rate_game";
   static constexpr const char* GAME_CONFIG = "game_config";
   static constexpr const char* LOCALE = "locale";
+  static constexpr const char* SHOT_TRAIL = "shot_trail";
 };
 
 struct Prefs {
@@ -38,7 +39,8 @@ struct Prefs {
 
   /// The save record's JSON text; empty when none was stored.
   static std::string gameData() { return CPlayerPrefs::GetString(PrefConstants::GAME_DATA); }
-  static void SetGameData(const std::string& v) { CPlayerPrefs::SetString(PrefConstants::GAME_DATA, v); }
+  /// False when the store did not take it (see CPlayerPrefs::SetString).
+  static bool SetGameData(const std::string& v) { return CPlayerPrefs::SetString(PrefConstants::GAME_DATA, v); }
 
   static bool IsCloudLoaded() { return CPlayerPrefs::GetBool(PrefConstants::CLOUD_LOADED, false); }
   static void SetIsCloudLoaded(bool v) { CPlayerPrefs::SetBool(PrefConstants::CLOUD_LOADED, v); }
@@ -49,6 +51,10 @@ struct Prefs {
   static void SetIsTutorialPassed(bool v) {
     CPlayerPrefs::SetBool(PrefConstants::TUTORIAL_PASSED, v);
   }
+
+  /// Whether the last shot's flight is drawn as a dotted trail; on until the player turns it off.
+  static bool IsShotTrailOn() { return CPlayerPrefs::GetBool(PrefConstants::SHOT_TRAIL, true); }
+  static void SetIsShotTrailOn(bool v) { CPlayerPrefs::SetBool(PrefConstants::SHOT_TRAIL, v); }
 };
 
 }  // namespace vellaby

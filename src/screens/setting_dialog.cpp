@@ -4,8 +4,10 @@
 #include <string>
 
 #include "audio/audio_controller.h"
+#include "level/shot_trail.h"
 #include "progress/config_controller.h"
 #include "progress/game_data.h"
+#include "progress/prefs.h"
 #include "screens/localize_base.h"
 #include "services/cloud_data_manager.h"
 
@@ -17,6 +19,7 @@ SettingDialog::SettingDialog() {
   Listen("OnDropdownValueChange", [this](const MessageArg& a) { OnDropdownValueChange(static_cast<int>(ArgFloat(a, -1))); });
   Listen("Save", &SettingDialog::Save);
   Listen("SignInForBackup", &SettingDialog::SignInForBackup);
+  Listen("OnTrailToggle", &SettingDialog::OnTrailToggle);
 }
 
 void SettingDialog::Describe(Fields& f) {
@@ -25,11 +28,15 @@ void SettingDialog::Describe(Fields& f) {
   f("soundSlider", soundSlider);
   f("languagesDropdown", languagesDropdown);
   f("backupButton", backupButton);
+  f("trailToggle", trailToggle);
+  f("trailOnSprite", trailOnSprite);
+  f("trailOffSprite", trailOffSprite);
 }
 
 void SettingDialog::Show() {
   Dialog::Show();
   RefreshBackupButton();
+  RefreshTrailToggle();
   m_langs = ConfigController::Ins()->config.languagesSupport;
   AudioController* audio = AudioController::Ins();
   if (musicSlider) musicSlider->SetValue(audio->musicVolume);
@@ -79,6 +86,16 @@ void SettingDialog::SignInForBackup() {
   RefreshBackupButton();
 }
 
+void SettingDialog::OnTrailToggle() {
+  Prefs::SetIsShotTrailOn(!Prefs::IsShotTrailOn());
+  RefreshTrailToggle();
+  if (ShotTrail* trail = ShotTrail::InScene()) trail->RefreshVisible();
+}
+
+void SettingDialog::RefreshTrailToggle() {
+  if (trailToggle) trailToggle->sprite = Prefs::IsShotTrailOn() ? trailOnSprite : trailOffSprite;
+}
+
 void SettingDialog::Close() {
   Dialog::Close();
   GameData::Ins()->SaveData();
@@ -93,6 +110,7 @@ Json SettingDialog::DumpState() const {
     for (auto& o : languagesDropdown->options) opts.push_back(o.text);
   out["options"] = opts;
   out["selected"] = languagesDropdown ? languagesDropdown->value() : -1;
+  out["trail"] = Prefs::IsShotTrailOn();
   out["backupButton"] = backupButton && backupButton->activeSelf() ? "visible" : "hidden";
   return out;
 }

@@ -3,12 +3,14 @@
 // saved when the dialog closes; picking a language switches every label at once and keeps the
 // choice in the save record. With a sign-in provider configured and nobody signed in yet, a
 // "Back up progress" button signs the player in, after which every save reaches the cloud record.
+// A switch turns the last shot's dotted flight trail on or off (the preference "shot_trail").
 
 #include <vector>
 
 #include "platform/core/json.h"
 #include "platform/core/system_language.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "screens/dialog.h"
 
@@ -23,6 +25,10 @@ class SettingDialog : public Dialog {
   Ref<Slider> soundSlider;
   Ref<Dropdown> languagesDropdown;
   Ref<GameObject> backupButton;
+  /// The switch of the flight trail, showing `trailOnSprite` or `trailOffSprite`.
+  Ref<Image> trailToggle;
+  Sprite trailOnSprite;
+  Sprite trailOffSprite;
   std::vector<SystemLanguage> m_langs;
   std::vector<int> m_filteredCodes;
 
@@ -32,6 +38,9 @@ class SettingDialog : public Dialog {
   void OnSoundChange(float value);
   void OnDropdownValueChange(int pos);
   void SignInForBackup();
+  /// Flips the flight trail preference; a level being played shows or hides its trail at once.
+  void OnTrailToggle();
+  void RefreshTrailToggle();
   /// Shows the backup button only while a sign-in by hand can still help.
   void RefreshBackupButton();
   void Close() override;

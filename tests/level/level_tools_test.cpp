@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -93,6 +94,10 @@ TEST(LevelCheckTest, EachBrokenFixtureGetsItsLine) {
        "props[0] (ghost): template \"prefabs/level/no_such_prop.json\" is missing"},
       {"check/unknown_key.json", "ropes[0] (girl) has no \"length\""},
       {"theme_3/level_5.json", "theme, level: say 0, 1 but the file is level 5 of theme 3"},
+      // What the player cannot see: under the HUD (or just beside a widget), or off the screen.
+      {"check/anchor_under_time_bar.json", "ropes[0] (girl): its anchor is under the HUD's TimeBar"},
+      {"check/anchor_by_pause_button.json", "ropes[0] (girl): its anchor is under the HUD's PauseButton"},
+      {"check/character_off_screen.json", "ropes[0] (farmer): its character is outside the camera's view"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -105,6 +110,29 @@ TEST(LevelCheckTest, EachBrokenFixtureGetsItsLine) {
     RunResult r = RunTool(Tool("vellaby-check-level").string() + " --no-play " + path);
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+  }
+}
+
+TEST(LevelCheckTest, TheViewIsTheCamerasAndTheHudsWidgetsFromTheThemesPrefab) {
+  const LevelView view = ViewOf(ReadThemeDesc(kContent + "/levels/theme_0/theme.json"), kContent);
+  EXPECT_NEAR(view.camera.centre.x, 0, 1e-4);
+  EXPECT_NEAR(view.camera.half.x, 9.6, 1e-4);
+  EXPECT_NEAR(view.camera.half.y, 5.4, 1e-4);
+  struct Want {
+    const char* name;
+    float x, y, halfX, halfY;  // the widget's rectangle, before the clearance
+  } wants[] = {{"Coins", -7.9f, 4.8f, 1.2f, 0.38f},
+               {"TimeBar", 0, 4.8f, 2.8f, 0.32f},
+               {"PauseButton", 8.8f, 4.7f, 0.52f, 0.54f}};
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.name);
+    auto it = std::find_if(view.widgets.begin(), view.widgets.end(),
+                           [&](const LevelView::Widget& x) { return x.name == w.name; });
+    ASSERT_NE(it, view.widgets.end());
+    EXPECT_NEAR(it->box.centre.x, w.x, 1e-4);
+    EXPECT_NEAR(it->box.centre.y, w.y, 1e-4);
+    EXPECT_NEAR(it->box.half.x, w.halfX + LevelView::kHudClearance, 1e-4);
+    EXPECT_NEAR(it->box.half.y, w.halfY + LevelView::kHudClearance, 1e-4);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -60,17 +61,46 @@ bool OggLength(const std::vector<unsigned char>& d, float& seconds, std::string&
 }  // namespace
 
 bool ReadSoundLength(const std::string& path, float& seconds, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
     error = "file not found";
     return false;
   }
+  if (std::filesystem::is_directory(status)) {
+    error = "is a folder, not a sound file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "is not a regular file";
+    return false;
+  }
+  const auto bytes = std::filesystem::file_size(path, ec);
+  if (!ec && bytes > kMaxSoundFileBytes) {
+    error = "the file is " + std::to_string(bytes / (1024 * 1024)) + " MB; a sound file may be at most " +
+            std::to_string(kMaxSoundFileBytes / (1024 * 1024)) + " MB";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot be read";
+    return false;
+  }
   std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bool ok = false;
   if (d.size() >= 12 && !std::memcmp(d.data(), "RIFF", 4) && !std::memcmp(d.data() + 8, "WAVE", 4))
-    return WavLength(d, seconds, error);
-  if (d.size() >= 4 && !std::memcmp(d.data(), "OggS", 4)) return OggLength(d, seconds, error);
-  error = "not a WAV or OGG file";
-  return false;
+    ok = WavLength(d, seconds, error);
+  else if (d.size() >= 4 && !std::memcmp(d.data(), "OggS", 4))
+    ok = OggLength(d, seconds, error);
+  else
+    error = "not a WAV or OGG file";
+  if (ok && !(seconds <= kMaxSoundSeconds)) {
+    // Sounds are decoded whole before they play: an hour of music is gigabytes.
+    error = "it plays " + std::to_string(static_cast<long long>(seconds)) +
+            " s; a sound may play at most " + std::to_string(static_cast<int>(kMaxSoundSeconds)) + " s";
+    ok = false;
+  }
+  return ok;
 }
 
 }  // namespace vellaby

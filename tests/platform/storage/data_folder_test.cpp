@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "disk_faults.h"
+#include "support/disk_faults.h"
 #include "platform/storage/data_lock.h"
 #include "support/headless.h"
 
@@ -149,6 +149,45 @@ TEST_F(DataFolderTest, ASecondGameOnTheFolderStopsAtOnceAndTheToolOnlyReadsBesid
   first.Kill();  // the lock goes with its process, however it ends
   EXPECT_EQ(Tool({"set", "sprite_order", "3"}).code, 0);
   EXPECT_EQ(Game(10).code, 0);
+}
+
+// The lock file can be deleted while a game runs; the next game must still be refused, with the
+// same line and code, and the folder is free once the first game has gone.
+TEST_F(DataFolderTest, DeletingTheLockFileDoesNotLetASecondGameIn) {
+  fs::create_directories(dir);
+  {
+    auto lock = DataLock::Acquire(dir);
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(fs::remove(dir + "/vellaby.lock"));
+    DataLock::Failure why = DataLock::Failure::None;
+    EXPECT_FALSE(DataLock::Acquire(dir, nullptr, &why));
+    EXPECT_EQ(why, DataLock::Failure::Held);
+  }
+  EXPECT_TRUE(DataLock::Acquire(dir));
+
+  Process first({game, "--headless", "--data-dir", dir, "--frames", "1000000000"}, TempDir() + "/first.txt");
+  const std::string pid = std::to_string(first.pid());
+  ASSERT_TRUE(Eventually([&] { return ReadFile(dir + "/vellaby.lock") == pid + "\n"; }))
+      << ReadFile(TempDir() + "/first.txt");
+  ASSERT_TRUE(fs::remove(dir + "/vellaby.lock"));
+  Result second = Game(10);
+  EXPECT_EQ(second.code, 1) << second.out;
+  EXPECT_EQ(second.out, "vellaby: the data folder " + dir + " is in use by another Vellaby process (it holds " +
+                            dir + "/vellaby.lock); close that game first\n");
+  EXPECT_TRUE(first.Running());
+  first.Kill();
+  EXPECT_EQ(Game(10).code, 0);
+}
+
+// The store and the log (which names the player's account) are the player's alone.
+TEST_F(DataFolderTest, TheSaveAndTheLogAreReadableByThePlayerAlone) {
+  ASSERT_EQ(Game(10).code, 0);
+  for (const char* name : {"prefs.db", "vellaby.log"}) {
+    ASSERT_TRUE(fs::exists(dir + "/" + name)) << name;
+    EXPECT_EQ(fs::status(dir + "/" + name).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << name;
+  }
 }
 
 TEST_F(DataFolderTest, TheLockIsHeldOnlyByItsHolderNotByWhatItStarts) {
