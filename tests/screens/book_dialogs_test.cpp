@@ -1,6 +1,6 @@
 // The book dialogs over a manager scene: pages made from the topic's item, the caption following
 // the page, the level paused and played again, a book stacked over the manual and the manual's
-// delayed pause, and the back key.
+// pause, and the back key.
 #include "app/bare_services.h"
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ TEST_F(BookDialogsTest, ABookButtonInTheManualStacksTheBookAndThePauseComesBack)
   EXPECT_EQ(level->state, GameManager::GameState::Pause);
 }
 
-TEST_F(BookDialogsTest, AManualClosedWithinItsDelayLeavesTheLevelPlaying) {
+TEST_F(BookDialogsTest, AManualClosedAtOnceLeavesTheLevelPlaying) {
   level->state = GameManager::GameState::Playing;
   auto* manual = db->GetDialog(DialogType::ManualBook);
   manual->gameObject()->GetComponent<DialogAnim>()->inTime = 0;  // showing at once, so the close is taken
