@@ -399,6 +399,7 @@ Step InstallAdsAndAnalytics(GameRun& run, const AppOptions& opt) {
 // toast strip once the boot scene has made it.
 void InstallDoors(GameRun& run) {
   InstallRewardPopupDoor();
+  InstallTextDoors();
   run.rewardPopup = ScopedInstall([] { MediationAds::InstallRewardPopup(nullptr); });
   InternetChecking::InstallToastDoor([](const std::string& message, float seconds) {
     if (Toast* toast = Toast::Find()) toast->ShowMessage(message, seconds);

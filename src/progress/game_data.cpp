@@ -262,6 +262,7 @@ bool GameData::ClaimStoredRecord() {
 bool GameData::ApplyText(const std::string& data, std::string* error) {
   auto loaded = ReadSaveText(data, error);
   if (!loaded) return false;
+  NormaliseRecord(*loaded);
   prefData = std::move(*loaded);
   m_dataLoaded = true;
   m_storeClaimed = true;  // the caller chose this record over whatever is stored
@@ -470,6 +471,12 @@ void GameData::UpdateLevelPref(const std::string& id, bool unlocked, int stars) 
 
 void GameData::UpdateLevelPref(const std::string& id, int stars) {
   if (LevelPref* level = GetLevelPref(id)) level->stars = std::max(level->stars, stars);
+}
+
+bool GameData::SpendToken(int price) {
+  if (price < 0 || !IsEnoughToken(price)) return false;
+  prefData.token -= price;  // 0 <= price <= token: no wrap
+  return true;
 }
 
 void GameData::SetBestScore(int score) { prefData.highScore = std::max(prefData.highScore, score); }

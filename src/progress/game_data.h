@@ -118,6 +118,12 @@ class GameData : public Singleton<GameData> {
   void UpdateLevelPref(const std::string& id, int stars);
   void SetBestScore(int score);
   bool IsEnoughToken(int amount) const { return prefData.token >= amount; }
+  /// Pays `amount` coins (a loss when negative), holding the balance within 0 and
+  /// PrefData::kMaxToken: a payment past the maximum stops there. Does not save.
+  void AddToken(long long amount) { prefData.token = AddTokens(prefData.token, amount); }
+  /// Takes `price` coins when the balance covers it and the price is not negative; false (and
+  /// nothing taken) otherwise. Does not save.
+  bool SpendToken(int price);
   /// Stars of the unlocked entries at positions themId * maxLevel onwards, `totalLevel` of
   /// them; positions outside levelData count nothing.
   int TotalStarts(int themId, int totalLevel, int maxLevel) const;

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "progress/game_data.h"
 #include "screens/dialog_db.h"
+#include "screens/localize.h"
 #include "screens/skin_purchase_confirm_dialog.h"
 
 namespace vellaby {
@@ -84,7 +85,7 @@ void SkinShopDialog::Draw() {
   if (GameObject* o = OwnedText.Get()) o->SetActive(owned);
   if (!owned)
     if (Text* t = priceText.Get()) t->SetText(std::to_string(selected.price));
-  if (Text* t = nameText.Get()) t->SetText(selected.name);
+  if (Text* t = nameText.Get()) t->SetText(LocalizedName("skin", selected.name));
 }
 
 void SkinShopDialog::UnlockSkin() {

@@ -245,7 +245,7 @@ void MediationAds::UserRewarded() {
       return;
   }
   GameData* data = GameData::Ins();
-  data->prefData.token += amount;
+  data->AddToken(amount);
   data->SaveData();
   PendingPopup popup{std::to_string(amount), show};
   // Shown once the video has left the screen: a pop-up under the card would close itself unseen.

@@ -81,6 +81,53 @@ TEST_F(GameDataTest, TokensAndTheBestScore) {
   EXPECT_EQ(data->prefData.highScore, 10);
 }
 
+TEST_F(GameDataTest, CoinsSaturateAtTheMaximumAndNeverGoBelowNone) {
+  constexpr int kMax = PrefData::kMaxToken;
+  constexpr long long kBig = 2147483647LL;
+  GameData* data = MakeGameData();
+  struct Case {
+    int token;
+    long long amount;
+    int expected;
+  } cases[] = {{5, 30, 35},           {kMax - 1, 1, kMax},      {kMax - 1, 2, kMax},
+               {kMax, kBig, kMax},    {kMax, kBig * kBig, kMax}, {0, -1, 0},
+               {10, -kBig * kBig, 0}, {kMax, -kMax, 0},         {2147483647, 28, kMax},
+               {-2147483647 - 1, -1, 0}};
+  for (auto c : cases) {
+    data->prefData.token = c.token;
+    data->AddToken(c.amount);
+    EXPECT_EQ(data->prefData.token, c.expected) << c.token << " + " << c.amount;
+  }
+
+  data->prefData.token = 500;
+  EXPECT_FALSE(data->SpendToken(501));
+  EXPECT_FALSE(data->SpendToken(-2147483647 - 1)) << "a negative price would pay the player";
+  EXPECT_EQ(data->prefData.token, 500);
+  EXPECT_TRUE(data->SpendToken(500));
+  EXPECT_EQ(data->prefData.token, 0);
+}
+
+TEST_F(GameDataTest, ARecordOutsideTheCoinRangeIsReadAsTheNearestCountWithOneWarning) {
+  struct Case {
+    const char* text;
+    int token;
+    bool warns;
+  } cases[] = {{R"({"token": 2147483647})", PrefData::kMaxToken, true},
+               {R"({"token": 1000000000})", PrefData::kMaxToken, true},
+               {R"({"token": -2147483648})", 0, true},
+               {R"({"token": 999999999})", PrefData::kMaxToken, false},
+               {R"({"token": 0})", 0, false}};
+  for (auto c : cases) {
+    GameData* data = MakeGameData();
+    const int warnings = log.Count(LogLevel::Warning);
+    data->LoadData(c.text);
+    EXPECT_EQ(data->prefData.token, c.token) << c.text;
+    EXPECT_EQ(log.Count(LogLevel::Warning) - warnings, c.warns ? 1 : 0) << c.text;
+    Destroy(data->gameObject());
+    Frame();
+  }
+}
+
 TEST_F(GameDataTest, NothingIsSavedBeforeARecordHasBeenLoaded) {
   Prefs::SetGameData(R"({"token": 900})");
   GameData* data = MakeGameData();
@@ -418,6 +465,7 @@ TEST_F(FullDiskTest, AFailedSaveIsKnownKeptInMemoryToldOnceAndWrittenOnceThereIs
   EXPECT_EQ(GameData::DumpMember()["pending"], false);
 
   full = true;  // a new spell of failures is told again
+  data->prefData.token = 36;  // a record the store has not got, so the write reaches the disk
   EXPECT_FALSE(data->SaveData());
   EXPECT_EQ(told.size(), 2u);
 }

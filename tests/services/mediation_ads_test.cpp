@@ -334,9 +334,14 @@ TEST_F(AdsTest, TheShippedSettingsReadAndEveryCardHasItsArt) {
   EXPECT_EQ(s.provider, "house");
   EXPECT_EQ(s.fillRate, 1.0f) << "the game's own cards are local pictures: every load fills";
   ASSERT_GE(s.cards.size(), 2u);
+  // A card's title and, for a theme, its art come from the catalogue entry it names (the
+  // every-language screens test ties them); what a card brings of its own must be there.
   for (const HouseAdCard& card : s.cards) {
-    EXPECT_FALSE(card.title.empty()) << card.id;
-    EXPECT_NO_THROW(engine.resources().LoadText(card.art)) << card.id;
+    EXPECT_FALSE(card.id.empty());
+    EXPECT_FALSE(card.line.empty()) << card.id;
+    if (!card.art.empty()) {
+      EXPECT_NO_THROW(engine.resources().LoadText(card.art)) << card.id;
+    }
   }
   const Json& ids = engine.resources().LoadJson("config/ads.json");
   for (const char* key : {"gameId", "interstitialAdUnitId", "rewardedAdUnitId", "revenueSourceLabel"})
