@@ -29,6 +29,7 @@ KeyCode FromSdl(SDL_Keycode k) {
     case SDLK_TAB: return KeyCode::Tab;
     case SDLK_F3: return KeyCode::F3;
     case SDLK_F11: return KeyCode::F11;
+    case SDLK_PAUSE: return KeyCode::Pause;
     case SDLK_LEFT: return KeyCode::LeftArrow;
     case SDLK_RIGHT: return KeyCode::RightArrow;
     case SDLK_UP: return KeyCode::UpArrow;
