@@ -46,7 +46,8 @@ Routine Toast::ShowFor(std::string msg, float time) {
   co_await NextFrame();
   if (RectTransform* bg = backgroundTransform.Get()) {
     Text* t = messageTransform ? messageTransform->gameObject()->GetComponent<Text>() : nullptr;
-    const float width = (t ? t->preferredWidth() : 0) + kPadding;
+    // The strip's ends are half-circles: the text keeps clear of them.
+    const float width = (t ? t->preferredWidth() : 0) + bg->size().y + kPadding;
     bg->SetSizeWithCurrentAnchors(0, width);
   }
   ShowChildren(true);

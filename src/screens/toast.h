@@ -36,7 +36,8 @@ class Toast : public Singleton<Toast> {
   /// Pending messages and their times, oldest first.
   std::deque<std::pair<std::string, float>> queue;
 
-  /// Room left and right of the message on the strip, in canvas units.
+  /// Room left and right of the message on the strip beyond its round ends (each end is half as
+  /// wide as the strip is tall), in canvas units.
   static constexpr float kPadding = 30;
 
   void Describe(Fields& f) override;
