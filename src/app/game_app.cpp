@@ -439,7 +439,8 @@ void InstallDoors(GameRun& run) {
   InstallTextDoors();
   run.rewardPopup = ScopedInstall([] { MediationAds::InstallRewardPopup(nullptr); });
   InternetChecking::InstallToastDoor([](const std::string& message, float seconds) {
-    if (Toast* toast = Toast::Find()) toast->ShowMessage(message, seconds);
+    if (Toast* toast = Toast::Find())
+      toast->ShowMessage(Localized(InternetChecking::kOfflineMessageKey, message), seconds);
     else Log::Info("toast: {}", message);
   });
   run.toastDoor = ScopedInstall([] { InternetChecking::InstallToastDoor(nullptr); });

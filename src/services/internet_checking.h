@@ -17,10 +17,13 @@ class InternetChecking : public Singleton<InternetChecking> {
 
  public:
   static constexpr const char* kOfflineMessage = "Please check your internet connection!.";
+  /// The offline warning's key in the text tables (the English table holds kOfflineMessage).
+  static constexpr const char* kOfflineMessageKey = "offline_message";
   static constexpr float kToastSeconds = 5.0f;
 
   /// Where the toast is asked for, in the current engine: the app installs the toast widget's
-  /// door; until then the request goes to the log.
+  /// door, which shows the warning in the player's language; until then the request goes to the
+  /// log.
   using ShowToast = std::function<void(const std::string& message, float seconds)>;
   static void InstallToastDoor(ShowToast door);
 
