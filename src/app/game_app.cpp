@@ -333,7 +333,10 @@ Step OpenPlayerData(GameRun& run, const AppOptions& opt) {
     Complain(storeError);
     return 1;
   }
-  Log::OpenFile((fs::path(opt.dataDir) / "vellaby.log").string());
+  if (!Log::OpenFile((fs::path(opt.dataDir) / "vellaby.log").string()))
+    Log::Warning("{}: cannot be written as a log (not a regular file, or not writable); the game "
+                 "logs to the terminal only",
+                 (fs::path(opt.dataDir) / "vellaby.log").string());
   run.logFile = ScopedInstall([] { Log::OpenFile(""); });
   if (!storeError.empty()) Log::Error("{}", storeError);
   run.engine.SetPrefs(run.prefs.get());

@@ -73,11 +73,17 @@ bool Log::OpenFile(const std::string& path) {
   if (path.empty()) return true;
   // The log names the player's account: it is readable by the player alone, and a log an
   // earlier version left readable by everyone is made so too.
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // Not blocking, and only a regular file: a FIFO put in the log's place would otherwise hold
+  // the start until something reads it, and a device would take the lines.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)))
-    ::fchmod(fd, st.st_mode & S_IRWXU);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO))) ::fchmod(fd, st.st_mode & S_IRWXU);
   s.file = ::fdopen(fd, "a");
   if (!s.file) ::close(fd);
   return s.file != nullptr;

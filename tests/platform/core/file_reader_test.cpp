@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/core/file_reader.h"
+#include "platform/core/log.h"
 
 namespace vellaby::test {
 namespace {
@@ -51,6 +52,24 @@ TEST(FileReader, ReadsRegularFilesUpToTheCapAndRefusesTheRest) {
     EXPECT_EQ(text.size(), c.size);
     EXPECT_EQ(read.reason.empty(), c.failure == FileReadFailure::None);
   }
+  fs::remove_all(dir);
+}
+
+// The log's file is opened the same way: a FIFO or a folder in its place is refused at once
+// (the game then logs to the terminal only) instead of holding the start.
+TEST(FileReader, TheLogTakesOnlyARegularFile) {
+  const fs::path dir = fs::temp_directory_path() / ("vellaby-log-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(Log::OpenFile((dir / "fifo").string()));
+  EXPECT_FALSE(Log::OpenFile((dir / "folder").string()));
+  ASSERT_TRUE(Log::OpenFile((dir / "vellaby.log").string()));
+  Log::Info("a line for the file");
+  Log::OpenFile("");
+  std::string text;
+  ASSERT_TRUE(ReadRegularFile((dir / "vellaby.log").string(), 4096, text));
+  EXPECT_NE(text.find("a line for the file"), std::string::npos);
   fs::remove_all(dir);
 }
 
