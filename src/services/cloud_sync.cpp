@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <tuple>
 
 #include "platform/core/log.h"
 #include "platform/online/realtime_database.h"
@@ -60,6 +61,28 @@ std::optional<SyncLedger> ReadLedger(const Json& j, const CloudLimits& limits, s
     ledger.coins[id] = p;
   }
   return ledger;
+}
+
+/// Ids of the form "<level>_<theme>" (or a plain number) in theme-major order, others after them.
+std::tuple<int, long, long, std::string> OrderKey(const std::string& id) {
+  char* end = nullptr;
+  long first = std::strtol(id.c_str(), &end, 10);
+  if (end == id.c_str()) return {1, 0, 0, id};
+  if (*end == 0) return {0, first, 0, id};
+  if (*end != '_') return {1, 0, 0, id};
+  const char* rest = end + 1;
+  long second = std::strtol(rest, &end, 10);
+  if (end == rest || *end) return {1, 0, 0, id};
+  return {0, second, first, id};
+}
+
+/// The join holds its lists in one order whatever order the sides held them in, so every
+/// machine ends with the same text; for levels it is the order the level list reads them in.
+void Canonical(PrefData& r) {
+  auto byId = [](const auto& a, const auto& b) { return OrderKey(a.id) < OrderKey(b.id); };
+  std::stable_sort(r.levelData.begin(), r.levelData.end(), byId);
+  std::stable_sort(r.themeData.begin(), r.themeData.end(), byId);
+  std::stable_sort(r.skinData.begin(), r.skinData.end(), byId);
 }
 
 }  // namespace
@@ -247,6 +270,7 @@ PrefData JoinRecords(const PrefData& local, const SyncLedger& mine, const PrefDa
   result.settingsAt = cloudNewer ? theirs.settingsAt : mine.settingsAt;
   result.settingsBy = cloudNewer ? theirs.settingsBy : mine.settingsBy;
   out.token = ClampInt(result.Balance());
+  Canonical(out);
   if (joined) *joined = std::move(result);
   return out;
 }
@@ -336,7 +360,7 @@ void CloudSync::JoinAndWrite(const std::optional<CloudValue>& cloud, const std::
   SyncLedger ledger = state.ledger;
   PrefData joined = local;
   if (cloud) joined = JoinRecords(local, state.ledger, cloud->record, cloud->ledger, &ledger);
-  else joined.token = ClampInt(ledger.Balance());
+  else joined.token = ClampInt(ledger.Balance()), Canonical(joined);
   state.ledger = ledger;
   state.accounted = joined.token;
   state.settings = SettingsOf(joined);

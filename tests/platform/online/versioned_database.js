@@ -19,6 +19,7 @@ const rules = rulesFile ? JSON.parse(fs.readFileSync(rulesFile, 'utf8')) : null;
 const store = new FirebaseServer({ port: 0, address: '127.0.0.1' }, 'vellaby-test', {});
 const root = store.app.database().ref();
 let failing = { status: 0, count: 0 };
+let holdMs = 0;
 
 function etagOf(value) {
   if (value === null || value === undefined) return 'null_etag';
@@ -63,6 +64,17 @@ const server = http.createServer((req, res) => {
         failing = { status: Number(parts.query.status || 503), count: Number(parts.query.count || 1) };
         return send(res, 200, null);
       }
+      if (req.method === 'POST' && parts.pathname === '/.hold.json') {
+        holdMs = Number(parts.query.ms || 0);
+        return send(res, 200, null);
+      }
+      if (req.method === 'PUT' && holdMs > 0) {
+        // The next write waits before it is judged, so another writer can come in between.
+        const ms = holdMs;
+        holdMs = 0;
+        process.stdout.write('held\n');
+        await new Promise((resolve) => setTimeout(resolve, ms));
+      }
       if (!parts.pathname.endsWith('.json')) return send(res, 404, { error: 'not found' });
       if (failing.count > 0) {
         failing.count--;
@@ -87,7 +99,7 @@ const server = http.createServer((req, res) => {
         const ifMatch = req.headers['if-match'];
         if (ifMatch !== undefined && ifMatch !== etagOf(current)) return send(res, 412, current, etagOf(current));
         if (!(await allowed('write', '/' + path, auth, value))) return send(res, 401, { error: 'Permission denied' });
-        await ref.set(value);
+        ref.set(value);  // offline, so its promise never settles; the local value is at once the new one
         const now = (await ref.once('value')).val();
         if (parts.query.print === 'silent') {
           res.writeHead(204);
