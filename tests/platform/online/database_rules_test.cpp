@@ -21,7 +21,9 @@ std::string NodeModules() {
   return std::string(home ? home : "/tmp") + "/.cache/vellaby-test-node/node_modules";
 }
 std::filesystem::path Here() { return std::filesystem::path(__FILE__).parent_path(); }
-std::string RulesFile() { return (Here().parent_path().parent_path() / "content/config/database.rules.json").string(); }
+std::string RulesFile() {
+  return (Here().parent_path().parent_path().parent_path() / "content/config/database.rules.json").string();
+}
 
 bool NodeReady(std::string* why) {
   if (!OnPath("node")) return *why = "node is not installed (scripts/setup)", false;
