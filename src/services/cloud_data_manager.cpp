@@ -85,6 +85,12 @@ void CloudDataManager::SignInForBackup(std::function<void(bool)> done) {
   });
 }
 
+void CloudDataManager::SignOut() {
+  Games().SignOut();
+  UserId.clear();
+  AuthCode.clear();
+}
+
 void CloudDataManager::LoadFromCloud(AfterLoad afterLoadAction) {
   if (!isAuthenticated() || m_isProcessing) return;
   StartRoutine(LoadRoutine(std::move(afterLoadAction)));

@@ -137,9 +137,30 @@ void FirebaseController::StartSync(const std::string& firebaseUid) {
   host.after = [self](double seconds, std::function<void()> step) {
     if (FirebaseController* me = self.Get()) Timer::Schedule(me, static_cast<float>(seconds), std::move(step), {}, true);
   };
+  host.unauthorized = [](std::function<void()> retry) {
+    // The database refused the token: refresh it and try the request once more.
+    App().Auth().InvalidateIdToken();
+    retry();
+  };
+  App().Auth().SetSignedOutListener([self](const std::string&) {
+    if (FirebaseController* me = self.Get()) me->OnSignedOut();
+  });
   const std::string legacy = UserId().empty() ? std::string() : CloudPath(UserId());
   m_sync = std::make_unique<CloudSync>(*_db, AccountPath(firebaseUid), legacy, std::move(host), Limits());
   m_sync->Sync();
+}
+
+void FirebaseController::OnSignedOut() {
+  // Every flag says so: no exchange, no Firebase account, no mirrored saves.
+  isFirebaseAuthed = false;
+  m_sync.reset();
+}
+
+void FirebaseController::SignOut() {
+  App().Auth().SignOut();
+  OnSignedOut();
+  if (CloudDataManager::HasInstance()) CloudDataManager::Ins()->SignOut();
+  Log::Info("signed out of the cloud backup");
 }
 
 void FirebaseController::Init() {

@@ -33,6 +33,8 @@ class FirebaseController : public Singleton<FirebaseController>, public CloudBac
   RealtimeDatabase* Db() const { return _db; }
 
   void AuthInit(const std::string& authCode);
+  /// Signs the player out of Firebase and the game service; the local record stays as it is.
+  void SignOut();
   void Init();
   Routine GetTokenAsync();
 
@@ -73,6 +75,7 @@ class FirebaseController : public Singleton<FirebaseController>, public CloudBac
 
   /// Starts keeping the record in step with the account's cloud record.
   void StartSync(const std::string& firebaseUid);
+  void OnSignedOut();
   static SyncState LoadSyncState();
   static void StoreSyncState(const SyncState& state);
 

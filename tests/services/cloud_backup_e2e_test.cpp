@@ -35,7 +35,7 @@ class CloudBackupEndToEnd : public ServicesTest {
 
     accounts.server().Post("/v1/accounts:signInWithIdp", [this](const httplib::Request& req, httplib::Response& res) {
       accounts.Record(req);
-      res.set_content(Json{{"localId", "fb-user-7"}, {"displayName", "Robin"}, {"idToken", "id-token-1"},
+      res.set_content(Json{{"localId", "fb-user-7"}, {"displayName", "Robin"}, {"idToken", IdTokenFor("id-token-1", "fb-user-7")},
                            {"refreshToken", "refresh-1"}, {"expiresIn", "3600"}}
                           .dump(),
                       "application/json");

@@ -94,6 +94,7 @@ OnlineSettings OnlineSettings::FromJson(const Json& json, const std::string& fil
     r.Text("identityToolkitUrl", s.auth.identityToolkitUrl);
     r.Text("secureTokenUrl", s.auth.secureTokenUrl);
     r.Text("emulatorHost", s.auth.emulatorHost);
+    r.Text("projectId", s.auth.projectId);
     r.Done();
   }
   {
