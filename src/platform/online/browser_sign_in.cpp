@@ -135,6 +135,7 @@ void BrowserSignIn::ManuallyAuthenticate(SignedIn done) {
 
   Pkce pkce = Pkce::Make();
   std::string state = RandomUrlSafe(16);
+  if (state.empty() || pkce.verifier.empty()) return fail("no random state could be made");
   std::string redirectUri = redirect->RedirectUri();
   std::string url = settings_.authorizationUrl + (settings_.authorizationUrl.find('?') == std::string::npos ? "?" : "&") +
                     HttpClient::FormEncode({{"client_id", settings_.clientId},
