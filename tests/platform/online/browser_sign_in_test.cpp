@@ -1,6 +1,7 @@
 #include "platform/online/browser_sign_in.h"
 
 #include <gtest/gtest.h>
+#include <SDL.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -250,6 +251,18 @@ TEST_F(BrowserSignInTest, WithoutAKeyringTheSignInWorksButIsNotKept) {
   ASSERT_TRUE(SignIn(*games, true));
   EXPECT_TRUE(games->IsAuthenticated());
   EXPECT_TRUE(PumpUntil(queue, [&] { return log.Contains("not kept for next time (no keyring: not kept)"); }));
+}
+
+// A run without a window (no video) never opens a browser: the address waits in the state dump.
+TEST_F(BrowserSignInTest, WithoutAWindowNoBrowserIsOpenedAndTheAddressIsInTheDump) {
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the test process has no window";
+  auto provider = Provider({});
+  provider->ManuallyAuthenticate([](bool) {});
+  const std::string url = provider->PendingSignInUrl();
+  EXPECT_EQ(url.rfind(settings.authorizationUrl, 0), 0u) << url;
+  EXPECT_NE(url.find("code_challenge="), std::string::npos);
+  EXPECT_TRUE(log.Contains("no browser is opened"));
+  provider.reset();
 }
 
 TEST_F(BrowserSignInTest, ABrowserThatCannotBeOpenedEndsTheSignIn) {
