@@ -15,6 +15,7 @@
 #include "app/content_location.h"
 #include "app/game_state_dump.h"
 #include "app/scoped_install.h"
+#include "app/second_game_notice.h"
 #include "level/bow_manager.h"
 #include "level/level_state.h"
 #include "platform/app/frame_overlay.h"
@@ -36,6 +37,7 @@
 #include "platform/online/online_services.h"
 #include "platform/online/url_opener.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen.h"
 #include "platform/render/sdl_backend.h"
 #include "platform/storage/data_lock.h"
 #include "platform/storage/pref_store.h"
@@ -70,6 +72,18 @@ bool g_windowedRun = false;
 void Complain(const std::string& line) {
   fmt::print(stderr, "vellaby: {}\n", line);
   if (g_windowedRun) Window::ShowError("Vellaby", line);
+}
+
+// The line for a terminal as it always reads, and a box in the player's words for a window.
+void Complain(const std::string& line, const std::string& boxTitle, const std::string& boxText) {
+  fmt::print(stderr, "vellaby: {}\n", line);
+  if (g_windowedRun) Window::ShowError(boxTitle, boxText);
+}
+
+// A time the timed rewards can stamp and show: from 1970 to the last second of the year 9999.
+bool IsClockTime(double seconds) {
+  constexpr double kYear10000 = 253402300800.0;  // 10000-01-01T00:00:00Z
+  return std::isfinite(seconds) && seconds >= 0 && seconds < kYear10000;
 }
 
 template <class T>
@@ -122,6 +136,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     Complain(std::string(e.what()) + " (see vellaby --help)");
     return 2;
   }
+  // An empty value is never what was meant: `--data-dir ""` would otherwise fall back to the
+  // player's real folder and `--frames ""` run for ever. Flags take no value and are skipped.
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_type_size_max() == 0 || option->count() == 0) continue;
+    for (const std::string& value : option->results())
+      if (value.empty()) {
+        Complain(option->get_name() + ": an empty value (give one, or leave the option out)");
+        return 2;
+      }
+  }
   if (version) {
     ContentLocation where = FindContent();
     if (!out.contentDir.empty()) where = {out.contentDir, "--content", {out.contentDir}};
@@ -140,8 +164,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   }
   if (!now.empty()) {
     double v = 0;
-    if (!ParseNumber(now, v) || !std::isfinite(v) || v < 0) {
+    if (!ParseNumber(now, v) || std::isnan(v) || v < 0) {
       Complain("--now: '" + now + "' is not a number of seconds from 0");
+      return 2;
+    }
+    if (!IsClockTime(v)) {
+      Complain("--now: '" + now + "' is not a time a clock can show (seconds before the year 10000)");
       return 2;
     }
     out.now = v;
@@ -220,7 +248,10 @@ struct GameRun {
   ScopedInstall analytics;
   ScopedInstall rewardPopup;
   ScopedInstall toastDoor;
+  ScopedInstall saveFailedDoor;
   ScopedInstall levelScenes;
+  ScopedInstall sceneFailures;
+  std::optional<std::string> sceneFailure;  // the first scene that could not load
   ScopedInstall world;
 };
 
@@ -287,7 +318,14 @@ Step OpenPlayerData(GameRun& run, const AppOptions& opt) {
   DataLock::Failure lockFailure;
   run.lock = DataLock::Acquire(opt.dataDir, &storeError, &lockFailure);
   if (!run.lock) {
-    Complain(storeError + (lockFailure == DataLock::Failure::Held ? "; close that game first" : ""));
+    const bool held = lockFailure == DataLock::Failure::Held;
+    const std::string line = storeError + (held ? "; close that game first" : "");
+    if (held && g_windowedRun) {
+      const SecondGameNotice notice = MakeSecondGameNotice(run.engine, opt.dataDir);
+      Complain(line, notice.title, notice.message);
+    } else {
+      Complain(line);
+    }
     return 1;
   }
   run.prefs = PrefStore::Open((fs::path(opt.dataDir) / "prefs.db").string(), &storeError);
@@ -398,12 +436,20 @@ Step InstallAdsAndAnalytics(GameRun& run, const AppOptions& opt) {
 // toast strip once the boot scene has made it.
 void InstallDoors(GameRun& run) {
   InstallRewardPopupDoor();
+  InstallTextDoors();
   run.rewardPopup = ScopedInstall([] { MediationAds::InstallRewardPopup(nullptr); });
   InternetChecking::InstallToastDoor([](const std::string& message, float seconds) {
     if (Toast* toast = Toast::Find()) toast->ShowMessage(message, seconds);
     else Log::Info("toast: {}", message);
   });
   run.toastDoor = ScopedInstall([] { InternetChecking::InstallToastDoor(nullptr); });
+  // A save the disk would not take: told on the strip, in the player's language.
+  GameData::InstallSaveFailedDoor([](const std::string& key, const std::string& fallback) {
+    Toast* toast = Toast::Find();
+    if (toast) toast->ShowMessage(key.empty() ? fallback : Localized(key, fallback), GameData::kToastSeconds);
+    return toast != nullptr;
+  });
+  run.saveFailedDoor = ScopedInstall([] { GameData::InstallSaveFailedDoor(nullptr); });
 }
 
 // A boot straight into a level plays that level, as choosing it in the level list would, and
@@ -416,6 +462,18 @@ void PlayLevelsFromBoot(GameRun& run, const AppOptions& opt) {
     if (s.buildIndex >= GameConstants::GAME_PLAY_SCENE) LevelState::PlayLevelScene(s.buildIndex);
   });
   run.levelScenes = ScopedInstall([&scenes, id] { scenes.RemoveSceneLoaded(id); });
+}
+
+// A scene the game asked for and could not load leaves it nowhere to go (a boot stuck on its
+// full bar, a button that does nothing): the run stops at the end of that frame. The scene
+// manager has written the error line; a window also shows it.
+void StopOnSceneFailure(GameRun& run) {
+  SceneManager& scenes = run.engine.scenes();
+  int id = scenes.AddLoadFailed([&run](int, const std::string& error) {
+    if (!run.sceneFailure) run.sceneFailure = error;
+    run.engine.RequestQuit();
+  });
+  run.sceneFailures = ScopedInstall([&scenes, id] { scenes.RemoveLoadFailed(id); });
 }
 
 int PlayFrames(GameRun& run, const AppOptions& opt, FrameOverlay& overlay) {
@@ -444,6 +502,10 @@ int PlayFrames(GameRun& run, const AppOptions& opt, FrameOverlay& overlay) {
     Log::Error("{}", e.what());
     if (run.window) Window::ShowError("Vellaby", e.what(), run.window.get());
     return 1;
+  }
+  if (run.sceneFailure) {
+    if (run.window) Window::ShowError("Vellaby", "scene not loaded: " + *run.sceneFailure, run.window.get());
+    return 2;
   }
   return 0;
 }
@@ -492,7 +554,16 @@ int RunGame(const AppOptions& opt) {
   FrameOverlay& overlay = run.engine.Service<FrameOverlay>();
   StateDump dump;
   AddGameDumpMembers(dump, run.engine, overlay);
+  if (run.window)
+    dump.Add("window", [&run] {
+      Json member = run.window->DumpMember();
+      const PixelRect v = Letterbox(run.engine.screenWidth(), run.engine.screenHeight());
+      member["screen"] = Json::array({run.engine.screenWidth(), run.engine.screenHeight()});
+      member["viewport"] = Json::array({v.x, v.y, v.w, v.h});
+      return member;
+    });
   PlayLevelsFromBoot(run, opt);
+  StopOnSceneFailure(run);
 
   int code = PlayFrames(run, opt, overlay);
   if (WriteOutputs(run, opt, dump) != 0) code = 1;

@@ -32,6 +32,8 @@ void AddGameDumpMembers(StateDump& dump, Engine& engine, FrameOverlay& overlay) 
     if (!GameData::HasInstance()) return Json(nullptr);
     return Json::parse(WriteSaveText(GameData::Ins()->prefData));
   });
+  // Whether the newest record is stored, or waits in memory after a write the disk refused.
+  dump.Add("saving", [] { return GameData::DumpMember(); });
   dump.Add("level", [] { return LevelState::DumpMember(); });
   dump.Add("ads", [] { return MediationAds::DumpMember(); });
   dump.Add("physics", [&engine] { return StateDump::PhysicsMember(engine); });

@@ -1,10 +1,12 @@
 #include "level/arrow.h"
 
 #include <cmath>
+#include <deque>
 
 #include "audio/audio_controller.h"
 #include "level/game_manager.h"
 #include "platform/core/content_error.h"
+#include "platform/core/engine_slot.h"
 #include "platform/core/math.h"
 #include "platform/core/log.h"
 #include "platform/physics/box_collider_2d.h"
@@ -12,6 +14,17 @@
 #include "platform/physics/hinge_joint_2d.h"
 
 namespace vellaby {
+namespace {
+
+/// The stuck arrows of an engine, oldest first.
+struct StuckArrows {
+  std::deque<Ref<GameObject>> arrows;
+  void Prune() {
+    std::erase_if(arrows, [](const Ref<GameObject>& r) { return !r || r->IsDestroying(); });
+  }
+};
+
+}  // namespace
 
 Arrow::Arrow() {
   Listen("Fire", [this](const MessageArg& a) { Fire(ArgFloat(a)); });
@@ -85,6 +98,29 @@ void Arrow::OnCollisionEnter2D(const Collision2D& c) {
   if (auto* box = gameObject()->GetComponent<BoxCollider2D>()) box->SetEnabled(false);
   GameManager::Ins()->ArrowFinish();
   SetEnabled(false);
+  KeepStuck();
+}
+
+void Arrow::KeepStuck() {
+  StuckArrows& stuck = CurrentSlot<StuckArrows>();
+  stuck.Prune();
+  stuck.arrows.emplace_back(gameObject());
+  while (stuck.arrows.size() > kMaxStuckArrows) {
+    // Whatever it rode on goes on without it: a stuck arrow has no collider left.
+    Destroy(stuck.arrows.front().Get());
+    stuck.arrows.pop_front();
+  }
+}
+
+Json Arrow::DumpState() {
+  int live = 0, flying = 0;
+  for (Arrow* a : FindObjectsOfType<Arrow>(true)) {
+    ++live;
+    if (a->isFiring) ++flying;
+  }
+  StuckArrows& stuck = CurrentSlot<StuckArrows>();
+  stuck.Prune();
+  return {{"live", live}, {"flying", flying}, {"stuck", stuck.arrows.size()}};
 }
 
 void Arrow::OnTriggerEnter2D(Collider2D* other) {

@@ -4,9 +4,16 @@
 // ("Rope") are cut and their character rescued, bodies ("Body"), animals ("Animal") and props
 // get "Damage", a teleport target ("Teleport") moves the archer. A solid hit sticks the arrow
 // and reports to the level controller, leaving a burst (`hitVfx`) where it struck.
+//
+// A stuck arrow is out of play: it has no collider and no say in the level any more. The scene
+// keeps the newest kMaxStuckArrows of them; sticking one more removes the oldest, so a long
+// session of shots does not pile up bodies.
+
+#include <cstddef>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
+#include "platform/core/json.h"
 #include "platform/physics/rigidbody_2d.h"
 
 namespace vellaby {
@@ -38,9 +45,17 @@ class Arrow : public Component {
   /// The identity an arrow keeps of a character whose rope it cut.
   static int64_t IdentityOf(const GameObject* obj);
 
+  /// Stuck arrows kept at once, far more than a level's quiver.
+  static constexpr size_t kMaxStuckArrows = 32;
+  /// The state dump's "arrows": every arrow object there is ("live", waiting ones included),
+  /// those in flight ("flying") and the stuck ones kept ("stuck").
+  static Json DumpState();
+
  private:
   void TakeBody();
   void SpawnHitVfx(Vec3 at);
+  /// Keeps this stuck arrow, removing the oldest kept one beyond kMaxStuckArrows.
+  void KeepStuck();
 };
 
 }  // namespace vellaby

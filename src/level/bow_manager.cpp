@@ -67,10 +67,17 @@ void BowManager::OnDisable() {
 }
 
 bool BowManager::PauseAsked() {
-  const InputState& in = InputState::Of(Engine::Current());
+  InputState& in = InputState::Of(Engine::Current());
   // A window left in the middle of a shot pauses rather than plays on unwatched; a press of
-  // Start is the controller's pause button.
-  if (!in.focusLost() && !in.GetPadButtonDown(PadButton::Start)) return false;
+  // Start is the controller's pause button, and Escape, P and the Pause key are the keyboard's
+  // (used up, so the pause dialog opening now does not take the same press to close).
+  bool key = false;
+  for (KeyCode k : {KeyCode::Escape, KeyCode::P, KeyCode::Pause})
+    if (in.GetKeyDown(k) && !LevelDialogs::IsShowing()) {
+      in.UseKey(k);
+      key = true;
+    }
+  if (!key && !in.focusLost() && !in.GetPadButtonDown(PadButton::Start)) return false;
   isDragging = false;
   m_pressIgnored = false;
   m_keys.Cancel();

@@ -78,7 +78,7 @@ class BowManager : public Component {
   static Vec2 PointerNormalised();
   /// Whether a press this frame belongs to the interface rather than the bow.
   static bool PressTakenElsewhere(bool pointer);
-  /// Opens the pause dialog on a focus loss or Start, dropping the pull; true when asked.
+  /// Opens the pause dialog on a focus loss, Start or a pause key, dropping the pull; true when asked.
   bool PauseAsked();
   void Mirror();
   bool m_pressIgnored = false;

@@ -33,12 +33,13 @@ int GameManager::ArrowLimit(int level) const {
 }
 
 void GameManager::PlayLevelOfTheme(int theme, int level) {
-  ThemeShop::Ins()->SetCurLevel(level);
-  m_levelTheme = theme == GameData::Ins()->prefData.curThemId ? -1 : theme;
+  ThemeShop* shop = ThemeShop::Ins();
+  shop->SetCurLevel(level);
+  m_levelTheme = theme == shop->CurThemId() ? -1 : theme;
 }
 
 int GameManager::LevelTheme() const {
-  return m_levelTheme >= 0 ? m_levelTheme : GameData::Ins()->prefData.curThemId;
+  return m_levelTheme >= 0 ? m_levelTheme : ThemeShop::Ins()->CurThemId();
 }
 
 void GameManager::Start() {
@@ -113,20 +114,26 @@ void GameManager::CheckLevelPass() {
   const std::string nextKey = ThemeShop::LevelId(L + 1, theme);
 
   const bool hasNext = gd->GetLevelPref(nextKey) != nullptr;
-  if (LevelPref* cur = gd->GetLevelPref(curKey); cur && cur->stars < m_stars) {
-    cur->stars = m_stars;
-    hasBestScore = true;
+  if (LevelPref* cur = gd->GetLevelPref(curKey)) {
+    if (cur->stars < m_stars) {
+      cur->stars = m_stars;
+      hasBestScore = true;
+    }
+    // A level won is open, also one played while still locked (straight from the command line).
+    cur->unlocked = 1;
   }
   if (hasNext) {
     LevelPref* next = gd->GetLevelPref(nextKey);
     gd->UpdateLevelPref(nextKey, true, next->stars);
   }
-  gd->prefData.token += m_stars * ConfigController::Ins()->config.coinsPerStar;
+  // In 64 bits: the product of two 32-bit values cannot wrap there, and AddToken holds the
+  // balance at its maximum.
+  gd->AddToken(static_cast<long long>(m_stars) * ConfigController::Ins()->config.coinsPerStar);
 
   // Only a win in the current theme moves the player on; the last level of another theme
   // (played straight from the command line) leaves the current theme where it is.
   if (const ThemeShopItem* item = shop->CurrentTheme();
-      item && theme == gd->prefData.curThemId && L + 1 >= item->maxLevel)
+      item && theme == shop->CurThemId() && L + 1 >= item->maxLevel)
     gd->prefData.curThemId =
         std::min(theme + 1, std::max(0, static_cast<int>(shop->items.size()) - 1));
 
@@ -137,7 +144,8 @@ void GameManager::CheckLevelPass() {
 }
 
 int GameManager::GetStar() const {
-  const float full = static_cast<float>(CheckVictimLives(3));
+  // Characters still at full life: the life every character starts the level with.
+  const float full = static_cast<float>(CheckVictimLives(data.victimLife));
   const float lifeShare = full / static_cast<float>(RemainMonsters);
   const float timeUsed = 1.0f - m_curTime / data.timeLimit;
   int result = 0;

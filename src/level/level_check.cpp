@@ -366,7 +366,7 @@ std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& th
   // The tools find a level by its file name, the game by the numbers inside it.
   std::smatch m;
   const std::string path = fs::path(level.file).generic_string();
-  static const std::regex place(".*theme_([0-9]+)/level_([0-9]+)\\.json");
+  static const std::regex place(".*theme_([0-9]{1,4})/level_([0-9]{1,4})\\.json");
   if (std::regex_match(path, m, place) &&
       (std::stoi(m[1]) != level.theme || std::stoi(m[2]) != level.level))
     problem("theme, level", "say " + std::to_string(level.theme) + ", " + std::to_string(level.level) +

@@ -1,10 +1,14 @@
 #include "level/level_description.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 
+#include <fmt/format.h>
+
 #include "platform/core/content_error.h"
+#include "platform/core/fields.h"
 #include "platform/core/resources.h"
 
 namespace vellaby {
@@ -12,77 +16,99 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// --- reading -------------------------------------------------------------------------------
+// --- reading ---------------------------------------------------------------------------------
 
-class Reader {
- public:
-  Reader(std::string file, const Json& obj, std::string where)
-      : file_(std::move(file)), obj_(obj), where_(std::move(where)) {
-    if (!obj_.is_object()) Fail("is not an object");
-  }
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw ContentError(file_ + ": " + where_ + " " + what);
-  }
-  const Json* Get(const char* key) {
-    seen_.push_back(key);
-    auto it = obj_.find(key);
-    return it == obj_.end() ? nullptr : &*it;
-  }
-  const Json& Need(const char* key) {
-    const Json* j = Get(key);
-    if (!j) Fail(std::string("has no \"") + key + "\"");
-    return *j;
-  }
-  double Number(const char* key, std::optional<double> fallback = std::nullopt) {
-    const Json* j = fallback ? Get(key) : &Need(key);
-    if (!j) return *fallback;
-    if (!j->is_number()) Fail(std::string("\"") + key + "\" is not a number");
-    return j->get<double>();
-  }
-  int Int(const char* key, std::optional<int> fallback = std::nullopt) {
-    const Json* j = fallback ? Get(key) : &Need(key);
-    if (!j) return *fallback;
-    if (!j->is_number_integer()) Fail(std::string("\"") + key + "\" is not a whole number");
-    return j->get<int>();
-  }
-  std::string String(const char* key, bool required = true) {
-    const Json* j = required ? &Need(key) : Get(key);
-    if (!j) return {};
-    if (!j->is_string()) Fail(std::string("\"") + key + "\" is not a text");
-    return j->get<std::string>();
-  }
-  Vec2 Point(const char* key, Json* rawOut, std::optional<Vec2> fallback = std::nullopt) {
-    const Json* j = fallback ? Get(key) : &Need(key);
-    if (!j) {
-      *rawOut = Json::array({fallback->x, fallback->y});
-      return *fallback;
-    }
-    if (!j->is_array() || j->size() != 2 || !(*j)[0].is_number() || !(*j)[1].is_number())
-      Fail(std::string("\"") + key + "\" is not a point [x, y]");
-    *rawOut = *j;
-    return {(*j)[0].get<float>(), (*j)[1].get<float>()};
-  }
-  /// An unknown key is most likely a misspelt one; say so rather than drop it.
-  void Done() const {
-    for (auto it = obj_.begin(); it != obj_.end(); ++it)
-      if (std::find(seen_.begin(), seen_.end(), it.key()) == seen_.end())
-        Fail("has an unknown key \"" + it.key() + "\"");
-  }
-
- private:
-  std::string file_;
-  const Json& obj_;
-  std::string where_;
-  std::vector<std::string> seen_;
+// A level file's mistakes read "<file>: <entry> <what>": `ropes[0] (girl) has no "length"`.
+const FieldWording kLevelWording = {
+    [](const std::string& key, const std::string& kind, const std::string& message) {
+      return kind.empty() ? "\"" + key + "\": " + message : "\"" + key + "\" is not " + kind;
+    },
+    [](const std::string& key) { return "has no \"" + key + "\""; },
+    // An unknown key is most likely a misspelt one; say so rather than drop it.
+    [](const std::string& key) { return "has an unknown key \"" + key + "\""; },
+    " ",
 };
 
-const Json& ListOf(Reader& r, const Json& doc, const char* key) {
+/// The reader of one object of a level file: the level itself or an entry of one of its lists.
+Fields EntryReader(const std::string& file, const Json& obj, const std::string& where) {
+  Fields f(Fields::Mode::Read, const_cast<Json&>(obj), nullptr, file + ": " + where);
+  f.SetWording(kLevelWording);
+  if (!obj.is_object()) f.Fail("is not an object");
+  return f;
+}
+
+template <class T>
+T Need(Fields& f, const char* key) {
+  T v{};
+  f.Need(key, v);
+  return v;
+}
+
+template <class T>
+T Optional(Fields& f, const char* key, T fallback) {
+  f(key, fallback);
+  return fallback;
+}
+
+/// A text member, at most kMaxLevelText characters (a comment kMaxLevelComment).
+std::string Text(Fields& f, const char* key, bool required) {
+  std::string s;
+  if (required) f.Need(key, s);
+  else f(key, s);
+  const size_t most = std::string_view(key) == "comment" ? kMaxLevelComment : kMaxLevelText;
+  if (s.size() > most)
+    f.Fail("\"" + std::string(key) + "\" is longer than " + std::to_string(most) + " characters");
+  return s;
+}
+
+void CheckCoordinate(Fields& f, const std::string& what, double v) {
+  if (!(std::abs(v) <= kMaxLevelCoordinate))
+    f.Fail(fmt::format("{} {:g} is outside -{:g} to {:g}", what, v, kMaxLevelCoordinate, kMaxLevelCoordinate));
+}
+
+/// A point [x, y] inside the level's bounds; `raw` keeps it as written.
+Vec2 Point(Fields& f, const char* key, Json* raw, std::optional<Vec2> fallback = std::nullopt) {
+  Vec2 p = fallback.value_or(Vec2{});
+  if (!f.Has(key) && fallback) {
+    *raw = Json::array({fallback->x, fallback->y});
+    return p;
+  }
+  f.Need(key, p);
+  *raw = *f.Member(key);
+  CheckCoordinate(f, "\"" + std::string(key) + "\" x", p.x);
+  CheckCoordinate(f, "\"" + std::string(key) + "\" y", p.y);
+  return p;
+}
+
+/// A whole number from `least` to `most`; the message names the bound.
+int Count(Fields& f, const char* key, int least, int most, const char* unit) {
+  const int n = Need<int>(f, key);
+  if (n < least || n > most)
+    f.Fail("\"" + std::string(key) + "\" " + std::to_string(n) + " is not " + std::to_string(least) + " to " +
+           std::to_string(most) + " " + unit);
+  return n;
+}
+
+/// One of the level's lists, at most `most` entries long.
+const Json& ListOf(Fields& f, const char* key, size_t most) {
   static const Json empty = Json::array();
-  const Json* j = r.Get(key);
+  const Json* j = f.Member(key);
   if (!j) return empty;
-  if (!j->is_array()) r.Fail(std::string("\"") + key + "\" is not a list");
-  (void)doc;
+  if (!j->is_array()) f.Fail(std::string("\"") + key + "\" is not a list");
+  if (j->size() > most)
+    f.Fail(std::string("\"") + key + "\" has " + std::to_string(j->size()) + " entries; a level holds at most " +
+           std::to_string(most));
   return *j;
+}
+
+/// The entry's own name for messages: its id or name when that is a text.
+std::string Named(const Json& entry, const char* key, const std::string& fallback) {
+  if (!entry.is_object()) return "";
+  auto it = entry.find(key);
+  if (it == entry.end()) return fallback;
+  if (!it->is_string()) return "";
+  std::string s = it->get<std::string>();
+  return s.size() > kMaxLevelText ? s.substr(0, kMaxLevelText) + "..." : s;
 }
 
 std::string EntryName(const char* list, size_t i, const std::string& id) {
@@ -283,89 +309,118 @@ std::string LevelDesc::WinScriptPath() const {
   return "replays/level_" + std::to_string(theme) + "_" + std::to_string(level) + "_win.json";
 }
 
+bool IsCharacterName(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
 LevelDesc ReadLevelDesc(const std::string& path, bool strict) {
   const Json doc = ReadDoc(path);
   LevelDesc d;
   d.file = path;
-  Reader r(path, doc, "the level");
-  d.theme = r.Int("theme");
-  d.level = r.Int("level");
-  if (d.theme < 0) r.Fail("\"theme\" is below 0");
-  if (d.level < 0 || d.level >= kLevelsPerTheme)
-    r.Fail("\"level\" " + std::to_string(d.level) + " is not 0 to " + std::to_string(kLevelsPerTheme - 1));
-  d.name = r.String("name", false);
-  d.archer = r.Point("archer", &d.archerJson, Vec2{-7.2f, -4.2f});
-  if (const Json* j = r.Get("companion")) {
-    if (!j->is_boolean()) r.Fail("\"companion\" is not true or false");
-    d.companion = j->get<bool>();
-  }
-  (void)r.Get("comment");  // free text for the author
+  Fields r = EntryReader(path, doc, "the level");
+  d.theme = Count(r, "theme", 0, kMaxThemes - 1, "(a theme number)");
+  d.level = Count(r, "level", 0, kLevelsPerTheme - 1, "(a level of its theme)");
+  d.name = Text(r, "name", false);
+  d.archer = Point(r, "archer", &d.archerJson, Vec2{-7.2f, -4.2f});
+  d.companion = Optional(r, "companion", false);
+  (void)Text(r, "comment", false);  // free text for the author
 
-  const Json& ropes = ListOf(r, doc, "ropes");
+  const Json& ropes = ListOf(r, "ropes", kMaxRopes);
+  if (strict && ropes.empty()) r.Fail("has no ropes: a level needs a character to rescue");
   for (size_t i = 0; i < ropes.size(); ++i) {
     RopeDesc rd;
-    rd.id = ropes[i].is_object() ? ropes[i].value("id", "") : "";
-    Reader e(path, ropes[i], EntryName("ropes", i, rd.id));
-    rd.id = e.String("id");
-    rd.character = e.String("character", false);
+    Fields e = EntryReader(path, ropes[i], EntryName("ropes", i, Named(ropes[i], "id", "")));
+    rd.id = Text(e, "id", true);
+    rd.character = Text(e, "character", false);
     if (strict && rd.character.empty()) e.Fail("has no character hanging from it");
-    rd.anchor = e.Point("anchor", &rd.anchorJson);
-    rd.length = e.Int("length");
-    if (rd.length < 1 || rd.length > 40) e.Fail("\"length\" is not 1 to 40 rope pieces");
-    e.Done();
+    // The name is part of sprite paths: letters, digits and '_' only.
+    if (!rd.character.empty() && !IsCharacterName(rd.character))
+      e.Fail("character \"" + rd.character + "\" is not a sprite set name (a to z, 0 to 9 and _)");
+    rd.anchor = Point(e, "anchor", &rd.anchorJson);
+    rd.length = Count(e, "length", 1, kMaxRopePieces, "rope pieces");
+    e.CheckUnknown();
     for (const RopeDesc& o : d.ropes)
       if (o.id == rd.id) e.Fail("uses the id of an earlier rope");
     d.ropes.push_back(std::move(rd));
   }
-  const Json& walls = ListOf(r, doc, "walls");
+  const Json& walls = ListOf(r, "walls", kMaxWalls);
   for (size_t i = 0; i < walls.size(); ++i) {
     WallDesc w;
-    w.name = walls[i].is_object() ? walls[i].value("name", "Wall") : "";
-    Reader e(path, walls[i], EntryName("walls", i, w.name));
-    w.name = e.String("name", false);
+    Fields e = EntryReader(path, walls[i], EntryName("walls", i, Named(walls[i], "name", "Wall")));
+    w.name = Text(e, "name", false);
     if (w.name.empty()) w.name = "Wall";
-    w.x = e.Number("x");
-    w.xJson = walls[i]["x"];
-    w.bottom = e.Number("bottom");
-    w.bottomJson = walls[i]["bottom"];
-    w.height = e.Int("height");
-    if (w.height < 1) e.Fail("\"height\" is below 1");
-    e.Done();
+    w.x = Need<double>(e, "x");
+    w.xJson = *e.Member("x");
+    CheckCoordinate(e, "\"x\"", w.x);
+    w.bottom = Need<double>(e, "bottom");
+    w.bottomJson = *e.Member("bottom");
+    CheckCoordinate(e, "\"bottom\"", w.bottom);
+    w.height = Count(e, "height", 1, kMaxWallBricks, "bricks");
+    e.CheckUnknown();
     d.walls.push_back(std::move(w));
   }
-  const Json& platforms = ListOf(r, doc, "platforms");
+  const Json& platforms = ListOf(r, "platforms", kMaxPlatforms);
   for (size_t i = 0; i < platforms.size(); ++i) {
     PlatformDesc p;
-    p.name = platforms[i].is_object() ? platforms[i].value("name", "Platform") : "";
-    Reader e(path, platforms[i], EntryName("platforms", i, p.name));
-    p.name = e.String("name", false);
+    Fields e = EntryReader(path, platforms[i], EntryName("platforms", i, Named(platforms[i], "name", "Platform")));
+    p.name = Text(e, "name", false);
     if (p.name.empty()) p.name = "Platform";
-    p.position = e.Point("position", &p.positionJson);
-    p.tiles = e.Int("tiles");
-    if (p.tiles < 1) e.Fail("\"tiles\" is below 1");
-    e.Done();
+    p.position = Point(e, "position", &p.positionJson);
+    p.tiles = Count(e, "tiles", 1, kMaxPlatformPlanks, "planks");
+    e.CheckUnknown();
     d.platforms.push_back(std::move(p));
   }
-  const Json& props = ListOf(r, doc, "props");
+  const Json& props = ListOf(r, "props", kMaxProps);
   for (size_t i = 0; i < props.size(); ++i) {
     PropDesc p;
-    p.id = props[i].is_object() ? props[i].value("id", "") : "";
-    Reader e(path, props[i], EntryName("props", i, p.id));
-    p.templatePath = e.String("template");
-    p.id = e.String("id", false);
-    p.name = e.String("name", false);
-    if (const Json* j = e.Get("position")) p.position = *j;
-    if (const Json* j = e.Get("rotation")) p.rotation = *j;
-    if (const Json* j = e.Get("scale")) p.scale = *j;
-    if (const Json* j = e.Get("overrides")) {
+    Fields e = EntryReader(path, props[i], EntryName("props", i, Named(props[i], "id", "")));
+    p.templatePath = Text(e, "template", true);
+    p.id = Text(e, "id", false);
+    p.name = Text(e, "name", false);
+    if (e.Has("position")) {
+      // As a scene's prefab instance takes it: [x, y] or [x, y, z].
+      Vec3 at;
+      e("position", at);
+      CheckCoordinate(e, "\"position\" x", at.x);
+      CheckCoordinate(e, "\"position\" y", at.y);
+      p.position = *e.Member("position");
+    }
+    // A number or [x, y, z], as the scene takes them; the checker reads them as numbers too.
+    for (const char* key : {"rotation", "scale"}) {
+      const Json* j = e.Member(key);
+      if (!j) continue;
+      if (j->is_number()) (void)Need<float>(e, key);
+      else (void)Need<Vec3>(e, key);
+      (std::string_view(key) == "rotation" ? p.rotation : p.scale) = *j;
+    }
+    if (const Json* j = e.Member("overrides")) {
       if (!j->is_object()) e.Fail("\"overrides\" is not an object");
       p.overrides = *j;
     }
-    e.Done();
+    e.CheckUnknown();
     d.props.push_back(std::move(p));
   }
-  r.Done();
+  r.CheckUnknown();
   return d;
+}
+
+void CheckInCatalogue(const LevelDesc& d, const std::string& contentDir) {
+  const std::string rel = "config/themes.json";
+  const Json themes = ReadDoc((fs::path(contentDir) / rel).string());
+  if (!themes.is_array()) throw ContentError(rel + ": is not a list of themes");
+  if (d.theme >= static_cast<int>(themes.size()))
+    throw ContentError(d.file + ": the level \"theme\" " + std::to_string(d.theme) + " is not in the theme catalogue (" +
+                       rel + " holds themes 0 to " + std::to_string(static_cast<int>(themes.size()) - 1) + ")");
+  const Json& t = themes[static_cast<size_t>(d.theme)];
+  const Json* maxLevel = t.is_object() && t.contains("maxLevel") ? &t["maxLevel"] : nullptr;
+  if (!maxLevel || !maxLevel->is_number_integer())
+    throw ContentError(rel + ": theme " + std::to_string(d.theme) + " has no whole \"maxLevel\"");
+  if (d.level >= maxLevel->get<long long>())
+    throw ContentError(d.file + ": the level \"level\" " + std::to_string(d.level) + " is past theme " +
+                       std::to_string(d.theme) + "'s " + maxLevel->dump() + " levels (" + rel + ")");
 }
 
 std::string ThemeFileFor(const std::string& levelPath) {
@@ -428,9 +483,16 @@ Json CompileLevel(const LevelDesc& d, const ThemeDesc& t, const std::string& con
   cm["name"] = "Characters";
   cm["components"] = Json::array({Json{{"type", "CharacterManager"}, {"characters", archerIds}}});
   objs.push_back(std::move(cm));
-  for (const RopeDesc& r : d.ropes) {
+  for (size_t i = 0; i < d.ropes.size(); ++i) {
+    const RopeDesc& r = d.ropes[i];
     if (r.character.empty())
-      throw ContentError(d.file + ": rope " + r.id + " has no character hanging from it");
+      throw ContentError(d.file + ": " + EntryName("ropes", i, r.id) + " has no character hanging from it");
+    // A character the theme has no sprites for would hang as an empty frame.
+    std::error_code ec;
+    const std::string body = chars + r.character + "_body.svg";
+    if (!fs::is_regular_file(fs::path(contentDir) / body, ec))
+      throw ContentError(d.file + ": " + EntryName("ropes", i, r.id) + " names the character \"" + r.character +
+                         "\", which the theme has no sprites for (" + body + ")");
     objs.push_back(Character(r, chars));
   }
   Json hud;
@@ -448,7 +510,8 @@ std::string SceneText(const Json& scene) { return scene.dump(1) + "\n"; }
 
 std::vector<std::string> FindLevelFiles(const std::string& contentDir) {
   std::vector<std::pair<std::pair<int, int>, std::string>> found;
-  const std::regex themeDir("theme_([0-9]+)"), levelFile("level_([0-9]+)\\.json");
+  // At most four digits, so a number always fits an int.
+  const std::regex themeDir("theme_([0-9]{1,4})"), levelFile("level_([0-9]{1,4})\\.json");
   std::error_code ec;
   const fs::path root = fs::path(contentDir) / "levels";
   if (!fs::is_directory(root, ec)) return {};

@@ -15,6 +15,7 @@
 
 #include "platform/core/json.h"
 #include "platform/core/math.h"
+#include "progress/catalogue_limits.h"
 
 namespace vellaby {
 
@@ -25,6 +26,23 @@ inline constexpr double kRopeSegment = 0.25;
 /// Build index of a theme's first level, and levels per theme.
 inline constexpr int kFirstLevelScene = 3;
 inline constexpr int kLevelsPerTheme = 10;
+
+// What a level file may hold at most. Every count and size is bounded so that a mistyped number
+// is a message naming it rather than a scene of millions of objects or a build index past an int.
+/// Theme numbers go from 0 to kMaxThemes - 1 (progress/catalogue_limits.h; the shipped catalogue
+/// holds far fewer).
+inline constexpr size_t kMaxRopes = 16;
+inline constexpr int kMaxRopePieces = 40;
+inline constexpr size_t kMaxWalls = 32;
+inline constexpr int kMaxWallBricks = 60;
+inline constexpr size_t kMaxPlatforms = 32;
+inline constexpr int kMaxPlatformPlanks = 30;
+inline constexpr size_t kMaxProps = 64;
+/// Ids, names, characters and templates, in characters; and the author's comment.
+inline constexpr size_t kMaxLevelText = 200;
+inline constexpr size_t kMaxLevelComment = 4000;
+/// Positions lie within this many units of the origin, either way (the camera shows 9.6 by 5.4).
+inline constexpr double kMaxLevelCoordinate = 50;
 
 struct RopeDesc {
   std::string id;         // unique in the level; the ids of its pieces derive from it
@@ -88,8 +106,13 @@ struct ThemeDesc {
 };
 
 /// Reads a level file. Throws ContentError naming the file and the entry on a mistake (an
-/// unknown key, a wrong kind of value, a rope without a character only when `strict`).
+/// unknown key, a wrong kind of value, a number or list past its bound, a position outside the
+/// level; no ropes at all, or a rope without a character, only when `strict`).
 LevelDesc ReadLevelDesc(const std::string& path, bool strict = true);
+/// Throws ContentError, naming the level file, unless the theme catalogue under `contentDir`
+/// (config/themes.json) holds the level's theme and, within it, the level: a level past the
+/// catalogue is a scene no player can reach.
+void CheckInCatalogue(const LevelDesc& level, const std::string& contentDir);
 /// Reads the theme file beside a level file (theme.json in the same folder).
 ThemeDesc ReadThemeDesc(const std::string& path);
 std::string ThemeFileFor(const std::string& levelPath);

@@ -1,5 +1,6 @@
 #include "level/level_state.h"
 
+#include "level/arrow.h"
 #include "level/cam_controller.h"
 #include "level/effects_state.h"
 #include "level/game_manager.h"
@@ -35,6 +36,7 @@ Json LevelState::DumpMember() {
   j["effects"] = EffectsState::DumpMember();
   j["props"] = Engine::Current().Service<LevelProps>().Dump();
   j["trail"] = ShotTrail::DumpMember();
+  j["arrows"] = Arrow::DumpState();
   return j;
 }
 

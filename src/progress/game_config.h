@@ -5,10 +5,12 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/fields.h"
 #include "platform/core/system_language.h"
+#include "progress/save_record.h"
 
 namespace vellaby {
 
@@ -54,7 +56,32 @@ struct GameConfig {
     f("androidPackageID", androidPackageID);
     f("leaderboardId", leaderboardId);
     f("facebookPageID", facebookPageID);
+    // Every count and amount is bounded, so that sums over them (a win's coins are stars times
+    // coinsPerStar) stay within what the save record can hold.
+    for (auto [name, value] : {std::pair{"adPeriod", adPeriod},
+                               {"rewardedVideoPeriod", rewardedVideoPeriod},
+                               {"rewardedVideoAmount", rewardedVideoAmount},
+                               {"adsPerWin", adsPerWin},
+                               {"adsPerLose", adsPerLose}})
+      f.Check(value >= 0 && value <= kMaxCount, name,
+              "must be from 0 to " + std::to_string(kMaxCount) + ", not " + std::to_string(value));
+    for (auto [name, value] : {std::pair{"coinsPerStar", coinsPerStar}, {"minAdsCoins", minAdsCoins},
+                               {"maxAdsCoins", maxAdsCoins}, {"iapFreeCoins", iapFreeCoins},
+                               {"startingCoins", startingCoins}})
+      f.Check(value >= 0 && value <= PrefData::kMaxToken, name,
+              "must be from 0 to " + std::to_string(PrefData::kMaxToken) + " coins, not " +
+                  std::to_string(value));
+    f.Check(minAdsCoins <= maxAdsCoins, "maxAdsCoins",
+            "must not be below minAdsCoins (" + std::to_string(minAdsCoins) + ")");
+    f.Check(languagesSupport.size() <= kMaxLanguages, "languagesSupport",
+            "lists " + std::to_string(languagesSupport.size()) + " languages; at most " +
+                std::to_string(kMaxLanguages) + " are allowed");
   }
+
+  /// The largest period, count or ad threshold the configuration may set.
+  static constexpr int kMaxCount = 1'000'000;
+  /// The most languages languagesSupport may list.
+  static constexpr size_t kMaxLanguages = 256;
 };
 
 }  // namespace vellaby

@@ -1,8 +1,12 @@
 #include "progress/game_data.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
+#include "platform/core/engine_slot.h"
 #include "platform/core/log.h"
 #include "platform/online/cloud_backup.h"
 #include "platform/storage/first_run_language.h"
@@ -12,6 +16,100 @@
 namespace vellaby {
 
 namespace {
+
+struct SaveFailedSlot {
+  GameData::SaveFailedDoor show;
+};
+
+// --- kept copies ---
+
+/// A copy kept aside, or the copy of the same value that was there already.
+struct Kept {
+  std::string key;
+  bool already = false;
+  explicit operator bool() const { return !key.empty(); }
+  /// "it was kept under "<key>"" for a log line; empty when nothing could be kept.
+  std::string Said() const {
+    if (key.empty()) return {};
+    return fmt::format("it {} under \"{}\"", already ? "is already kept" : "was kept", key);
+  }
+};
+
+/// Age order of a kept copy from its key: its time stamp, then its number within that second.
+std::pair<std::string, int> AgeOf(const std::string& key) {
+  std::string rest;
+  for (const char* prefix : {GameData::kUnreadableCloudKey, GameData::kUnreadableKey, GameData::kReplacedKey}) {
+    const std::string p = std::string(prefix) + "-";
+    if (key.rfind(p, 0) == 0) {
+      rest = key.substr(p.size());
+      break;
+    }
+  }
+  size_t dash = rest.find('-');
+  int n = 1;
+  if (dash != std::string::npos) n = std::atoi(rest.c_str() + dash + 1);
+  return {rest.substr(0, dash), n};
+}
+
+bool IsCloudCopy(const std::string& key) {
+  return key.rfind(std::string(GameData::kUnreadableCloudKey) + "-", 0) == 0;
+}
+
+/// Every kept copy of the record, oldest first.
+std::vector<std::string> KeptCopies(PrefStore& store) {
+  std::vector<std::string> keys = store.KeysUnder(GameData::kUnreadableKey);  // cloud ones too
+  for (auto& k : store.KeysUnder(GameData::kReplacedKey)) keys.push_back(std::move(k));
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const std::string& a, const std::string& b) { return AgeOf(a) < AgeOf(b); });
+  return keys;
+}
+
+std::optional<std::string> AlreadyKept(PrefStore& store, const PrefStore::Stored& value) {
+  if (auto k = store.FindUnder(GameData::kUnreadableKey, value)) return k;
+  return store.FindUnder(GameData::kReplacedKey, value);
+}
+
+/// Drops the oldest copies beyond the bound; the newest copy of what was stored here stays,
+/// and so does `fresh`, the one just kept.
+void DropOldCopies(PrefStore& store, const std::string& fresh) {
+  std::vector<std::string> keys = KeptCopies(store);
+  std::string newestLocal;
+  for (const auto& k : keys)
+    if (!IsCloudCopy(k)) newestLocal = k;
+  size_t count = keys.size();
+  for (const auto& k : keys) {
+    if (count <= static_cast<size_t>(GameData::kMaxKeptCopies)) break;
+    if (k == newestLocal || k == fresh) continue;
+    if (store.DeleteKey(k)) {
+      --count;
+      Log::Info("the kept copy \"{}\" was dropped: at most {} are kept", k, GameData::kMaxKeptCopies);
+    }
+  }
+}
+
+/// Keeps the value stored under "game_data" aside under `prefix`, unless a copy of it is kept
+/// already.
+Kept KeepStored(const std::string& prefix) {
+  PrefStore& store = PlayerPrefs::Store();
+  auto raw = store.Raw(PrefConstants::GAME_DATA);
+  if (!raw) return {};
+  if (auto same = AlreadyKept(store, *raw)) return Kept{*same, true};
+  auto key = store.KeepCopy(PrefConstants::GAME_DATA, prefix);
+  if (!key) return {};
+  DropOldCopies(store, *key);
+  return Kept{*key, false};
+}
+
+/// Keeps `stored` (a value in the form "game_data" holds) aside under `prefix`, unless a copy
+/// of it is kept already.
+Kept KeepText(const std::string& prefix, const std::string& stored) {
+  PrefStore& store = PlayerPrefs::Store();
+  if (auto same = AlreadyKept(store, PrefStore::AsText(stored))) return Kept{*same, true};
+  auto key = store.KeepString(prefix, stored);
+  if (!key) return {};
+  DropOldCopies(store, *key);
+  return Kept{*key, false};
+}
 
 Routine MakeEntriesOnceReady(std::function<void()> makeEntries) {
   // Working on the fresh record before the start-up load would save over the player's progress.
@@ -40,7 +138,7 @@ void GameData::MakeEntriesWhenReady(Component& host, std::function<void()> makeE
   host.StartRoutine(MakeEntriesOnceReady(std::move(makeEntries)));
 }
 
-void GameData::SaveData() {
+bool GameData::SaveData() {
   if (!m_dataLoaded) {
     if (CPlayerPrefs::HasKey(PrefConstants::GAME_DATA))
       Log::Warning("the player data was not saved: it has not been loaded yet, and saving now "
@@ -48,13 +146,93 @@ void GameData::SaveData() {
     else
       Log::Warning("the player data was not saved: it has not been loaded yet, and a blank record "
                    "saved now would be taken for the player's progress at the next start");
-    return;
+    return false;
   }
-  if (!m_storeClaimed && !ClaimStoredRecord()) return;
+  if (!m_storeClaimed && !ClaimStoredRecord()) return false;
   std::string text = WriteSaveText(prefData);
-  Prefs::SetGameData(text);
+  const bool stored = StoreText(text);
   CloudBackup& cloud = CloudBackup::Current();
   if (!cloud.UserId().empty()) cloud.FBSaveJson(text);
+  return stored;
+}
+
+bool GameData::StoreText(const std::string& text) {
+  if (Prefs::SetGameData(text)) {
+    if (m_pendingText)
+      Log::Info("the player data was saved after {} failed attempt{}", m_spellFailures,
+                m_spellFailures == 1 ? "" : "s");
+    m_pendingText.reset();
+    m_spellFailures = 0;
+    m_playerTold = false;  // a later spell of failures is told again
+    return true;
+  }
+  const bool firstOfSpell = !m_pendingText;
+  m_pendingText = text;
+  ++m_failedSaves;
+  ++m_spellFailures;
+  m_lastSaveFailure = PlayerPrefs::Store().lastWriteFailure();
+  if (m_lastSaveFailure.empty()) m_lastSaveFailure = "the store did not take it";
+  if (firstOfSpell)
+    Log::Error("the player data could not be saved: {}; what was saved before is unchanged, and the "
+               "record is kept in memory and saved again at the next save, every {:g} s and as the "
+               "game closes",
+               m_lastSaveFailure, kRetrySeconds);
+  TellPlayerSaveFailed();
+  if (!m_retrying) {
+    m_retrying = true;
+    StartRoutine(RetrySaves());
+  }
+  return false;
+}
+
+bool GameData::RetryPendingSave() {
+  if (!m_pendingText) return true;
+  const std::string text = *m_pendingText;
+  return StoreText(text);
+}
+
+Routine GameData::RetrySaves() {
+  while (m_pendingText) {
+    co_await WaitRealSeconds(kRetrySeconds);
+    RetryPendingSave();
+  }
+  m_retrying = false;
+}
+
+void GameData::TellPlayerSaveFailed() {
+  if (m_playerTold) return;
+  const bool full = PlayerPrefs::Store().lastWriteFoundDiskFull();
+  const std::string key = full ? kDiskFullMessageKey : "";
+  const std::string text = full ? std::string(kDiskFullMessage)
+                                : "Your progress could not be saved: " + m_lastSaveFailure;
+  auto& door = CurrentSlot<SaveFailedSlot>().show;
+  if (door && door(key, text)) {
+    m_playerTold = true;
+    ++m_playerToldCount;
+  } else {
+    Log::Info("toast: {}", text);
+  }
+}
+
+void GameData::InstallSaveFailedDoor(SaveFailedDoor door) {
+  CurrentSlot<SaveFailedSlot>().show = std::move(door);
+}
+
+void GameData::OnDestroy() {
+  // The last chance: the store is still open while the game's services go.
+  if (!m_pendingText || RetryPendingSave()) return;
+  Log::Error("the player data could not be saved as the game closed: {}; what was won since the "
+             "last save that landed is lost",
+             m_lastSaveFailure);
+}
+
+Json GameData::DumpMember() {
+  GameData* d = Find();
+  if (!d) return nullptr;
+  return {{"pending", d->m_pendingText.has_value()},
+          {"failedSaves", d->m_failedSaves},
+          {"lastFailure", d->m_lastSaveFailure.empty() ? Json(nullptr) : Json(d->m_lastSaveFailure)},
+          {"playerTold", d->m_playerToldCount}};
 }
 
 bool GameData::ClaimStoredRecord() {
@@ -70,20 +248,21 @@ bool GameData::ClaimStoredRecord() {
     return false;
   }
   if (!text) why = "the stored value " + why;
-  auto kept = PlayerPrefs::Store().KeepCopy(key, kUnreadableKey);
+  Kept kept = KeepStored(kUnreadableKey);
   if (!kept) {
     Log::Error("the player data was not saved: the stored record under \"{}\" cannot be read, {}, "
                "and a copy of it could not be kept, so it is left as it is",
                key, why);
     return false;
   }
-  Log::Warning("the stored player data could not be read, {}; it was kept under \"{}\"", why, *kept);
+  Log::Warning("the stored player data could not be read, {}; {}", why, kept.Said());
   return m_storeClaimed = true;
 }
 
 bool GameData::ApplyText(const std::string& data, std::string* error) {
   auto loaded = ReadSaveText(data, error);
   if (!loaded) return false;
+  NormaliseRecord(*loaded);
   prefData = std::move(*loaded);
   m_dataLoaded = true;
   m_storeClaimed = true;  // the caller chose this record over whatever is stored
@@ -105,12 +284,12 @@ void GameData::LoadData(const std::string& data) {
   // kept in the form "game_data" would hold it; when it is what the store holds, the stored
   // record is that copy, and may be saved over.
   const std::string stored = CPlayerPrefs::StoredForm(PrefConstants::GAME_DATA, data);
-  auto kept = PlayerPrefs::Store().KeepString(kUnreadableKey, stored);
+  Kept kept = KeepText(kUnreadableKey, stored);
   if (kept && PlayerPrefs::Store().KindOf(PrefConstants::GAME_DATA) == PrefStore::Kind::String &&
       PlayerPrefs::GetString(PrefConstants::GAME_DATA) == stored)
     m_storeClaimed = true;
   Log::Warning("the save text was not loaded, {}; {}the game starts from first-run defaults", error,
-               kept ? "it was kept under \"" + *kept + "\" and " : std::string());
+               kept ? kept.Said() + " and " : std::string());
   Init();
 }
 
@@ -135,12 +314,12 @@ void GameData::LoadStored() {
   }
   if (unreadable) {
     // What cannot be read now may be recovered by hand later: keep it before anything saves.
-    // Each occurrence gets its own copy, so a second bad record never replaces the first.
-    auto kept = PlayerPrefs::Store().KeepCopy(key, kUnreadableKey);
-    m_storeClaimed = kept.has_value();
+    // Each distinct value is kept once, so a second bad record never replaces the first.
+    Kept kept = KeepStored(kUnreadableKey);
+    m_storeClaimed = static_cast<bool>(kept);
     Log::Warning("the stored save text was not loaded, {}; {}the game starts from first-run "
                  "defaults",
-                 error, kept ? "it was kept under \"" + *kept + "\" and " : std::string());
+                 error, kept ? kept.Said() + " and " : std::string());
   } else if (!loaded) {
     m_storeClaimed = true;  // nothing, or an empty text, is stored
   }
@@ -188,7 +367,7 @@ bool GameData::KeepLocalBeforeCloud() {
   if (text && (text->empty() || *text == m_data)) return true;
   const bool readable = text && ReadSaveText(*text, &why);
   if (!text) why = "the stored value " + why;
-  auto kept = PlayerPrefs::Store().KeepCopy(key, readable ? kReplacedKey : kUnreadableKey);
+  Kept kept = KeepStored(readable ? kReplacedKey : kUnreadableKey);
   if (!kept) {
     if (readable)
       Log::Warning("the player data stored here could not be kept aside, so it is left as it is; "
@@ -200,12 +379,12 @@ bool GameData::KeepLocalBeforeCloud() {
     return false;
   }
   if (readable)
-    Log::Info("the player data stored here was kept under \"{}\" before the cloud copy took its place",
-              *kept);
+    Log::Info("the player data stored here was kept: {} before the cloud copy took its place",
+              kept.Said());
   else
-    Log::Warning("the stored player data could not be read, {}; it was kept under \"{}\" before "
-                 "the cloud copy took its place",
-                 why, *kept);
+    Log::Warning("the stored player data could not be read, {}; {} before the cloud copy took its "
+                 "place",
+                 why, kept.Said());
   return true;
 }
 
@@ -226,11 +405,11 @@ void GameData::OnFirstCloudLoad() {
     if (!ReadSaveText(m_data, &error)) {
       // Never let a text that does not read replace the local copy; keep it for recovery by
       // hand, in the form "game_data" would have held it.
-      auto kept = PlayerPrefs::Store().KeepString(
-          kUnreadableKey, CPlayerPrefs::StoredForm(PrefConstants::GAME_DATA, m_data));
+      // A cloud that keeps sending the same text has it kept once, not once a start.
+      Kept kept = KeepText(kUnreadableCloudKey, CPlayerPrefs::StoredForm(PrefConstants::GAME_DATA, m_data));
       Log::Warning("the cloud copy of the player data is not a save record, {}; {}the game goes on "
                    "with the local copy",
-                   error, kept ? "it was kept under \"" + *kept + "\" and " : std::string());
+                   error, kept ? kept.Said() + " and " : std::string());
       LoadLocal();
       isDataReady = true;
       return;
@@ -292,6 +471,12 @@ void GameData::UpdateLevelPref(const std::string& id, bool unlocked, int stars) 
 
 void GameData::UpdateLevelPref(const std::string& id, int stars) {
   if (LevelPref* level = GetLevelPref(id)) level->stars = std::max(level->stars, stars);
+}
+
+bool GameData::SpendToken(int price) {
+  if (price < 0 || !IsEnoughToken(price)) return false;
+  prefData.token -= price;  // 0 <= price <= token: no wrap
+  return true;
 }
 
 void GameData::SetBestScore(int score) { prefData.highScore = std::max(prefData.highScore, score); }

@@ -8,12 +8,18 @@
 // since a scene that came up before the start-up would replace the player's progress with a
 // blank record; and while "game_data" holds a readable record this run never took in. A stored
 // value that cannot be read is kept aside (see kUnreadableKey) before the first save over it.
+//
+// A save the store does not take (a full disk) loses nothing: SaveData says so to its caller,
+// what was stored before stays as it was, and the text waits in memory to be written at the next
+// save, every kRetrySeconds of real time and as the game closes. The player is told once per
+// spell of failed saves, on the toast strip, in their language.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/json.h"
 #include "platform/core/multicast.h"
 #include "platform/core/routine.h"
 #include "progress/data_event.h"
@@ -38,8 +44,10 @@ class GameData : public Singleton<GameData> {
 
   /// First-run defaults on the current record (volumes), OnInit, then a save.
   void Init();
-  /// Writes the record under "game_data" and, while signed in, to the cloud record.
-  void SaveData();
+  /// Writes the record under "game_data" and, while signed in, to the cloud record. False when
+  /// the record was not stored here: refused (see above), or the store did not take it, and then
+  /// it is written again later (see savePending).
+  bool SaveData();
   /// Replaces the record with the one `data` holds. An empty text changes nothing. A text that is
   /// not a save record logs a warning naming the member and keeps the record in place; when no
   /// record was in place yet, the text is kept aside and the game starts from first-run
@@ -65,6 +73,30 @@ class GameData : public Singleton<GameData> {
   /// Whether the last cloud read failed (and m_data is then empty).
   bool cloudReadFailed() const { return m_cloudReadFailed; }
 
+  // --- saves the store did not take ---
+  /// Whether the newest record asked to be saved is still only in memory.
+  bool savePending() const { return m_pendingText.has_value(); }
+  /// Writes the waiting record again; true when it landed (or nothing was waiting).
+  bool RetryPendingSave();
+  /// Failed writes of the record this run, retries included.
+  int failedSaves() const { return m_failedSaves; }
+  /// Why the last failed write failed ("the disk is full"); empty before any.
+  const std::string& lastSaveFailure() const { return m_lastSaveFailure; }
+  static constexpr float kRetrySeconds = 5.0f;
+  static constexpr float kToastSeconds = 5.0f;
+  /// The text table's key of the message a full disk gets.
+  static constexpr const char* kDiskFullMessageKey = "save_failed_disk_full";
+  static constexpr const char* kDiskFullMessage = "Your progress could not be saved: the disk is full";
+  /// Where the player is told: `key` is the message's key in the text tables (empty when it has
+  /// none), `fallback` the English text. Returns whether it was shown; until the app installs a
+  /// door (or while it cannot show), the message goes to the log and is offered again at the
+  /// next failure.
+  using SaveFailedDoor = std::function<bool(const std::string& key, const std::string& fallback)>;
+  static void InstallSaveFailedDoor(SaveFailedDoor door);
+  /// The "saving" member of the state dump; null without GameData.
+  static Json DumpMember();
+  void OnDestroy() override;
+
   /// Whether a record has been put in place, so that saving may replace the stored one.
   bool dataLoaded() const { return m_dataLoaded; }
   /// A shop's first-frame pass: runs `makeEntries` and saves once the data is ready, at once
@@ -86,6 +118,12 @@ class GameData : public Singleton<GameData> {
   void UpdateLevelPref(const std::string& id, int stars);
   void SetBestScore(int score);
   bool IsEnoughToken(int amount) const { return prefData.token >= amount; }
+  /// Pays `amount` coins (a loss when negative), holding the balance within 0 and
+  /// PrefData::kMaxToken: a payment past the maximum stops there. Does not save.
+  void AddToken(long long amount) { prefData.token = AddTokens(prefData.token, amount); }
+  /// Takes `price` coins when the balance covers it and the price is not negative; false (and
+  /// nothing taken) otherwise. Does not save.
+  bool SpendToken(int price);
   /// Stars of the unlocked entries at positions themId * maxLevel onwards, `totalLevel` of
   /// them; positions outside levelData count nothing.
   int TotalStarts(int themId, int totalLevel, int maxLevel) const;
@@ -97,6 +135,12 @@ class GameData : public Singleton<GameData> {
   /// A readable local record that a cloud copy replaced is kept the same way under this name, so
   /// progress made here before the first signed-in start can still be found.
   static constexpr const char* kReplacedKey = "game_data_replaced";
+  /// A cloud text that is not a save record is kept under this name (a kind of kUnreadableKey,
+  /// so tools that open kept copies find it), apart from copies of what was stored here.
+  static constexpr const char* kUnreadableCloudKey = "game_data_unreadable-cloud";
+  /// Kept copies hold each distinct value once, and at most this many are kept: the oldest go
+  /// first, but never the newest copy of what was stored here.
+  static constexpr int kMaxKeptCopies = 8;
 
  private:
   bool ApplyText(const std::string& data, std::string* error);
@@ -113,6 +157,17 @@ class GameData : public Singleton<GameData> {
   /// Before the first write over a stored record this run has not taken in: keeps an unreadable
   /// one aside; false (and a warning why) when it is readable progress or cannot be kept.
   bool ClaimStoredRecord();
+  /// Writes `text` under "game_data"; on failure keeps it waiting and tells the player.
+  bool StoreText(const std::string& text);
+  void TellPlayerSaveFailed();
+  Routine RetrySaves();
+  std::optional<std::string> m_pendingText;
+  int m_failedSaves = 0;
+  int m_spellFailures = 0;  ///< since the last save that landed
+  std::string m_lastSaveFailure;
+  bool m_playerTold = false;
+  int m_playerToldCount = 0;
+  bool m_retrying = false;
   bool m_dataLoaded = false;
   /// Whether the record stored under "game_data" may be replaced by a save.
   bool m_storeClaimed = false;

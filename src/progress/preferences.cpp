@@ -50,8 +50,8 @@ std::string Sealed(const std::string& key, const std::string& text, bool encrypt
   return encrypted ? PrefCipher::Seal(key, text, PrefSalts::Current()) : text;
 }
 
-void WriteText(const std::string& key, const std::string& text, bool encrypted) {
-  PlayerPrefs::SetString(key, Sealed(key, text, encrypted));
+bool WriteText(const std::string& key, const std::string& text, bool encrypted) {
+  return PlayerPrefs::SetString(key, Sealed(key, text, encrypted));
 }
 
 }  // namespace
@@ -62,12 +62,12 @@ namespace {
 bool Sealing(PrefCipherMode mode) { return mode == PrefCipherMode::Sealed; }
 }  // namespace
 
-void CPlayerPrefs::SetInt(const std::string& key, int val, Mode mode) {
-  WriteText(key, std::to_string(val), Sealing(mode));
+bool CPlayerPrefs::SetInt(const std::string& key, int val, Mode mode) {
+  return WriteText(key, std::to_string(val), Sealing(mode));
 }
 
-void CPlayerPrefs::SetString(const std::string& key, const std::string& val, Mode mode) {
-  WriteText(key, val, Sealing(mode));
+bool CPlayerPrefs::SetString(const std::string& key, const std::string& val, Mode mode) {
+  return WriteText(key, val, Sealing(mode));
 }
 
 int CPlayerPrefs::GetInt(const std::string& key, int defaultValue, Mode mode) {

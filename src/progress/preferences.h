@@ -20,11 +20,13 @@ class CPlayerPrefs {
   using Mode = PrefCipherMode;
 
   static bool HasKey(const std::string& key);
-  static void SetInt(const std::string& key, int val, Mode mode = Mode::Sealed);
-  static void SetBool(const std::string& key, bool value, Mode mode = Mode::Sealed) {
-    SetInt(key, value ? 1 : 0, mode);
+  /// Each set is false when the store did not take the value (a full disk): what the key held
+  /// before is then still there, and PrefStore::lastWriteFailure() says why.
+  static bool SetInt(const std::string& key, int val, Mode mode = Mode::Sealed);
+  static bool SetBool(const std::string& key, bool value, Mode mode = Mode::Sealed) {
+    return SetInt(key, value ? 1 : 0, mode);
   }
-  static void SetString(const std::string& key, const std::string& val, Mode mode = Mode::Sealed);
+  static bool SetString(const std::string& key, const std::string& val, Mode mode = Mode::Sealed);
   static int GetInt(const std::string& key, int defaultValue = 0, Mode mode = Mode::Sealed);
   /// True exactly when the key holds the int 1; absent or unreadable gives `defaultValue`.
   static bool GetBool(const std::string& key, bool defaultValue, Mode mode = Mode::Sealed);

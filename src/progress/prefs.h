@@ -39,7 +39,8 @@ struct Prefs {
 
   /// The save record's JSON text; empty when none was stored.
   static std::string gameData() { return CPlayerPrefs::GetString(PrefConstants::GAME_DATA); }
-  static void SetGameData(const std::string& v) { CPlayerPrefs::SetString(PrefConstants::GAME_DATA, v); }
+  /// False when the store did not take it (see CPlayerPrefs::SetString).
+  static bool SetGameData(const std::string& v) { return CPlayerPrefs::SetString(PrefConstants::GAME_DATA, v); }
 
   static bool IsCloudLoaded() { return CPlayerPrefs::GetBool(PrefConstants::CLOUD_LOADED, false); }
   static void SetIsCloudLoaded(bool v) { CPlayerPrefs::SetBool(PrefConstants::CLOUD_LOADED, v); }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -174,6 +175,26 @@ void ReadItem(const Json& j, BaseItemPref& item, const std::string& where) {
 }
 
 }  // namespace
+
+int SaturateToken(long long coins) {
+  return static_cast<int>(std::clamp<long long>(coins, 0, PrefData::kMaxToken));
+}
+
+int AddTokens(int coins, long long amount) {
+  // Both parts are within 32 bits or the amount is a product of two of them: in 64 bits the sum
+  // cannot wrap, and clamping it lands on the nearest count a player can hold.
+  const long long sum = static_cast<long long>(coins) +
+                        std::clamp<long long>(amount, -(1LL << 62), 1LL << 62);
+  return SaturateToken(sum);
+}
+
+void NormaliseRecord(PrefData& data) {
+  if (const int held = SaturateToken(data.token); held != data.token) {
+    Log::Warning("the save record holds {} coins; it is read as {} (coins run from 0 to {})",
+                 data.token, held, PrefData::kMaxToken);
+    data.token = held;
+  }
+}
 
 std::string FormatSaveFloat(float value) {
   if (!std::isfinite(value)) {

@@ -42,6 +42,10 @@ struct TimeActionPref {
 };
 
 struct PrefData {
+  /// The most coins a player can hold. Every payment stops here rather than wrapping round, and
+  /// a record that holds more (or fewer than none) is read as this (or 0); see docs/engine.md.
+  static constexpr int kMaxToken = 999'999'999;
+
   float musicVol = 0;
   float soundVol = 0;
   int language = 0;
@@ -67,6 +71,17 @@ std::string WriteSaveText(const PrefData& data);
 /// number is taken for either number type. Nothing, with `error` naming the member, when the text
 /// is not a JSON object or a member cannot be converted.
 std::optional<PrefData> ReadSaveText(const std::string& text, std::string* error = nullptr);
+
+/// `coins` held within 0 and PrefData::kMaxToken, where a sum of coins lands.
+int SaturateToken(long long coins);
+/// The coin count `coins` plus `amount`, held within 0 and PrefData::kMaxToken. Any two ints can
+/// be given: the sum is taken in 64 bits.
+int AddTokens(int coins, long long amount);
+
+/// Brings the numbers of a record just read into the ranges the game keeps them in (the coins
+/// within 0 and PrefData::kMaxToken), with one warning for each value it changed. The save text
+/// itself is read as written; this is for a record about to be played.
+void NormaliseRecord(PrefData& data);
 
 /// A float as the save text writes it: "0.8", "1.0", "1.234567e-05".
 std::string FormatSaveFloat(float value);

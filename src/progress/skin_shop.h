@@ -8,9 +8,13 @@
 
 #include "platform/render/sprite.h"
 #include "progress/catalogue_codec.h"
+#include "progress/save_record.h"
 #include "progress/singleton.h"
 
 namespace vellaby {
+
+/// The most skins a catalogue may list.
+inline constexpr int kMaxSkins = 1000;
 
 struct SkinItem {
   int price = 0;          // coins
@@ -23,6 +27,9 @@ struct SkinItem {
     f("lockedHud", lockedHud);
     f("unlockedHud", unlockedHud);
     f("name", name);
+    f.Check(price >= 0 && price <= PrefData::kMaxToken, "price",
+            "must be from 0 to " + std::to_string(PrefData::kMaxToken) + " coins, not " +
+                std::to_string(price));
   }
 };
 
@@ -31,7 +38,7 @@ struct SkinItem {
 template <>
 struct FieldCodec<std::vector<SkinItem>> : CatalogueCodec<SkinItem> {
   static void Read(const Json& j, std::vector<SkinItem>& v, Fields& f) {
-    ReadList(j, v, f, "skins", "skins");
+    ReadList(j, v, f, "skins", "skins", kMaxSkins);
   }
 };
 
@@ -45,8 +52,13 @@ class SkinShop : public Singleton<SkinShop> {
   /// Makes the save entries and saves, once the player data has been loaded.
   void Start() override;
 
-  /// Adds the missing skin entries in order (skin 0 owned), leaving those there. Does not save.
+  /// Adds the missing skin entries in order (skin 0 owned), leaving those there, and brings the
+  /// equipped skin into the catalogue (CurSkinId). Does not save.
   void MakeEntries();
+  /// The equipped skin's index. A record's curSkinId that names no skin of the catalogue is read
+  /// as the nearest one, and the record set to it with one warning. Without skins, the record's
+  /// value as it is.
+  int CurSkinId() const;
   /// Whether the record holds skin `index` as owned.
   static bool IsOwned(int index);
   static std::string SkinId(int index) { return std::to_string(index); }

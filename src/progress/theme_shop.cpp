@@ -1,6 +1,8 @@
 #include "progress/theme_shop.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "platform/core/log.h"
 #include "progress/game_constants.h"
@@ -13,8 +15,21 @@ void ThemeShop::Start() {
   GameData::MakeEntriesWhenReady(*this, [this] { MakeEntries(); });
 }
 
+int ThemeShop::CurThemId() const {
+  int& id = GameData::Ins()->prefData.curThemId;
+  if (items.empty()) return id;
+  const int nearest = std::clamp(id, 0, static_cast<int>(items.size()) - 1);
+  if (nearest != id) {
+    Log::Warning("the save record's current theme {} is not a theme of the catalogue (0 to {}); "
+                 "theme {} is current",
+                 id, items.size() - 1, nearest);
+    id = nearest;
+  }
+  return id;
+}
+
 const ThemeShopItem* ThemeShop::CurrentTheme() const {
-  int t = GameData::Ins()->prefData.curThemId;
+  int t = CurThemId();
   return t >= 0 && t < static_cast<int>(items.size()) ? &items[static_cast<size_t>(t)] : nullptr;
 }
 
@@ -29,20 +44,47 @@ int ThemeShop::LevelScene(int theme, int level, int maxLevel) {
 
 Json ThemeShop::DumpMember() {
   if (!HasInstance()) return nullptr;
-  return {{"curLevel", Ins()->CurLevel()}, {"curThemId", GameData::Ins()->prefData.curThemId}};
+  return {{"curLevel", Ins()->CurLevel()}, {"curThemId", Ins()->CurThemId()}};
 }
 
 int ThemeShop::CurLevelScene() const {
   const ThemeShopItem* theme = CurrentTheme();
-  return LevelScene(GameData::Ins()->prefData.curThemId, m_curLevel, theme ? theme->maxLevel : 0);
+  return LevelScene(CurThemId(), m_curLevel, theme ? theme->maxLevel : 0);
 }
 
 void ThemeShop::MakeEntries() {
   GameData* data = GameData::Ins();
+  CurThemId();
+  auto& themes = data->prefData.themeData;
+  auto& levels = data->prefData.levelData;
+  // The same steps as UpdateItemPref and UpdateLevelPref, with each id found through a table
+  // rather than a search of the list: a catalogue of many levels stays linear.
+  std::unordered_map<std::string, size_t> themeAt, levelAt;
+  themeAt.reserve(themes.size() + items.size());
+  for (size_t i = 0; i < themes.size(); ++i) themeAt.emplace(themes[i].id, i);
+  levelAt.reserve(levels.size());
+  for (size_t i = 0; i < levels.size(); ++i) levelAt.emplace(levels[i].id, i);
+
   for (size_t t = 0; t < items.size(); ++t) {
-    int theme = static_cast<int>(t);
-    GameData::UpdateItemPref(data->prefData.themeData, ThemeId(theme), theme == 0);
-    for (int l = 0; l < items[t].maxLevel; ++l) data->UpdateLevelPref(LevelId(l, theme), l == 0, 0);
+    const int theme = static_cast<int>(t);
+    std::string id = ThemeId(theme);
+    if (auto it = themeAt.find(id); it == themeAt.end()) {
+      themeAt.emplace(id, themes.size());
+      themes.emplace_back(std::move(id), theme == 0);
+    } else if (BaseItemPref& e = themes[it->second]; e.unlocked == 0) {
+      e.unlocked = theme == 0 ? 1 : 0;
+    }
+    for (int l = 0; l < items[t].maxLevel; ++l) {
+      std::string lid = LevelId(l, theme);
+      if (auto it = levelAt.find(lid); it == levelAt.end()) {
+        levelAt.emplace(lid, levels.size());
+        levels.emplace_back(std::move(lid), l == 0, 0);
+      } else {
+        LevelPref& e = levels[it->second];
+        if (e.unlocked == 0) e.unlocked = l == 0 ? 1 : 0;
+        e.stars = std::max(e.stars, 0);
+      }
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "progress/catalogue_codec.h"
+#include "progress/catalogue_limits.h"
 #include "progress/singleton.h"
 
 namespace vellaby {
@@ -25,6 +26,10 @@ struct ThemeShopItem {
     f("flag", flag);
     f("price", price);
     f("maxLevel", maxLevel);
+    f.Check(price >= 0, "price", "must not be negative (the stars that unlock the theme)");
+    f.Check(maxLevel >= 0 && maxLevel <= kMaxLevelsPerTheme, "maxLevel",
+            "must be from 0 to " + std::to_string(kMaxLevelsPerTheme) + " levels, not " +
+                std::to_string(maxLevel));
   }
 };
 
@@ -33,7 +38,7 @@ struct ThemeShopItem {
 template <>
 struct FieldCodec<std::vector<ThemeShopItem>> : CatalogueCodec<ThemeShopItem> {
   static void Read(const Json& j, std::vector<ThemeShopItem>& v, Fields& f) {
-    ReadList(j, v, f, "themes", "items");
+    ReadList(j, v, f, "themes", "items", kMaxThemes);
   }
 };
 
@@ -52,9 +57,14 @@ class ThemeShop : public Singleton<ThemeShop> {
   int CurLevel() const { return m_curLevel; }
   /// Keeps `value` when it is a level of the current theme, else 0.
   void SetCurLevel(int value);
+  /// The current theme's index. A record's curThemId that names no theme of the catalogue is
+  /// read as the nearest one (below 0 the first, past the end the last): the record is set to
+  /// it, with one warning. Without themes the record's value, as it is.
+  int CurThemId() const;
 
-  /// The first-frame pass: adds the missing theme and level entries, theme by theme, keeping
-  /// the state and stars of those there. Does not save.
+  /// The first-frame pass: brings the current theme into the catalogue (CurThemId), and adds
+  /// the missing theme and level entries, theme by theme, keeping the state and stars of those
+  /// there. Looks each id up once in a table of the record's entries. Does not save.
   void MakeEntries();
   /// Unlocks theme `theme` once the player's stars reach its price, and saves when it does.
   /// True when the theme is unlocked.

@@ -1,6 +1,7 @@
 #include "progress/time_actions.h"
 
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <ctime>
 
@@ -10,6 +11,19 @@
 #include "progress/game_data.h"
 
 namespace vellaby {
+
+bool IsSensibleTime(double seconds) {
+  return std::isfinite(seconds) && seconds >= 0 && seconds < kLastSensibleTime;
+}
+
+long long WholeSecondsWithin(double seconds, long long least, long long most) {
+  if (std::isnan(seconds)) return least;
+  const double cut = std::trunc(seconds);
+  // Compared as doubles: converting a double beyond the range of long long is undefined.
+  if (cut <= static_cast<double>(least)) return least;
+  if (cut >= static_cast<double>(most)) return most;
+  return static_cast<long long>(cut);
+}
 
 std::optional<double> TimeActions::ClockStart() { return CurrentSlot<FixedLocalClock>().start; }
 
@@ -42,18 +56,24 @@ std::string TimeActions::StampText(double time) {
   return ec == std::errc() ? std::string(buf, end) : std::to_string(time);
 }
 
-double TimeActions::GetActionTime(const std::string& name) {
+std::optional<double> TimeActions::ReadStamp(const std::string& name) {
   const TimeActionPref* pref = GameData::Ins()->GetAction(name);
-  if (!pref) return 0;
+  if (!pref) return std::nullopt;
   double v = 0;
   const std::string& s = pref->value;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size()) {
     Log::Warning("timed action {}: the stamp '{}' is not a number; taken as none", name, s);
-    return 0;
+    return std::nullopt;
+  }
+  if (!IsSensibleTime(v)) {
+    Log::Warning("timed action {}: the stamp '{}' is not a sensible time; taken as none", name, s);
+    return std::nullopt;
   }
   return v;
 }
+
+double TimeActions::GetActionTime(const std::string& name) { return ReadStamp(name).value_or(0); }
 
 double TimeActions::GetActionDeltaTime(const std::string& name) {
   const double stamp = GetActionTime(name);
@@ -61,9 +81,12 @@ double TimeActions::GetActionDeltaTime(const std::string& name) {
 }
 
 bool TimeActions::IsActionAvailable(const std::string& name, int time, bool availableFirstTime) {
-  if (GameData::Ins()->GetAction(name)) {
-    const double elapsed = GetCurrentTime() - GetActionTime(name);
-    return static_cast<long long>(elapsed) >= time;  // cut toward zero, as whole seconds
+  // A stamp that does not read as a time counts as none, and the next stamp writes over it.
+  if (const std::optional<double> stamp = ReadStamp(name)) {
+    // Cut toward zero, as whole seconds; compared as doubles, so that no clock reading can
+    // overflow the count (a reading that is not a number makes nothing available).
+    const double elapsed = std::trunc(GetCurrentTime() - *stamp);
+    return elapsed >= static_cast<double>(time);
   }
   if (availableFirstTime) return true;
   SetActionTime(name);

@@ -11,6 +11,17 @@
 
 namespace vellaby {
 
+/// Whether `seconds` (since 1970 on the local clock) can be a time a game was played at: a
+/// finite number from 0 up to the end of year 9999. A stamp that is not is read as no stamp.
+bool IsSensibleTime(double seconds);
+
+/// The last moment IsSensibleTime accepts: 10000-01-01 00:00, in seconds since 1970.
+inline constexpr double kLastSensibleTime = 253402300800.0;
+
+/// `seconds` cut to a whole number toward zero and held within [least, most]; a value that is
+/// not a number gives `least`. For turning clock arithmetic into counts without overflow.
+long long WholeSecondsWithin(double seconds, long long least, long long most);
+
 class TimeActions {
  public:
   /// Seconds from 1970-01-01 00:00 to now, both on the local clock, with the fraction.
@@ -23,12 +34,14 @@ class TimeActions {
   static void ClearClockStart();
   static std::optional<double> ClockStart();
 
-  /// The stamp of `name`, or 0 when there is none (or it does not read as a number).
+  /// The stamp of `name`, or 0 when there is none (or it does not read as a sensible time:
+  /// not a number, infinite, before 1970 or past year 9999).
   static double GetActionTime(const std::string& name);
   /// 0 without a stamp; otherwise now minus the stamp.
   static double GetActionDeltaTime(const std::string& name);
-  /// With a stamp: whether the whole seconds since it (cut toward zero) reach `time`. Without:
-  /// `availableFirstTime`, and when that is false the action is stamped now (and saved).
+  /// With a stamp: whether the whole seconds since it (cut toward zero) reach `time`. Without
+  /// (or with one that is not a sensible time, which counts as never run): `availableFirstTime`,
+  /// and when that is false the action is stamped now (and saved).
   static bool IsActionAvailable(const std::string& name, int time, bool availableFirstTime);
   /// Stamps `name` with the current time and saves the record.
   static void SetActionTime(const std::string& name);
@@ -36,6 +49,10 @@ class TimeActions {
 
   /// The text a stamp is stored as: the shortest decimal that reads back as the same double.
   static std::string StampText(double time);
+
+ private:
+  /// The stamp of `name`; nothing when there is none or it is not a sensible time.
+  static std::optional<double> ReadStamp(const std::string& name);
 };
 
 /// A fixed clock of one engine (SetClockStart): the local time it read at `anchor` seconds of

@@ -64,9 +64,9 @@ void Dialog::Hide() {
 void Dialog::OnDialogCompleteClosed() { onDialogCompleteClosed.Remove(m_completeClosedId); }
 
 void Dialog::Update() {
-  if (!enableEscape || !isShowing || !Input::GetKeyDown(KeyCode::Escape)) return;
-  DialogDB* db = DialogDB::Ins();
-  if (db->ClaimBackKey()) db->CloseCurrent();
+  if (!isShowing) return;
+  OnShowingFrame();
+  if (isShowing && Input::GetKeyDown(KeyCode::Escape)) DialogDB::Ins()->HandleBackKey();
 }
 
 void Dialog::DoClose() {

@@ -6,6 +6,10 @@
 //                      showing -> hidden (another dialog stacked over it) -> opening again
 //
 // Content binds buttons to its messages: "Close" closes the dialog.
+//
+// The back key belongs to the dialog on top: it closes the manager's current dialog when that one
+// is showing and allows it (`enableEscape`), whichever dialog notices the press; one press closes
+// one dialog and is used up, so a screen under the dialogs never sees it.
 
 #include "platform/core/component.h"
 #include "platform/ui/text.h"
@@ -31,7 +35,7 @@ class Dialog : public Component {
   Multicast<> onDialogCompleteClosed{"dialog notification handler"};
   /// Stamped by DialogDB::GetDialog.
   DialogType dialogType = DialogType::YesNo;
-  /// Whether the back key closes the manager's current dialog while this one is showing.
+  /// Whether the back key closes this dialog while it is the manager's current one.
   bool enableEscape = true;
   /// From the end of the in-animation (or from Show without one) until Close or Hide.
   bool isShowing = false;
@@ -48,12 +52,16 @@ class Dialog : public Component {
   /// The close has finished; subclasses put what follows a close here and call the base.
   virtual void OnDialogCompleteClosed();
 
-  /// The back key; subclasses do not override it.
+  /// The back key; subclasses do not override it (keys of their own go in OnShowingFrame).
   void Update() final;
   /// Raises onDialogCompleteClosed and destroys the object (at the end of the frame).
   void DoClose();
   bool IsShowing() const { return isShowing; }
   DialogAnim* Anim() const;
+
+ protected:
+  /// Each frame while the dialog is showing, before the back key: a dialog's own keys.
+  virtual void OnShowingFrame() {}
 
  private:
   Ref<DialogAnim> m_anim;

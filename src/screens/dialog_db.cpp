@@ -4,8 +4,30 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 
 namespace vellaby {
+namespace {
+
+// Dialogs draw in the order their canvases came on; a dialog pushed over others goes to the front,
+// also over one that came back within the same show (REPLACE_CURRENT brings the dialog below back
+// after the new one was made from its template).
+void BringToFront(Dialog& dialog) {
+  auto* canvas = dialog.gameObject()->GetComponent<Canvas>();
+  if (!canvas || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) return;
+  Engine& engine = Engine::Current();
+  Renderer& renderer = engine.Service<Renderer>();
+  renderer.Unregister(canvas);
+  renderer.Register(canvas);
+  EventSystem& events = engine.Service<EventSystem>();
+  events.RemoveCanvas(canvas);
+  events.AddCanvas(canvas);
+}
+
+}  // namespace
 
 DialogDB::DialogDB() {
   // Content's buttons: {"message": "Show", "arg": 4} opens the pause dialog.
@@ -75,6 +97,7 @@ void DialogDB::Show(Dialog* dialog, ShowType option) {
   });
   dialogs.emplace_back(dialog);
   dialog->Show();
+  BringToFront(*dialog);
   onDialogsOpened.Invoke();
 }
 
@@ -88,7 +111,14 @@ bool DialogDB::ClaimBackKey() {
   const uint64_t frame = Time::frameCount();
   if (frame == m_backKeyFrame) return false;
   m_backKeyFrame = frame;
+  Input::Current().UseKey(KeyCode::Escape);
   return true;
+}
+
+void DialogDB::HandleBackKey() {
+  if (!ClaimBackKey()) return;
+  Dialog* cur = current.Get();
+  if (cur && cur->isShowing && cur->enableEscape) cur->Close();
 }
 
 void DialogDB::CloseCurrent() {

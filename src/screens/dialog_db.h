@@ -63,9 +63,14 @@ class DialogDB : public Singleton<DialogDB> {
   /// and the types of every dialog that is showing.
   static Json StateJson();
 
-  /// Whether the back key pressed this frame is still unclaimed; the first caller claims it. One
-  /// press closes one dialog, even when the one below shows again within the same frame.
+  /// Whether the back key pressed this frame is still unclaimed; the first caller claims it and
+  /// uses the press up, so no later reader sees it. One press closes one dialog, even when the
+  /// one below shows again within the same frame.
   bool ClaimBackKey();
+  /// The back key, noticed by a showing dialog: claims it and closes the current dialog if that
+  /// one is showing and lets the back key close it. A dialog that does not (a level's result)
+  /// stays, and so does one still animating in.
+  void HandleBackKey();
 
  private:
   uint64_t m_backKeyFrame = UINT64_MAX;

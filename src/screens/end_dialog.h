@@ -3,6 +3,9 @@
 // the coins the stars earn, start with every star hidden, and do their own first-show part (the
 // stars' animation, the sound, the interstitial) only once: a show that brings the dialog back
 // from under a stacked one only animates it in again.
+//
+// The back key does not close them: a finished level keeps its result on screen until the
+// player leaves it through one of its buttons (next, replay, the lists, home).
 
 #include <vector>
 
@@ -15,6 +18,8 @@ class EndDialog : public Dialog {
   VELLABY_COMPONENT(EndDialog)
 
  public:
+  EndDialog() { enableEscape = false; }
+
   Ref<Text> levelText;
   Ref<Text> coinsText;
   std::vector<Ref<GameObject>> stars;

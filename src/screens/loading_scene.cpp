@@ -57,8 +57,11 @@ void LoadingScene::Update() {
     }
     // Nothing past this scene may touch the record before the start-up has loaded it.
     GameData* data = GameData::Ins();
-    if (async && async->isDone() && data->isDataReady) {
+    // Asked once: a scene that cannot load says so once (the scene manager's failure handlers
+    // decide what follows), never a line a frame from a boot that waits for ever.
+    if (!m_targetRequested && async && async->isDone() && async->succeeded() && data->isDataReady) {
       data->isLoadingSceneDone = true;
+      m_targetRequested = true;
       scenes.LoadScene(TargetScene(Engine::Current()), LoadSceneMode::Single);
     }
     return;

@@ -10,12 +10,37 @@
 #include "platform/storage/pref_store.h"
 #include "screens/locale.h"
 #include "screens/localize_base.h"
+#include "services/house_ad_view.h"
 
 namespace vellaby {
 
 std::string Localized(const std::string& key, const std::string& fallback) {
   std::string s;
   return LocalizeBase::LookUp(key, s) ? s : fallback;
+}
+
+std::string LocalizedFormat(const std::string& key, const std::string& fallback, const std::string& arg) {
+  std::string s = Localized(key, fallback);
+  if (size_t at = s.find("{0}"); at != std::string::npos) s.replace(at, 3, arg);
+  return s;
+}
+
+std::string NameKey(const std::string& kind, const std::string& name) { return kind + "_" + name; }
+
+std::string LocalizedName(const std::string& kind, const std::string& name) {
+  return Localized(NameKey(kind, name), name);
+}
+
+void InstallTextDoors() {
+  HouseAdView::InstallTexts([](const std::string& key, const std::string& fallback) {
+    // A card before any label (a screen without one) applies the player's language as the
+    // first label would.
+    if (!Locale::CurrentLanguageHasBeenSet()) {
+      Locale::Table().applied = true;
+      LocalizeBase::SetCurrentLanguage(Locale::PlayerLanguage());
+    }
+    return Localized(key, fallback);
+  });
 }
 
 Json LocaleDumpMember() {

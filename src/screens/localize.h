@@ -33,6 +33,14 @@ class Localize : public LocalizeBase {
 /// The current table's text for `key` (line breaks made), or `fallback` when it has none: for
 /// labels that code fills.
 std::string Localized(const std::string& key, const std::string& fallback);
+/// Localized with "{0}" in the text replaced by `arg`: "{0} joins you!".
+std::string LocalizedFormat(const std::string& key, const std::string& fallback, const std::string& arg);
+/// The text key of a catalogue name ("theme_Dusk Forest", "skin_Fern") and its text, which is the
+/// name itself where a table has none.
+std::string NameKey(const std::string& kind, const std::string& name);
+std::string LocalizedName(const std::string& kind, const std::string& name);
+/// Lets the folders below the dialogs (the house-ad card) read the tables.
+void InstallTextDoors();
 
 /// The "locale" member of the state dump.
 Json LocaleDumpMember();

@@ -1,13 +1,6 @@
 #include "screens/manual_book_dialog.h"
 
 #include "level/game_manager.h"
-#include "platform/core/engine.h"
-#include "platform/core/game_object.h"
-#include "platform/core/log.h"
-#include "platform/core/scene_manager.h"
-#include "platform/core/timer.h"
-#include "platform/ui/grid_layout_group.h"
-#include "screens/dialog_db.h"
 
 namespace vellaby {
 
@@ -19,22 +12,15 @@ void SetLevelState(GameManager::GameState s) {
 
 }  // namespace
 
+// The manual holds the level in Pause from the moment it shows, also when a topic book stacked
+// over it closes and brings it back (the book sets Playing before it does so).
 void ManualBookDialog::Show() {
-  m_closing = false;
   Dialog::Show();
-  if (!DialogDB::HasInstance()) return;
-  // On the long-lived manager, so the step outlives a manual hidden under a book; it pauses only
-  // while this manual is still the open one, so a manual closed within the delay leaves the
-  // level playing.
-  Timer::Schedule(DialogDB::Ins(), 0.1f, [self = Ref<ManualBookDialog>(this)] {
-    if (!self || self->m_closing || !self->gameObject()->activeInHierarchy()) return;
-    SetLevelState(GameManager::GameState::Pause);
-  });
+  SetLevelState(GameManager::GameState::Pause);
 }
 
 void ManualBookDialog::Close() {
   if (!isShowing) return;
-  m_closing = true;
   SetLevelState(GameManager::GameState::Playing);
   Dialog::Close();
 }

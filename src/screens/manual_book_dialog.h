@@ -1,4 +1,6 @@
 #pragma once
+// ManualBookDialog: the archer's manual, a page of topic buttons laid out by content; each opens
+// its topic book over the manual. In a level it keeps the level paused while it is open.
 
 #include "screens/dialog.h"
 
@@ -9,9 +11,6 @@ class ManualBookDialog : public Dialog {
  public:
   void Show() override;
   void Close() override;
-
- private:
-  bool m_closing = false;
 };
 
 }  // namespace vellaby

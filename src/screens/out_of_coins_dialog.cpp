@@ -17,6 +17,7 @@ void OutOfCoinsDialog::GetFreeCoins() {
   MediationAds* ads = MediationAds::Find();
   if (!ads) {
     Log::Warning("free coins: no advertising controller in this run");
+    MediationAds::TellPlayer(AdNotice::kUnavailable);
     return;
   }
   ads->type = RewardType::Coins;

@@ -1,7 +1,8 @@
 #pragma once
 // OutOfCoinsDialog: shown when the coins do not cover a purchase. It pauses the game behind it
 // and offers coins for watching a rewarded advertisement (the payout and its pop-up come from
-// the advertising controller). Content binds the free-coins button to "GetFreeCoins".
+// the advertising controller, which also tells the player when no video can play). Content binds
+// the free-coins button to "GetFreeCoins".
 
 #include "screens/dialog.h"
 

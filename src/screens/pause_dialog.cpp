@@ -1,6 +1,7 @@
 #include "screens/pause_dialog.h"
 
 #include "audio/audio_controller.h"
+#include "platform/input/input.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
 #include "screens/end_dialog_steps.h"
@@ -30,16 +31,30 @@ void PauseDialog::Show() {
 }
 
 void PauseDialog::Close() {
+  if (!isShowing) return;
   Dialog::Close();
-  // Even when the dialog is still opening and the close is ignored, the game must not stay
-  // frozen behind the scene change that follows.
+  RunAgainAndSave();
+}
+
+void PauseDialog::Leave() {
+  if (isShowing) Close();
+  else RunAgainAndSave();
+}
+
+void PauseDialog::RunAgainAndSave() {
   Time::SetTimeScale(1);
   GameData::Ins()->SaveData();
 }
 
-void PauseDialog::Hide() {
-  Dialog::Hide();
-  Time::SetTimeScale(1);
+void PauseDialog::OnShowingFrame() {
+  InputState& in = Input::Current();
+  for (KeyCode k : {KeyCode::P, KeyCode::Pause})
+    if (in.GetKeyDown(k)) {
+      // Used up, so the level does not take the same press to pause again.
+      in.UseKey(k);
+      Resume();
+      return;
+    }
 }
 
 void PauseDialog::OnMusicChange(float value) { AudioController::Ins()->SetPlayerMusicVolume(value); }
@@ -49,12 +64,12 @@ void PauseDialog::OnSoundChange(float value) { AudioController::Ins()->SetPlayer
 void PauseDialog::Resume() { Close(); }
 
 void PauseDialog::Replay() {
-  Close();
+  Leave();
   EndDialogSteps::LoadScene(EndDialogSteps::ActiveSceneIndex(), false);
 }
 
 void PauseDialog::BackHome() {
-  Close();
+  Leave();
   EndDialogSteps::LoadScene(GameConstants::MAIN_MENU_SCENE, true);
 }
 

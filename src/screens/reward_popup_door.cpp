@@ -3,6 +3,8 @@
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
 #include "screens/dialog_db.h"
+#include "screens/localize.h"
+#include "screens/toast.h"
 #include "services/mediation_ads.h"
 
 namespace vellaby {
@@ -26,8 +28,20 @@ bool ShowReward(const std::string& message, RewardPopupShow show) {
   return true;
 }
 
+constexpr float kNoticeSeconds = 2.5f;
+
+// What the advertising controller tells the player, on the toast strip in the player's language.
+void ShowNotice(const std::string& key) {
+  const std::string text = Localized(key, key);
+  if (Toast* toast = Toast::Find()) toast->ShowMessage(text, kNoticeSeconds);
+  else Log::Info("toast: {}", text);
+}
+
 }  // namespace
 
-void InstallRewardPopupDoor() { MediationAds::InstallRewardPopup(ShowReward); }
+void InstallRewardPopupDoor() {
+  MediationAds::InstallRewardPopup(ShowReward);
+  MediationAds::InstallNotice(ShowNotice);
+}
 
 }  // namespace vellaby

@@ -1,9 +1,11 @@
 #pragma once
-// The dialogs' side of the rewarded-ad pop-up door (services/mediation_ads.h).
+// The dialogs' side of the advertising controller's doors (services/mediation_ads.h): the
+// rewarded-ad pop-up, and the toast that tells the player why a video cannot play.
 
 namespace vellaby {
 
-/// Lets a rewarded-ad payout show the dialog registered for rewards, when content has one.
+/// Lets a rewarded-ad payout show the dialog registered for rewards, when content has one, and the
+/// controller's notices show on the toast strip.
 void InstallRewardPopupDoor();
 
 }  // namespace vellaby

@@ -8,6 +8,7 @@
 #include "progress/config_controller.h"
 #include "progress/game_data.h"
 #include "progress/prefs.h"
+#include "screens/localize.h"
 #include "screens/localize_base.h"
 #include "services/cloud_data_manager.h"
 #include "services/firebase_controller.h"
@@ -52,7 +53,8 @@ void SettingDialog::Show() {
     if (std::find(m_filteredCodes.begin(), m_filteredCodes.end(), code) != m_filteredCodes.end())
       continue;
     m_filteredCodes.push_back(code);
-    names.emplace_back(LanguageName(l));
+    // Each language by its own name ("Deutsch"), whatever the language in force.
+    names.push_back(LocalizedName("lang", std::string(LanguageName(l))));
   }
   // Shown again over the same dialog (after a stacked one), the list is built afresh, not doubled.
   languagesDropdown->ClearOptions();
@@ -116,10 +118,14 @@ Json SettingDialog::DumpState() const {
   Json out = Json::object();
   out["music"] = musicSlider ? musicSlider->value() : 0.0f;
   out["sound"] = soundSlider ? soundSlider->value() : 0.0f;
-  Json opts = Json::array();
+  // "options" names the languages as the tables do; "optionTexts" is what the list shows, each
+  // language in its own words.
+  Json opts = Json::array(), shown = Json::array();
+  for (int code : m_filteredCodes) opts.push_back(std::string(LanguageName(static_cast<SystemLanguage>(code))));
   if (languagesDropdown)
-    for (auto& o : languagesDropdown->options) opts.push_back(o.text);
+    for (auto& o : languagesDropdown->options) shown.push_back(o.text);
   out["options"] = opts;
+  out["optionTexts"] = shown;
   out["selected"] = languagesDropdown ? languagesDropdown->value() : -1;
   out["trail"] = Prefs::IsShotTrailOn();
   out["backupButton"] = backupButton && backupButton->activeSelf() ? "visible" : "hidden";

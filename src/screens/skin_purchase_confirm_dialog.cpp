@@ -35,10 +35,10 @@ void SkinPurchaseConfirmDialog::Purchase() {
   if (m_id < 0 || m_id >= static_cast<int>(skins.size())) return;
   const SkinItem skin = skins[static_cast<size_t>(m_id)];
   GameData* data = GameData::Ins();
-  if (data->prefData.token < skin.price) return;
+  if (skin.price < 0 || !data->IsEnoughToken(skin.price)) return;
   DialogDB* db = DialogDB::Ins();
   db->dialogs.clear();
-  data->prefData.token -= skin.price;
+  data->SpendToken(skin.price);
   GameData::UpdateItemPref(data->prefData.skinData, SkinShop::SkinId(m_id), true);
   data->prefData.curSkinId = m_id;
   data->SaveData();

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "progress/game_data.h"
 #include "screens/dialog_db.h"
+#include "screens/localize.h"
 #include "screens/skin_purchase_confirm_dialog.h"
 
 namespace vellaby {
@@ -32,9 +33,12 @@ void SkinShopDialog::Show() {
   m_shownCoins = data->prefData.token;
   if (Text* t = coinCountingText.Get()) t->SetText(std::to_string(m_shownCoins));
   const int n = static_cast<int>(m_skins.size());
-  m_curIdx = n > 0 ? std::clamp(data->prefData.curSkinId, 0, n - 1) : 0;
-  m_idxTracking = m_curIdx;
-  m_stepTracking = 0;
+  if (!m_shown || m_curIdx >= n) {
+    m_curIdx = n > 0 ? std::clamp(data->prefData.curSkinId, 0, n - 1) : 0;
+    m_idxTracking = m_curIdx;
+    m_stepTracking = 0;
+  }
+  m_shown = true;
   Draw();
 }
 
@@ -81,7 +85,7 @@ void SkinShopDialog::Draw() {
   if (GameObject* o = OwnedText.Get()) o->SetActive(owned);
   if (!owned)
     if (Text* t = priceText.Get()) t->SetText(std::to_string(selected.price));
-  if (Text* t = nameText.Get()) t->SetText(selected.name);
+  if (Text* t = nameText.Get()) t->SetText(LocalizedName("skin", selected.name));
 }
 
 void SkinShopDialog::UnlockSkin() {
@@ -90,7 +94,9 @@ void SkinShopDialog::UnlockSkin() {
   try {
     DialogDB* db = DialogDB::Ins();
     if (GameData::Ins()->prefData.token < m_skins[static_cast<size_t>(m_curIdx)].price) {
-      db->Show(DialogType::OutOfResource, ShowType::REPLACE_CURRENT);
+      // Over the shop, which comes back on the same archer when the player has watched a video
+      // for coins or closed the dialog.
+      db->Show(DialogType::OutOfResource, ShowType::STACK);
       return;
     }
     Dialog* d = db->GetDialog(DialogType::SkinPurchaseConfirm);

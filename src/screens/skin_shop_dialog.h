@@ -2,7 +2,8 @@
 // SkinShopDialog: the archer skins in a carousel of three pictures (previous, selected, next).
 // The shop opens on the equipped skin; browsing onto an owned skin equips it at once, browsing
 // onto one not owned shows its price and its buy button. Buying asks for confirmation over the
-// shop, or, without the coins, replaces the shop with the out-of-coins dialog.
+// shop, or, without the coins, opens the out-of-coins dialog over it; the shop shows again on the
+// same archer when the dialog over it goes.
 //
 // Content binds the arrows to "Next" and "Prev", the buy button to "UnlockSkin".
 
@@ -53,6 +54,8 @@ class SkinShopDialog : public Dialog {
   void Move(int step);
   void Draw();
   int m_shownCoins = 0;
+  /// Shown before: a show that brings the shop back keeps the archer the player browsed to.
+  bool m_shown = false;
 };
 
 }  // namespace vellaby

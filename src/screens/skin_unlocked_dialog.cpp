@@ -2,6 +2,7 @@
 
 #include "audio/audio_controller.h"
 #include "platform/core/timer.h"
+#include "screens/localize.h"
 
 namespace vellaby {
 
@@ -13,7 +14,8 @@ void SkinUnlockedDialog::Describe(Fields& f) {
 void SkinUnlockedDialog::UpdateUI(const SkinItem& skin) {
   m_skin = skin;
   if (Image* img = skinHud.Get()) img->sprite = skin.unlockedHud;
-  if (Text* t = message.Get(); t && !skin.name.empty()) t->SetText(skin.name + " joins you!");
+  if (Text* t = message.Get(); t && !skin.name.empty()) 
+    t->SetText(LocalizedFormat("unlocked_joins", "{0} joins you!", LocalizedName("skin", skin.name)));
 }
 
 void SkinUnlockedDialog::Show() {

@@ -110,7 +110,7 @@ void SnapScrollRect::Update() {
   if (!lerp && !m_dragging && !m_flickPending && Scrollable() && std::fabs(pos - target) > 1e-3f)
     lerp = true;
   if (!lerp) return;
-  const float t = std::clamp(scroll->elasticity * static_cast<float>(speed) * Time::deltaTime(), 0.0f, 1.0f);
+  const float t = std::clamp(scroll->elasticity * static_cast<float>(speed) * Time::unscaledDeltaTime(), 0.0f, 1.0f);
   pos += (target - pos) * t;
   SetPosition(pos);
   // The view rounds its position to what the content can show, so "equal" is within a hair. Pages
@@ -166,7 +166,7 @@ void SnapScrollRect::UpdateIndicator() {
 
 void SnapScrollRect::OnBeginDrag(PointerEventData&) {
   m_dragging = true;
-  beginDragTimer = static_cast<float>(Time::time());
+  beginDragTimer = static_cast<float>(Time::unscaledTime());
 }
 
 void SnapScrollRect::OnDrag(PointerEventData&) { lerp = false; }
@@ -174,7 +174,7 @@ void SnapScrollRect::OnDrag(PointerEventData&) { lerp = false; }
 void SnapScrollRect::OnEndDrag(PointerEventData&) {
   m_dragging = false;
   if (!CanMove()) return;
-  if (static_cast<float>(Time::time()) - beginDragTimer > kSlowDragSeconds) {
+  if (static_cast<float>(Time::unscaledTime()) - beginDragTimer > kSlowDragSeconds) {
     float pos;
     if (Position(pos)) index = FindNearest_SlowSwipe(pos, points);
     MoveToPage(index);
@@ -182,9 +182,12 @@ void SnapScrollRect::OnEndDrag(PointerEventData&) {
   }
   direction = scroll && scroll->velocity().x > 0 ? -1 : 1;
   m_flickPending = true;
-  Timer::Schedule(this, kFlickSettleSeconds, [self = Ref<SnapScrollRect>(this)] {
-    if (self) self->SettleFlick();
-  });
+  Timer::Schedule(
+      this, kFlickSettleSeconds,
+      [self = Ref<SnapScrollRect>(this)] {
+        if (self) self->SettleFlick();
+      },
+      {}, /*unscaleTime=*/true);
 }
 
 void SnapScrollRect::SettleFlick() {

@@ -4,6 +4,8 @@
 // flick goes one page in its direction once it has moved more than a fifth of a page, judged
 // 0.1 s after the release (the content may still be moving). The glide towards the chosen page
 // runs every frame at elasticity x speed x frame time; the indicators need to be set for either.
+// It all runs on real time, as dialogs do: the manual's pages turn while the pause dialog under it
+// holds the game still.
 //
 // ScrollViewContent: a click on its rectangle goes to the page under the pointer.
 

@@ -1,12 +1,15 @@
 #include "screens/timed_gift.h"
 
+#include <cmath>
+
 #include "platform/core/content_error.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "progress/game_data.h"
 #include "progress/number_text.h"
+#include "progress/time_actions.h"
 #include "screens/dialog_db.h"
-#include "screens/english_text.h"
+#include "screens/localize_base.h"
 #include "screens/popup_dialog.h"
 #include "screens/scene_utils.h"
 #include "screens/tween_utils.h"
@@ -41,8 +44,12 @@ void TimedGift::UpdateAction() {
   }
   if (GameObject* t = timer.Get()) t->SetActive(true);
   if (TimerText* t = timerText.Get()) {
-    t->SetTime(static_cast<float>(
-        static_cast<long long>(repeatRateSeconds - SceneUtils::GetActionDeltaTime(actionName))));
+    // Whole seconds left, cut toward zero. The clock is read without correction, so the wait
+    // may run past the period (a clock moved back), but never below none, nor past what a
+    // countdown can show; a reading that is not a number shows the whole period.
+    const double left = repeatRateSeconds - SceneUtils::GetActionDeltaTime(actionName);
+    t->SetTime(static_cast<float>(WholeSecondsWithin(std::isnan(left) ? repeatRateSeconds : left, 0,
+                                                     kLongestCountdown)));
     t->Run();
   }
   if (m_scaleBlink != 0) {
@@ -53,7 +60,8 @@ void TimedGift::UpdateAction() {
 }
 
 std::string TimedGift::RewardMessage(int bonus) {
-  return "x" + FormatN0(bonus) + " " + EnglishText("medal_txt");
+  // Every table holds "medal_txt", the word for what the gift pays ("Coins", "Münzen"...).
+  return "x" + FormatN0(bonus) + " " + LocalizeBase::GetLocalizedString("medal_txt");
 }
 
 void TimedGift::PayReward() {
@@ -65,7 +73,7 @@ void TimedGift::PayReward() {
     Log::Error("{}", e.what());
   }
   GameData* data = GameData::Ins();
-  data->prefData.token += Bonus();
+  data->AddToken(Bonus());
   data->SaveData();
   if (dialog) {
     if (auto* popup = dialog->gameObject()->GetComponent<PopupDialog>())

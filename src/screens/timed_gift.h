@@ -20,6 +20,10 @@ class TimedGift : public RepeatingAction {
   void Start() override;
   void UpdateAction() override;
 
+  /// The most seconds a countdown is set to (about 194 days): the most its float holds to the
+  /// second. A longer wait (a clock moved far back) still lasts as long; only its display stops.
+  static constexpr long long kLongestCountdown = 1LL << 24;
+
   /// The coins of one payout.
   virtual int Bonus() const = 0;
   /// The icon that pulses.

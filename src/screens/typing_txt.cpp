@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "screens/localize.h"
+
 namespace vellaby {
 namespace {
 
@@ -29,6 +31,7 @@ std::string LineBreaks(std::string s) {
 void TypingTxt::Describe(Fields& f) {
   f("contentTxt", contentTxt);
   f("content", content);
+  f("contentKey", contentKey);
   f("animTime", animTime);
   f("loop", loop);
   f("auto", auto_);
@@ -36,6 +39,7 @@ void TypingTxt::Describe(Fields& f) {
 }
 
 void TypingTxt::Start() {
+  if (!contentKey.empty()) content = Localized(contentKey, content);
   if (auto_) StartRoutine(TypingAnim());
 }
 

@@ -16,6 +16,8 @@ class TypingTxt : public Component {
  public:
   Ref<Text> contentTxt;
   std::string content;
+  /// A text key: where the table in force holds it, its text is what is typed.
+  std::string contentKey;
   /// Real seconds to wait after each character.
   float animTime = 0.1f;
   bool loop = false;

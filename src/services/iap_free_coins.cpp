@@ -18,7 +18,10 @@ void IAPFreeCoins::GetCoins() {
   // Counted on every press, whether or not an ad then shows.
   AnalyticsEvents::Current().TrackEvent(AdjustToken::shop_credit_videoads_conversion);
   MediationAds* ads = MediationAds::Find();
-  if (!ads) return;
+  if (!ads) {
+    MediationAds::TellPlayer(AdNotice::kUnavailable);
+    return;
+  }
   ads->type = RewardType::IAP_free_coins;
   ads->ShowRewardedAd();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // IAPFreeCoins: the free-coins button. Each press is reported as a conversion and asks for a
-// rewarded ad that pays the fixed free-coins amount.
+// rewarded ad that pays the fixed free-coins amount; when there is none to show, the player is
+// told why.
 
 #include "platform/core/component.h"
 #include "platform/ui/text.h"

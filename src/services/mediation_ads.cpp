@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/core/engine_slot.h"
 #include "platform/core/log.h"
 #include "platform/online/analytics_events.h"
@@ -14,10 +16,15 @@
 namespace vellaby {
 
 namespace {
-// The dialogs' door for the reward pop-up, one per engine.
+// The dialogs' doors for the reward pop-up and for telling the player something, one per engine.
 struct RewardPopupDoor {
   MediationAds::RewardPopup show;
 };
+struct NoticeDoor {
+  MediationAds::Notice tell;
+};
+// The provider that serves nothing: asking it again would only fail again.
+bool ProviderServesNothing() { return AdMediation::Current().Name() == "none"; }
 // Wins and losses space the interstitials out.
 void CountLevelResult(LevelResult result) {
   MediationAds* ads = MediationAds::Find();
@@ -72,12 +79,64 @@ void MediationAds::OnDestroy() {
 }
 
 template <class T>
-void MediationAds::Register(T& ad) {
-  ad.OnAdLoaded.Add([this] { AdLoaded(); });
-  ad.OnAdFailedToLoad.Add([this](const AdError& e) { AdFailedToLoad(e); });
+void MediationAds::Register(T& ad, Kind kind) {
+  ad.OnAdLoaded.Add([this, kind] {
+    ReloadOf(kind).failures = 0;
+    AdLoaded();
+  });
+  ad.OnAdFailedToLoad.Add([this, kind](const AdError& e) {
+    AdFailedToLoad(e);
+    LoadFailed(kind);
+  });
   ad.OnAdShown.Add([this] { AdShown(); });
-  ad.OnAdFailedToShow.Add([this](const AdError& e) { AdFailedToShow(e); });
-  ad.OnAdClosed.Add([this] { AdClosed(); });
+  ad.OnAdFailedToShow.Add([this, kind](const AdError& e) {
+    AdFailedToShow(e);
+    ShowFailed(kind);
+  });
+  ad.OnAdClosed.Add([this, kind] {
+    AdClosed();
+    Closed(kind);
+  });
+}
+
+AdObject* MediationAds::Ad(Kind kind) const {
+  if (kind == Kind::Interstitial) return interstitialAd.get();
+  return rewardedAd.get();
+}
+
+float MediationAds::RetryDelay(int failures) {
+  float delay = kFirstRetrySeconds;
+  for (int i = 1; i < failures && delay < kMaxRetrySeconds; ++i) delay *= 2;
+  return std::min(delay, kMaxRetrySeconds);
+}
+
+void MediationAds::LoadFailed(Kind kind) {
+  Reload& r = ReloadOf(kind);
+  ++r.failures;
+  if (r.pending || ProviderServesNothing()) return;
+  const float delay = RetryDelay(r.failures);
+  r.pending = true;
+  r.at = Time::unscaledTime() + delay;
+  StartRoutine(ReloadLater(kind, delay));
+}
+
+Routine MediationAds::ReloadLater(Kind kind, float seconds) {
+  co_await WaitRealSeconds(seconds);
+  ReloadOf(kind).pending = false;
+  // Someone (a button, a closed ad) may have asked for it meanwhile.
+  if (AdObject* ad = Ad(kind); ad && ad->AdState() == AdLoadState::Unloaded) ad->Load();
+}
+
+void MediationAds::ShowFailed(Kind kind) {
+  // The player pressed for a video and none came: say so rather than nothing.
+  if (kind == Kind::Rewarded) TellPlayer(AdNotice::kNotReady);
+}
+
+void MediationAds::Closed(Kind kind) {
+  if (kind != Kind::Rewarded || !m_pendingPopup) return;
+  PendingPopup popup = std::move(*m_pendingPopup);
+  m_pendingPopup.reset();
+  ShowPopup(popup);
 }
 
 // The routine keeps no locals across its waits: each answer lives in the component, and the
@@ -102,24 +161,21 @@ Routine MediationAds::StartUp() {
 
   startup = "loading interstitial";
   interstitialAd = AdMediation::Current().CreateInterstitial(interstitialAdUnitId);
-  Register(*interstitialAd);
+  Register(*interstitialAd, Kind::Interstitial);
   answer_ = std::make_shared<Answer>();
   interstitialAd->Load([a = answer_](bool ok) { *a = Answer{true, ok, ""}; });
   co_await WaitUntil([this] { return answer_->done; });
-  // A failed first load ends start-up here: the rewarded ad is never made.
-  if (!answer_->ok) {
-    startup = "stopped: the first interstitial did not load";
-    co_return;
-  }
+  // A first load that did not fill is asked for again later (LoadFailed); the rewarded ad is
+  // made all the same, or the run would have no video at all.
 
   startup = "loading rewarded";
   rewardedAd = AdMediation::Current().CreateRewarded(rewardedAdUnitId);
-  Register(*rewardedAd);
+  Register(*rewardedAd, Kind::Rewarded);
   rewardedAd->OnUserRewarded.Add([this] { UserRewarded(); });
   answer_ = std::make_shared<Answer>();
   rewardedAd->Load([a = answer_](bool ok) { *a = Answer{true, ok, ""}; });
   co_await WaitUntil([this] { return answer_->done; });
-  startup = answer_->ok ? "ready" : "stopped: the first rewarded ad did not load";
+  startup = "ready";
 }
 
 void MediationAds::ShowInterAds(bool win) {
@@ -135,8 +191,20 @@ void MediationAds::ShowInterAds(bool win) {
   interstitialAd->Show();
 }
 
-void MediationAds::ShowRewardedAd() {
-  if (rewardedAd && rewardedAd->AdState() == AdLoadState::Loaded) rewardedAd->Show();
+bool MediationAds::ShowRewardedAd() {
+  if (rewardedAd && rewardedAd->AdState() == AdLoadState::Loaded) {
+    rewardedAd->Show();
+    return true;
+  }
+  // An ad service that serves nothing, or a start-up that never got as far as the video.
+  if (ProviderServesNothing() || (!rewardedAd && startup.rfind("stopped", 0) == 0)) {
+    TellPlayer(AdNotice::kUnavailable);
+    return false;
+  }
+  TellPlayer(AdNotice::kNotReady);
+  // The player wants one now: ask at once rather than wait out the back-off.
+  if (rewardedAd && rewardedAd->AdState() == AdLoadState::Unloaded) rewardedAd->Load();
+  return false;
 }
 
 void MediationAds::AdLoaded() { Log::Info("Ad loaded."); }
@@ -177,11 +245,21 @@ void MediationAds::UserRewarded() {
       return;
   }
   GameData* data = GameData::Ins();
-  data->prefData.token += amount;
+  data->AddToken(amount);
   data->SaveData();
+  PendingPopup popup{std::to_string(amount), show};
+  // Shown once the video has left the screen: a pop-up under the card would close itself unseen.
+  if (rewardedAd && rewardedAd->AdState() == AdLoadState::Showing) {
+    m_pendingPopup = std::move(popup);
+    return;
+  }
+  ShowPopup(popup);
+}
+
+void MediationAds::ShowPopup(const PendingPopup& popup) {
   auto& door = CurrentSlot<RewardPopupDoor>().show;
   if (!door) return;
-  door(std::to_string(amount), show);
+  door(popup.message, popup.show);
 }
 
 void MediationAds::ImpressionEvent(const ImpressionEventArgs& impression) {
@@ -198,6 +276,20 @@ void MediationAds::ImpressionEvent(const ImpressionEventArgs& impression) {
 
 void MediationAds::InstallRewardPopup(RewardPopup popup) { CurrentSlot<RewardPopupDoor>().show = std::move(popup); }
 
+void MediationAds::InstallNotice(Notice notice) { CurrentSlot<NoticeDoor>().tell = std::move(notice); }
+
+void MediationAds::TellPlayer(const std::string& key) {
+  if (MediationAds* m = Find()) m->lastNotice = key;
+  if (auto& door = CurrentSlot<NoticeDoor>().tell) door(key);
+  else Log::Info("ads: the player would be told \"{}\"", key);
+}
+
+Json MediationAds::ReloadJson(Kind kind) const {
+  const Reload& r = kind == Kind::Interstitial ? m_interReload : m_rewardReload;
+  return Json{{"failures", r.failures},
+              {"retryInSeconds", r.pending ? Json(std::max(0.0, r.at - Time::unscaledTime())) : Json(nullptr)}};
+}
+
 Json MediationAds::DumpMember() {
   MediationAds* m = Find();
   if (!m) return nullptr;
@@ -212,6 +304,10 @@ Json MediationAds::DumpMember() {
               {"type", static_cast<int>(m->type)},
               {"lastError", m->lastError},
               {"interstitialAttempts", m->interstitialAttempts},
+              {"lastNotice", m->lastNotice},
+              {"interstitialReload", m->ReloadJson(Kind::Interstitial)},
+              {"rewardedReload", m->ReloadJson(Kind::Rewarded)},
+              {"popupWaiting", m->m_pendingPopup.has_value()},
               {"startup", m->startup},
               {"provider", AdMediation::Current().Name()},
               {"interstitial", state(m->interstitialAd)},

@@ -7,10 +7,18 @@
 // The ad service is whatever provider the app installed (platform/online/ad_mediation.h); its
 // events arrive on the frame thread. The reward pop-up belongs to the dialogs, which sit above
 // this folder: they install a door (InstallRewardPopup); without one the coins are paid and
-// saved and no pop-up shows.
+// saved and no pop-up shows. The pop-up waits until the rewarded ad has left the screen, so the
+// player sees it over the screen the video was asked for from.
+//
+// A load that fails is asked for again after a wait that doubles with each failure in a row, from
+// kFirstRetrySeconds up to kMaxRetrySeconds (real time, so a paused game still retries); a load
+// that fills starts the count again. A button that asks for a video that is not there says why
+// through the notice door (InstallNotice), which the dialogs fill with a toast in the player's
+// language, and asks for the ad again at once.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -45,6 +53,14 @@ struct AdsSettings {
 /// How the reward pop-up goes over the dialog already open.
 enum class RewardPopupShow { ReplaceCurrent, Stack };
 
+/// The text keys of what the player is told when a video cannot play.
+struct AdNotice {
+  /// The video is still loading, or is being asked for again.
+  static constexpr const char* kNotReady = "video_not_ready";
+  /// This run has no videos at all (no ad service, or one that serves none).
+  static constexpr const char* kUnavailable = "video_unavailable";
+};
+
 class MediationAds : public Component {
   VELLABY_COMPONENT(MediationAds)
 
@@ -78,7 +94,8 @@ class MediationAds : public Component {
   /// The interstitial decision after a finished level: true after a win, false after a loss.
   void ShowInterAds(bool win);
   /// Shows the rewarded ad if one is loaded; set `type` first. Pays only on user rewarded.
-  void ShowRewardedAd();
+  /// Otherwise tells the player why and, when the ad is not loading, asks for it now; false then.
+  bool ShowRewardedAd();
 
   // The service's events; public so that a provider's test can drive them.
   void AdLoaded();
@@ -93,6 +110,17 @@ class MediationAds : public Component {
   /// registered for rewards. Installed once by the dialog side; null removes it.
   using RewardPopup = std::function<bool(const std::string& message, RewardPopupShow show)>;
   static void InstallRewardPopup(RewardPopup popup);
+  /// The dialogs' door for telling the player something, by text key (an AdNotice); null removes it.
+  using Notice = std::function<void(const std::string& key)>;
+  static void InstallNotice(Notice notice);
+  /// Tells the player `key` through the notice door, or logs it without one.
+  static void TellPlayer(const std::string& key);
+
+  /// The first wait before a failed load is asked for again, and the longest.
+  static constexpr float kFirstRetrySeconds = 2.0f;
+  static constexpr float kMaxRetrySeconds = 60.0f;
+  /// The wait before asking again after `failures` failed loads in a row (1 or more).
+  static float RetryDelay(int failures);
 
   /// The "ads" member of the state dump: counters, type and each ad object's load state; null
   /// without a controller.
@@ -105,12 +133,39 @@ class MediationAds : public Component {
   int interstitialAttempts = 0;
   /// Why the last load or show failed, as the service said.
   std::string lastError;
+  /// The key of the last thing the player was told, for tests and the dump.
+  std::string lastNotice;
 
  private:
+  enum class Kind { Interstitial, Rewarded };
+  /// The reload plan of one ad object.
+  struct Reload {
+    int failures = 0;
+    bool pending = false;
+    /// Real time when the pending reload starts.
+    double at = 0;
+  };
+  /// A payout's pop-up held until the rewarded ad has closed.
+  struct PendingPopup {
+    std::string message;
+    RewardPopupShow show = RewardPopupShow::ReplaceCurrent;
+  };
+
   Routine StartUp();
+  Routine ReloadLater(Kind kind, float seconds);
   void MakeSingleton();
   template <class T>
-  void Register(T& ad);
+  void Register(T& ad, Kind kind);
+  AdObject* Ad(Kind kind) const;
+  Reload& ReloadOf(Kind kind) { return kind == Kind::Interstitial ? m_interReload : m_rewardReload; }
+  void LoadFailed(Kind kind);
+  void ShowFailed(Kind kind);
+  void Closed(Kind kind);
+  void ShowPopup(const PendingPopup& popup);
+  Json ReloadJson(Kind kind) const;
+
+  Reload m_interReload, m_rewardReload;
+  std::optional<PendingPopup> m_pendingPopup;
   struct Answer {
     bool done = false;
     bool ok = false;

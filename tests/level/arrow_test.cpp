@@ -27,8 +27,8 @@ class ArrowTest : public LevelTest {
       "components": [{"type": "HangingCharacter"}],
       "children": [{"name": "rope", "children": [)" + segs + R"(]}]})";
   }
-  static std::string ArrowAt(float x, float y = 0) {
-    return R"({"id": "arrow", "name": "Arrow", "tag": "Arrow", "position": [)" + std::to_string(x) +
+  static std::string ArrowAt(float x, float y = 0, const std::string& id = "arrow") {
+    return R"({"id": ")" + id + R"(", "name": "Arrow", "tag": "Arrow", "position": [)" + std::to_string(x) +
            ", " + std::to_string(y) + R"(], "components": [
       {"type": "Rigidbody2D", "mass": 0.7, "collisionDetection": "Continuous"},
       {"type": "BoxCollider2D", "size": [0.66, 0.06], "offset": [-0.21, 0]},
@@ -140,6 +140,37 @@ TEST_F(ArrowTest, AHitOnABodyDamagesItsCharacter) {
   EXPECT_EQ(girl->CurLife(), 2);
   EXPECT_EQ(Plays("Hit"), 1);
   EXPECT_EQ(Plays("ObstacleHit"), 0);
+}
+
+TEST_F(ArrowTest, ALongSessionKeepsOnlyTheNewestStuckArrows) {
+  // More shots into a wall than the scene keeps: each one past the bound takes the oldest with it.
+  const int shots = static_cast<int>(Arrow::kMaxStuckArrows) + 8;
+  std::string objects = R"({"name": "Wall", "static": true, "position": [1, 0],
+       "components": [{"type": "BoxCollider2D", "size": [0.5, 100]}]})";
+  for (int i = 0; i < shots; ++i)
+    objects += "," + ArrowAt(-2, static_cast<float>(i) - 20.0f, "arrow" + std::to_string(i));
+  Load(objects);
+  StartLevel(1);
+  gm->m_curArrow = 1000;
+  std::vector<Ref<GameObject>> fired;
+  for (Arrow* a : FindObjectsOfType<Arrow>(true)) fired.emplace_back(a->gameObject());
+  ASSERT_EQ(static_cast<int>(fired.size()), shots);
+  for (int i = 0; i < shots; ++i) {
+    SendMessage(fired[static_cast<size_t>(i)].Get(), "Fire", 900.0f);
+    Frame();
+    EXPECT_EQ(Arrow::DumpState()["flying"], 1);
+    RunFor(0.3);
+    ASSERT_TRUE(fired[static_cast<size_t>(i)]) << "shot " << i << " stuck and stays";
+    EXPECT_FALSE(fired[static_cast<size_t>(i)]->GetComponent<Arrow>()->isFiring) << "shot " << i;
+  }
+  for (int i = 0; i < shots; ++i)
+    EXPECT_EQ(static_cast<bool>(fired[static_cast<size_t>(i)]), i >= shots - static_cast<int>(Arrow::kMaxStuckArrows))
+        << "shot " << i;
+  const Json dump = Arrow::DumpState();
+  EXPECT_EQ(dump["live"], Arrow::kMaxStuckArrows);
+  EXPECT_EQ(dump["stuck"], Arrow::kMaxStuckArrows);
+  EXPECT_EQ(dump["flying"], 0);
+  EXPECT_EQ(gm->state, GameManager::GameState::Playing) << "spent arrows leaving changes nothing in play";
 }
 
 }  // namespace

@@ -147,12 +147,98 @@ TEST_F(LevelTest, ALevelSceneOfAnyThemePlaysAndRecordsAsItsOwnThemesLevel) {
       const LevelPref& now = data->prefData.levelData[i];
       SCOPED_TRACE(now.id);
       EXPECT_EQ(now.stars, now.id == id ? 3 : was.stars) << "filed under its own theme and level";
-      EXPECT_EQ(now.unlocked, c.unlocks && now.id == c.unlocks ? 1 : was.unlocked);
+      EXPECT_EQ(now.unlocked, (c.unlocks && now.id == c.unlocks) || now.id == id ? 1 : was.unlocked)
+          << "the level won is open, and the one after it in its theme";
     }
     Destroy(vics[0]->gameObject());
     Destroy(gm->gameObject());
     Frame();
   }
+}
+
+TEST_F(LevelTest, AWinsCoinsSaturateAtTheMaximum) {
+  constexpr int kMax = PrefData::kMaxToken;
+  struct Case {
+    int token, coinsPerStar, expected;
+  } cases[] = {{kMax - 20, 10, kMax}, {kMax, 10, kMax}, {0, 2147483647, kMax}, {kMax, 2147483647, kMax},
+               {100, -2147483647 - 1, 0}};
+  for (auto c : cases) {
+    data->prefData.token = c.token;
+    config->config.coinsPerStar = c.coinsPerStar;
+    StartLevel(1);
+    gm->m_curTime = 20;  // three stars
+    gm->CheckLevelPass();
+    EXPECT_EQ(data->prefData.token, c.expected) << c.token << " + 3 x " << c.coinsPerStar;
+    Destroy(gm->gameObject());
+    Destroy(vics[0]->gameObject());
+    vics.clear();
+    Frame();
+  }
+}
+
+TEST_F(LevelTest, StarsCountCharactersAtTheLevelsOwnFullLife) {
+  // Two characters, both untouched, with half the time used: three stars whatever the full
+  // life is; with one hurt, two.
+  for (int life : {1, 3, 5}) {
+    GameSetting s = Setting();
+    s.victimLife = life;
+    StartLevel(2, s);
+    gm->m_curTime = 15;
+    EXPECT_EQ(vics[0]->CurLife(), life);
+    EXPECT_EQ(gm->GetStar(), 3) << "full life " << life;
+    vics[1]->m_curLife = life - 1;
+    EXPECT_EQ(gm->GetStar(), 2) << "full life " << life;
+    for (auto* v : vics) Destroy(v->gameObject());
+    Destroy(gm->gameObject());
+    vics.clear();
+    Frame();
+  }
+}
+
+TEST_F(LevelTest, ACurrentThemeOutsideTheCatalogueIsReadAsTheNearestTheme) {
+  // Two themes of three levels; the win is of level 1 of the nearest theme.
+  struct Case {
+    int stored, theme;
+  } cases[] = {{2, 1}, {3, 1}, {99999, 1}, {2147483647, 1}, {-1, 0}, {-2147483647 - 1, 0}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.stored);
+    data->LoadData({});
+    shop->MakeEntries();
+    data->prefData.curThemId = c.stored;
+    const int warnings = log.Count("is not a theme of the catalogue");
+    shop->SetCurLevel(1);
+    EXPECT_EQ(shop->CurLevel(), 1) << "a level of the nearest theme, not level 0";
+    EXPECT_EQ(data->prefData.curThemId, c.theme);
+    data->prefData.token = 0;
+    StartLevel(1);
+    gm->m_curTime = 20;
+    gm->CheckLevelPass();
+    EXPECT_EQ(Level(1, c.theme)->stars, 3);
+    EXPECT_EQ(Level(2, c.theme)->unlocked, 1);
+    EXPECT_EQ(Level(0, c.theme)->stars, 0) << "nothing is filed under level 0";
+    EXPECT_EQ(log.Count("is not a theme of the catalogue") - warnings, 1) << "one warning";
+    Destroy(gm->gameObject());
+    Destroy(vics[0]->gameObject());
+    vics.clear();
+    Frame();
+  }
+}
+
+TEST_F(LevelTest, WinningALockedLevelOpensIt) {
+  // Straight from the command line into level 2 of theme 0, still locked.
+  ASSERT_EQ(Level(2, 0)->unlocked, 0);
+  vics = {Spawn("Girl")->AddComponent<HangingCharacter>()};
+  gm = Spawn("GameManager")->AddComponent<GameManager>();
+  gm->data = Setting();
+  LevelState::PlayLevelScene(GameConstants::GAME_PLAY_SCENE + 2);
+  Frame();
+  gm->m_curTime = 20;
+  gm->CheckLevelPass();
+  EXPECT_EQ(Level(2, 0)->unlocked, 1);
+  EXPECT_EQ(Level(2, 0)->stars, 3);
+  auto saved = ReadSaveText(Prefs::gameData());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->levelData[2], (LevelPref{"2_0", true, 3})) << "and saved so";
 }
 
 TEST_F(LevelTest, TheLastArrowThatRescuesTheLastCharacterWins) {

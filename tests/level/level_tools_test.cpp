@@ -259,6 +259,118 @@ TEST(LevelDescriptionTest, ACompanionPerchesOnEachArcherAndNeedsTheThemesBird) {
   }
 }
 
+/// A level file written under the temporary folder, in a theme folder beside the meadow's theme.
+std::string WriteLevel(const std::string& name, const std::string& text) {
+  const fs::path dir = fs::temp_directory_path() / ("vellaby-level-bounds-" + std::to_string(getpid())) / "theme_0";
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(kContent) / "levels/theme_0/theme.json", dir / "theme.json",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(dir / name) << text;
+  return (dir / name).string();
+}
+
+TEST(LevelDescriptionTest, EveryCountSizeAndPositionHasABoundTheErrorNames) {
+  const std::string rope = R"({"id": "a", "character": "girl", "anchor": [3, 4], "length": 6})";
+  auto ropes = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      s += (i ? ", " : "") + std::string(R"({"id": "r)") + std::to_string(i) + R"(", "character": "girl", "anchor": [3, 4], "length": 6})";
+    return s;
+  };
+  auto props = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += (i ? ", " : "") + std::string(R"({"template": "prefabs/level/crate.json"})");
+    return s;
+  };
+  struct Case {
+    std::string text;  // the members besides "level" (and "ropes" where a case leaves them out)
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"("theme": 2147483647, "ropes": [)" + rope + "]", R"(the level "theme" 2147483647 is not 0 to 99 (a theme number))"},
+      {R"("theme": -1, "ropes": [)" + rope + "]", R"(the level "theme" -1 is not 0 to 99)"},
+      {R"("theme": 1e12, "ropes": [)" + rope + "]", R"(the level "theme": number)"},
+      {R"("theme": 0, "ropes": [])", "the level has no ropes"},
+      {R"("theme": 0, "ropes": [)" + ropes(17) + "]", R"(the level "ropes" has 17 entries; a level holds at most 16)"},
+      {R"("theme": 0, "archer": [1e39, 0], "ropes": [)" + rope + "]", R"(the level "archer": the number 1e+39 is too large)"},
+      {R"("theme": 0, "archer": [-60, 0], "ropes": [)" + rope + "]", R"(the level "archer" x -60 is outside -50 to 50)"},
+      {R"("theme": 0, "ropes": [{"id": "a", "character": "girl", "anchor": [3, 51], "length": 6}])",
+       R"(ropes[0] (a) "anchor" y 51 is outside -50 to 50)"},
+      {R"("theme": 0, "ropes": [{"id": "a", "character": "girl", "anchor": [3, 4], "length": 41}])",
+       R"(ropes[0] (a) "length" 41 is not 1 to 40 rope pieces)"},
+      {R"("theme": 0, "ropes": [{"id": "a", "character": "../girl", "anchor": [3, 4], "length": 4}])",
+       R"(ropes[0] (a) character "../girl" is not a sprite set name)"},
+      {R"("theme": 0, "ropes": [)" + rope + R"(], "props": [{"template": "prefabs/level/crate.json", "name": ")" +
+           std::string(201, 'x') + R"("}])",
+       R"(props[0] "name" is longer than 200 characters)"},
+      {R"("theme": 0, "ropes": [)" + rope + R"(], "walls": [{"x": 0, "bottom": -4, "height": 61}])",
+       R"(walls[0] (Wall) "height" 61 is not 1 to 60 bricks)"},
+      {R"("theme": 0, "ropes": [)" + rope + R"(], "walls": [{"name": 5, "x": 0, "bottom": -4, "height": 1}])",
+       R"(walls[0] "name" is not a text)"},
+      {R"("theme": 0, "ropes": [)" + rope + R"(], "walls": [{"x": 1e999, "bottom": -4, "height": 1}])",
+       "1:118: the number 1e999 is too large"},
+      {R"("theme": 0, "ropes": [)" + rope + R"(], "platforms": [{"position": [0, 0], "tiles": 31}])",
+       R"(platforms[0] (Platform) "tiles" 31 is not 1 to 30 planks)"},
+      {R"("theme": 0, "ropes": [)" + rope + R"(], "props": [)" + props(65) + "]",
+       R"(the level "props" has 65 entries; a level holds at most 64)"},
+      {R"("theme": 0, "ropes": [)" + rope + R"(], "props": [{"template": "prefabs/level/crate.json", "id": "c", "position": [0, 80]}])",
+       R"(props[0] (c) "position" y 80 is outside -50 to 50)"},
+      {R"("theme": 0, "ropes": [)" + rope + R"(], "props": [{"template": "prefabs/level/crate.json", "scale": ["big"]}])",
+       R"(props[0] "scale" is not a point [x, y] or [x, y, z])"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = WriteLevel("level_0.json", R"({"level": 0, )" + c.text + "}");
+    SCOPED_TRACE(c.error);
+    try {
+      ReadLevelDesc(path);
+      ADD_FAILURE() << "read";
+    } catch (const ContentError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind(path, 0), 0u) << what;
+      EXPECT_NE(what.find(c.error), std::string::npos) << what;
+    }
+  }
+  // The checker reads leniently so that it can name a level without ropes or characters as one of
+  // its problems; the compiler refuses them at once.
+  const std::string empty = WriteLevel("level_1.json", R"({"theme": 0, "level": 1, "ropes": []})");
+  EXPECT_NO_THROW(ReadLevelDesc(empty, false));
+}
+
+TEST(LevelDescriptionTest, TheToolsRefuseALevelPastTheCatalogueOrACharacterWithoutSprites) {
+  PatchedContent content;
+  // Scenes go to a folder of the test's own, should the compiler write one.
+  fs::remove(content.dir / "scenes");
+  fs::create_directories(content.dir / "scenes/levels");
+  const std::string rope = R"({"id": "a", "character": "girl", "anchor": [3.6, 4.3], "length": 8})";
+  struct Case {
+    std::string level;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"({"theme": 2147483647, "level": 0, "ropes": [)" + rope + "]}",
+       R"(the level "theme" 2147483647 is not 0 to 99 (a theme number))"},
+      {R"({"theme": 7, "level": 0, "ropes": [)" + rope + "]}",
+       R"(the level "theme" 7 is not in the theme catalogue (config/themes.json holds themes 0 to 2))"},
+      {R"({"theme": 0, "level": 0, "ropes": [{"id": "a", "character": "ghost", "anchor": [3.6, 4.3], "length": 8}]})",
+       R"(ropes[0] (a) names the character "ghost", which the theme has no sprites for)"},
+      {R"({"theme": 0, "level": 0, "archer": [1e39, 0], "ropes": [)" + rope + "]}",
+       R"(the level "archer": the number 1e+39 is too large)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const std::string path = WriteLevel("level_0.json", c.level);
+    RunResult made = RunTool(Tool("vellaby-level").string() + " --content " + content.dir.string() + " " + path);
+    EXPECT_EQ(made.code, 1) << made.out;
+    EXPECT_NE(made.out.find(path + ": " + c.error), std::string::npos) << made.out;
+    EXPECT_TRUE(fs::is_empty(content.dir / "scenes/levels")) << "nothing is written";
+    if (c.error.find("sprites") != std::string::npos) continue;  // the checker names that one its own way
+    RunResult checked = RunTool(Tool("vellaby-check-level").string() + " --no-play --content " +
+                                content.dir.string() + " " + path);
+    EXPECT_EQ(checked.code, 1) << checked.out;
+    EXPECT_NE(checked.out.find(path + ": " + c.error), std::string::npos) << checked.out;
+  }
+}
+
 TEST(LevelSolveTest, WinsTheSmallFixtureLevels) {
   const fs::path out = fs::temp_directory_path() / ("vellaby-solve-test-" + std::to_string(getpid()) + ".json");
   for (const char* level : {"solve/one_rope.json", "solve/two_ropes_over_wall.json"}) {

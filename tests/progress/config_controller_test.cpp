@@ -45,6 +45,31 @@ TEST_F(ConfigControllerTest, AbsentOrUnreadableOverridesLeaveTheAsset) {
       << "each unreadable override is named once in the log; an absent one says nothing";
 }
 
+TEST_F(ConfigControllerTest, CountsAndAmountsOutOfRangeAreRefusedByName) {
+  struct Case {
+    const char* text;
+    const char* named;
+  } cases[] = {{R"({"coinsPerStar": 2147483647})", "coinsPerStar"},
+               {R"({"coinsPerStar": -1})", "coinsPerStar"},
+               {R"({"startingCoins": 1000000000})", "startingCoins"},
+               {R"({"iapFreeCoins": -5})", "iapFreeCoins"},
+               {R"({"minAdsCoins": 50, "maxAdsCoins": 20})", "maxAdsCoins"},
+               {R"({"maxAdsCoins": 2147483647})", "maxAdsCoins"},
+               {R"({"adsPerWin": -1})", "adsPerWin"},
+               {R"({"adPeriod": 2147483647})", "adPeriod"}};
+  for (auto c : cases) {
+    PlayerPrefs::SetString("game_config", c.text);
+    const int warnings = log.Count(c.named);
+    ConfigController* conf = Make();
+    EXPECT_EQ(conf->config.coinsPerStar, 10) << c.text << ": the asset stays in force";
+    EXPECT_EQ(log.Count(c.named), warnings + 1) << c.text;
+    Destroy(conf->gameObject());
+    Frame();
+  }
+  PlayerPrefs::SetString("game_config", R"({"coinsPerStar": 999999999, "minAdsCoins": 7, "maxAdsCoins": 7})");
+  EXPECT_EQ(Make()->config.coinsPerStar, 999999999) << "the bounds themselves are allowed";
+}
+
 TEST_F(ConfigControllerTest, AnOverrideReplacesTheWholeRecordAndIsStoredInTheClear) {
   ConfigController* c = Make();
   c->ApplyConfig(R"({"adsPerWin": 4, "languagesSupport": [10, 14], "leaderboardId": "lb", "extra": 1})");

@@ -8,6 +8,7 @@
 #include "progress/pref_cipher.h"
 #include "progress/prefs.h"
 #include "progress_fixture.h"
+#include "support/disk_faults.h"
 
 namespace vellaby::test {
 namespace {
@@ -78,6 +79,53 @@ TEST_F(GameDataTest, TokensAndTheBestScore) {
   data->SetBestScore(10);
   data->SetBestScore(4);
   EXPECT_EQ(data->prefData.highScore, 10);
+}
+
+TEST_F(GameDataTest, CoinsSaturateAtTheMaximumAndNeverGoBelowNone) {
+  constexpr int kMax = PrefData::kMaxToken;
+  constexpr long long kBig = 2147483647LL;
+  GameData* data = MakeGameData();
+  struct Case {
+    int token;
+    long long amount;
+    int expected;
+  } cases[] = {{5, 30, 35},           {kMax - 1, 1, kMax},      {kMax - 1, 2, kMax},
+               {kMax, kBig, kMax},    {kMax, kBig * kBig, kMax}, {0, -1, 0},
+               {10, -kBig * kBig, 0}, {kMax, -kMax, 0},         {2147483647, 28, kMax},
+               {-2147483647 - 1, -1, 0}};
+  for (auto c : cases) {
+    data->prefData.token = c.token;
+    data->AddToken(c.amount);
+    EXPECT_EQ(data->prefData.token, c.expected) << c.token << " + " << c.amount;
+  }
+
+  data->prefData.token = 500;
+  EXPECT_FALSE(data->SpendToken(501));
+  EXPECT_FALSE(data->SpendToken(-2147483647 - 1)) << "a negative price would pay the player";
+  EXPECT_EQ(data->prefData.token, 500);
+  EXPECT_TRUE(data->SpendToken(500));
+  EXPECT_EQ(data->prefData.token, 0);
+}
+
+TEST_F(GameDataTest, ARecordOutsideTheCoinRangeIsReadAsTheNearestCountWithOneWarning) {
+  struct Case {
+    const char* text;
+    int token;
+    bool warns;
+  } cases[] = {{R"({"token": 2147483647})", PrefData::kMaxToken, true},
+               {R"({"token": 1000000000})", PrefData::kMaxToken, true},
+               {R"({"token": -2147483648})", 0, true},
+               {R"({"token": 999999999})", PrefData::kMaxToken, false},
+               {R"({"token": 0})", 0, false}};
+  for (auto c : cases) {
+    GameData* data = MakeGameData();
+    const int warnings = log.Count(LogLevel::Warning);
+    data->LoadData(c.text);
+    EXPECT_EQ(data->prefData.token, c.token) << c.text;
+    EXPECT_EQ(log.Count(LogLevel::Warning) - warnings, c.warns ? 1 : 0) << c.text;
+    Destroy(data->gameObject());
+    Frame();
+  }
 }
 
 TEST_F(GameDataTest, NothingIsSavedBeforeARecordHasBeenLoaded) {
@@ -302,6 +350,147 @@ TEST_F(KeptRecordTest, ASaveIsRefusedOnlyWhereItWouldReplaceStoredProgress) {
       EXPECT_TRUE(log.Contains("was not saved: the record stored under \"game_data\" was not "
                                "loaded in this run"));
     }
+  }
+}
+
+// A cloud that keeps sending a text that is not a save record (and refuses the local one in its
+// place) is asked again at every start: the store must not grow a copy each time.
+TEST_F(KeptRecordTest, KeptCopiesHoldEachTextOnceAndStayBoundedKeepingTheNewestLocalOne) {
+  Prefs::SetIsFirstTime(false);
+  PutRaw("3, 'progress that no longer opens'");
+  auto start = [&](const std::string& cloudText) {
+    GameData* data = Restart();
+    data->AsyncData([cloudText](std::function<void(std::optional<std::string>)> done) { done(cloudText); });
+    for (int i = 0; i < 5 && !data->isDataReady; ++i) Frame();
+    ASSERT_TRUE(data->isDataReady);
+  };
+  auto kept = [&] {
+    std::vector<std::string> keys = store->KeysUnder(GameData::kUnreadableKey);
+    for (auto& k : store->KeysUnder(GameData::kReplacedKey)) keys.push_back(k);
+    return keys;
+  };
+  start("[1,2");
+  const std::vector<std::string> first = kept();
+  ASSERT_EQ(first.size(), 2u) << "the local value and the cloud text";
+  std::string local;
+  for (const auto& k : first)
+    if (k.rfind(std::string(GameData::kUnreadableCloudKey) + "-", 0) != 0) local = k;
+  ASSERT_FALSE(local.empty());
+  EXPECT_EQ(store->GetString(local), "progress that no longer opens");
+  const auto localValue = store->Raw(local);
+
+  for (int i = 0; i < 4; ++i) start("[1,2");
+  EXPECT_EQ(kept(), first) << "the same text is kept once";
+  EXPECT_TRUE(log.Contains("is already kept under"));
+
+  std::string newest;
+  for (int i = 0; i < 2 * GameData::kMaxKeptCopies; ++i) {
+    start("[1,2," + std::to_string(i));
+    EXPECT_LE(kept().size(), static_cast<size_t>(GameData::kMaxKeptCopies));
+  }
+  const auto last = kept();
+  EXPECT_EQ(last.size(), static_cast<size_t>(GameData::kMaxKeptCopies));
+  EXPECT_EQ(store->Raw(local), localValue) << "the newest copy of what was stored here stays";
+  // The newest cloud texts are the ones left, the oldest went first.
+  std::vector<std::string> texts;
+  for (const auto& k : last)
+    if (k != local) texts.push_back(*Opened(k));
+  std::sort(texts.begin(), texts.end());
+  std::vector<std::string> expected;
+  for (int i = GameData::kMaxKeptCopies + 1; i < 2 * GameData::kMaxKeptCopies; ++i)
+    expected.push_back("[1,2," + std::to_string(i));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(texts, expected);
+}
+
+// --- saves the disk does not take ---
+
+/// A store on a disk that the test fills and frees, and the door to the toast strip recorded.
+class FullDiskTest : public ProgressTest {
+ protected:
+  FullDiskTest() : disk(FaultyDisk::Fault::Full, [this] { return full; }), store(PrefStore::Open(TempDir() + "/prefs.db")) {
+    engine.SetPrefs(store.get());
+    GameData::InstallSaveFailedDoor([this](const std::string& key, const std::string& fallback) {
+      if (!toastShows) return false;
+      told.emplace_back(key, fallback);
+      return true;
+    });
+  }
+  ~FullDiskTest() override {
+    engine.world().DestroyAllNow();
+    engine.SetPrefs(nullptr);
+  }
+  std::string Stored() const { return *CPlayerPrefs::TryGetString(PrefConstants::GAME_DATA); }
+
+  bool full = false;
+  FaultyDisk disk;
+  std::unique_ptr<PrefStore> store;
+  bool toastShows = true;
+  std::vector<std::pair<std::string, std::string>> told;
+};
+
+TEST_F(FullDiskTest, AFailedSaveIsKnownKeptInMemoryToldOnceAndWrittenOnceThereIsRoom) {
+  GameData* data = LoadedGameData();
+  ASSERT_TRUE(data->SaveData());
+  const auto before = store->Raw(PrefConstants::GAME_DATA);
+
+  full = true;
+  toastShows = false;  // no strip yet: the player is told at the next failure that can show it
+  data->UpdateLevelPref("1_0", true, 0);
+  EXPECT_FALSE(data->SaveData());
+  EXPECT_TRUE(told.empty());
+  toastShows = true;
+  data->prefData.token = 35;
+  EXPECT_FALSE(data->SaveData());
+  EXPECT_TRUE(data->savePending());
+  EXPECT_EQ(store->Raw(PrefConstants::GAME_DATA), before) << "what was saved before is untouched";
+  EXPECT_EQ(data->lastSaveFailure(), "the disk is full");
+  EXPECT_EQ(log.Count("the player data could not be saved: the disk is full"), 1);
+  RunFor(2 * GameData::kRetrySeconds + 0.5);  // retries that fail too
+  EXPECT_EQ(data->failedSaves(), 4);
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, std::string>>{
+                      {GameData::kDiskFullMessageKey, "Your progress could not be saved: the disk is full"}}))
+      << "told once, however many saves fail";
+  Json dump = GameData::DumpMember();
+  EXPECT_EQ(dump["pending"], true);
+  EXPECT_EQ(dump["lastFailure"], "the disk is full");
+  EXPECT_EQ(dump["failedSaves"], 4);
+  EXPECT_EQ(dump["playerTold"], 1);
+
+  full = false;  // room again: the next retry writes the newest record, with no save asked for
+  RunFor(GameData::kRetrySeconds + 0.5);
+  EXPECT_FALSE(data->savePending());
+  EXPECT_EQ(Stored(), WriteSaveText(data->prefData));
+  EXPECT_TRUE(log.Contains("the player data was saved after 4 failed attempts"));
+  EXPECT_EQ(GameData::DumpMember()["pending"], false);
+
+  full = true;  // a new spell of failures is told again
+  data->prefData.token = 36;  // a record the store has not got, so the write reaches the disk
+  EXPECT_FALSE(data->SaveData());
+  EXPECT_EQ(told.size(), 2u);
+}
+
+// As the game closes, a record still waiting is written once more; where it cannot be, the
+// log says what is lost and the stored record stays as it was.
+TEST_F(FullDiskTest, ARecordStillWaitingIsWrittenAsTheGameCloses) {
+  for (bool roomAtExit : {true, false}) {
+    SCOPED_TRACE(roomAtExit);
+    full = false;
+    store->DeleteAll();
+    GameData* data = LoadedGameData();
+    ASSERT_TRUE(data->SaveData());
+    const std::string before = Stored();
+    full = true;
+    data->prefData.token = roomAtExit ? 35 : 36;
+    EXPECT_FALSE(data->SaveData());
+    const std::string waiting = WriteSaveText(data->prefData);
+    full = !roomAtExit;
+    log.Clear();
+    Destroy(data->gameObject());
+    Frame();
+    full = false;
+    EXPECT_EQ(Stored(), roomAtExit ? waiting : before);
+    EXPECT_EQ(log.Contains("could not be saved as the game closed: the disk is full"), !roomAtExit);
   }
 }
 

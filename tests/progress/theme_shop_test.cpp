@@ -1,6 +1,7 @@
 #include "progress/game_constants.h"
 #include "progress/game_debug.h"
 #include "progress/prefs.h"
+#include "progress/skin_shop.h"
 #include "progress_fixture.h"
 
 namespace vellaby::test {
@@ -64,7 +65,9 @@ TEST_F(ThemeShopTest, CurLevelKeepsOnlyLevelsOfTheCurrentTheme) {
   shop->items[1].maxLevel = 5;
   struct Case {
     int theme, value, stored;
-  } cases[] = {{0, 9, 9}, {0, 10, 0}, {0, 0, 0}, {0, -1, 0}, {1, 4, 4}, {1, 5, 0}, {7, 3, 0}};
+  // A current theme past the catalogue is read as the last one, below it as the first.
+  } cases[] = {{0, 9, 9}, {0, 10, 0}, {0, 0, 0}, {0, -1, 0}, {1, 4, 4}, {1, 5, 0}, {7, 3, 3}, {7, 5, 0},
+               {-1, 9, 9}};
   for (auto c : cases) {
     data->prefData.curThemId = c.theme;
     shop->SetCurLevel(3);  // something else first, so a kept 0 shows
@@ -147,6 +150,60 @@ TEST_F(ThemeShopTest, TheCatalogueIsContent) {
   } catch (const ContentError& e) {
     EXPECT_NE(std::string(e.what()).find("config/game_config.json"), std::string::npos) << e.what();
   }
+}
+
+TEST_F(ThemeShopTest, CataloguesWithCountsBeyondTheirBoundsAreRefusedByName) {
+  auto shop = [](const std::string& items) {
+    return R"({"objects": [{"name": "Shop", "components": [{"type": "ThemeShop", "items": )" + items +
+           "}]}]}";
+  };
+  auto skins = [](const std::string& items) {
+    return R"({"objects": [{"name": "Skins", "components": [{"type": "SkinShop", "skins": )" + items +
+           "}]}]}";
+  };
+  std::string many = "[";
+  for (int i = 0; i <= kMaxThemes; ++i) many += std::string(i ? "," : "") + R"({"maxLevel": 1})";
+  many += "]";
+  struct Case {
+    std::string scene;
+    const char* named;
+  } cases[] = {{shop(R"([{"name": "A", "maxLevel": 1000000}])"), "maxLevel"},
+               {shop(R"([{"name": "A", "maxLevel": -1}])"), "maxLevel"},
+               {shop(R"([{"name": "A", "maxLevel": 3, "price": -1}])"), "price"},
+               {shop(many), "at most 100"},
+               {skins(R"([{"price": -1}])"), "price"},
+               {skins(R"([{"price": 2147483647}])"), "price"}};
+  for (const auto& c : cases) {
+    try {
+      LoadSceneJson(c.scene);
+      ADD_FAILURE() << c.scene.substr(0, 120) << ": must be refused";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+    }
+  }
+  LoadSceneJson(shop(R"([{"name": "A", "maxLevel": 1000}])"));
+  EXPECT_EQ(FindObjectOfType<ThemeShop>()->items[0].maxLevel, kMaxLevelsPerTheme) << "the bound itself";
+}
+
+TEST_F(ThemeShopTest, EntriesOfALargeCatalogueKeepTheirOrderAndFirstEntries) {
+  // The entry pass finds ids through a table: it must still keep the first of a repeated id,
+  // fill the gaps in order, and never lock or lower what is there.
+  GameData* data = LoadedGameData();
+  ThemeShop* shop = MakeThemeShop(2, kMaxLevelsPerTheme);
+  data->prefData.themeData = {{"1", true}, {"1", false}};
+  data->prefData.levelData = {{"5_1", true, 2}, {"5_1", false, 0}, {"0_0", false, -4}};
+  shop->MakeEntries();
+  EXPECT_EQ(data->prefData.themeData,
+            (std::vector<BaseItemPref>{{"1", true}, {"1", false}, {"0", true}}));
+  auto& levels = data->prefData.levelData;
+  ASSERT_EQ(levels.size(), 2u * kMaxLevelsPerTheme + 1);
+  EXPECT_EQ(levels[0], (LevelPref{"5_1", true, 2}));
+  EXPECT_EQ(levels[1], (LevelPref{"5_1", false, 0})) << "a repeat is left alone";
+  EXPECT_EQ(levels[2], (LevelPref{"0_0", true, 0})) << "opened, its stars raised to none";
+  EXPECT_EQ(levels[3].id, "1_0");
+  EXPECT_EQ(levels[2 + kMaxLevelsPerTheme].id, "0_1");
+  EXPECT_EQ(levels[2 + kMaxLevelsPerTheme].unlocked, 1);
+  EXPECT_EQ(levels.back().id, "999_1");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The stamps of timed actions on a clock the test sets, and the repeating action's first run.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "progress/prefs.h"
 #include "progress/repeating_action.h"
 #include "progress/skin_shop.h"
@@ -65,6 +67,55 @@ TEST_F(TimedActionTest, AClockMovedBackMakesTheActionWaitLonger) {
   Advance(-3600);
   EXPECT_LT(TimeActions::GetActionDeltaTime("gift"), 0);
   EXPECT_FALSE(TimeActions::IsActionAvailable("gift", 10, true));
+}
+
+TEST(SensibleTime, OnlyFiniteTimesFrom1970ToYear9999) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double t;
+    bool sensible;
+  } cases[] = {{0, true},      {kT0, true},    {253402300799.0, true}, {253402300800.0, false},
+               {-1, false},    {nan, false},   {inf, false},           {-inf, false},
+               {1e20, false},  {1e300, false}, {-1e300, false}};
+  for (auto c : cases) EXPECT_EQ(IsSensibleTime(c.t), c.sensible) << c.t;
+}
+
+TEST(SensibleTime, WholeSecondsAreCutTowardZeroAndHeldInRange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double seconds;
+    long long expected;
+  } cases[] = {{86399.9, 86399}, {-0.5, 0},        {-1e300, 0}, {1e300, 100000},
+               {nan, 0},         {100000, 100000}, {99999.99, 99999}};
+  for (auto c : cases) EXPECT_EQ(WholeSecondsWithin(c.seconds, 0, 100000), c.expected) << c.seconds;
+}
+
+TEST_F(TimedActionTest, AStampThatIsNoSensibleTimeCountsAsNeverAndIsWrittenOverByTheNext) {
+  for (const char* stamp : {"nan", "inf", "-inf", "1e300", "-1e300", "1e20", "-5"}) {
+    SCOPED_TRACE(stamp);
+    data->UpdateAction("gift", stamp);
+    EXPECT_EQ(TimeActions::GetActionTime("gift"), 0);
+    EXPECT_EQ(TimeActions::GetActionDeltaTime("gift"), 0);
+    EXPECT_TRUE(TimeActions::IsActionAvailable("gift", 86400, true)) << "as if never run";
+    EXPECT_FALSE(TimeActions::IsActionAvailable("gift", 86400, false)) << "stamped now, as if never run";
+    EXPECT_NEAR(TimeActions::GetActionTime("gift"), kT0, 1) << "the stamp is written over";
+    EXPECT_FALSE(TimeActions::IsActionAvailable("gift", 86400, true)) << "and waits its period";
+  }
+}
+
+TEST_F(TimedActionTest, NoClockReadingOverflowsTheElapsedSeconds) {
+  TimeActions::SetActionTime("gift", kT0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double now;
+    bool available;
+  } cases[] = {{nan, false}, {inf, true}, {-inf, false}, {1e300, true}, {-1e300, false}, {kT0 + 100, true}};
+  for (auto c : cases) {
+    TimeActions::SetClockStart(c.now, engine.clock().unscaledTime());
+    EXPECT_EQ(TimeActions::IsActionAvailable("gift", 100, true), c.available) << c.now;
+  }
 }
 
 // The first run, one second after the first frame: the stamp is put where the action becomes

@@ -1,6 +1,6 @@
 // The book dialogs over a manager scene: pages made from the topic's item, the caption following
 // the page, the level paused and played again, a book stacked over the manual and the manual's
-// delayed pause, and the back key.
+// pause, and the back key.
 #include "app/bare_services.h"
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ TEST_F(BookDialogsTest, ABookButtonInTheManualStacksTheBookAndThePauseComesBack)
   level->state = GameManager::GameState::Playing;
   Dialog* manual = db->GetDialog(DialogType::ManualBook);
   db->Show(manual, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
-  EXPECT_EQ(level->state, GameManager::GameState::Playing);  // not yet: 0.1 s later
+  EXPECT_EQ(level->state, GameManager::GameState::Pause) << "the manual pauses as it opens";
   RunFor(0.15);
   EXPECT_EQ(level->state, GameManager::GameState::Pause);
   Settle();
@@ -88,13 +88,13 @@ TEST_F(BookDialogsTest, ABookButtonInTheManualStacksTheBookAndThePauseComesBack)
   EXPECT_FALSE(Active(manual));
   Settle();
   db->current->Close();
-  EXPECT_EQ(level->state, GameManager::GameState::Playing);
-  Settle();
   EXPECT_TRUE(Active(manual));
-  EXPECT_EQ(level->state, GameManager::GameState::Pause);  // the manual's delayed pause again
+  EXPECT_EQ(level->state, GameManager::GameState::Pause) << "the manual, back, pauses again at once";
+  Settle();
+  EXPECT_EQ(level->state, GameManager::GameState::Pause);
 }
 
-TEST_F(BookDialogsTest, AManualClosedWithinItsDelayLeavesTheLevelPlaying) {
+TEST_F(BookDialogsTest, AManualClosedAtOnceLeavesTheLevelPlaying) {
   level->state = GameManager::GameState::Playing;
   auto* manual = db->GetDialog(DialogType::ManualBook);
   manual->gameObject()->GetComponent<DialogAnim>()->inTime = 0;  // showing at once, so the close is taken

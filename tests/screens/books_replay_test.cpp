@@ -85,6 +85,8 @@ TEST_F(BooksReplayTest, TheLanguagePickedInTheSettingsSurvivesARestart) {
   const Json open = Run("--frames 270 " + Script("settings_language.json"), "settings");
   EXPECT_EQ(open["dialogs"]["settings"]["options"],
             (Json{"English", "French", "German", "Spanish", "Portuguese"}));
+  EXPECT_EQ(open["dialogs"]["settings"]["optionTexts"],
+            (Json{"English", "Français", "Deutsch", "Español", "Português"}));
   EXPECT_EQ(open["locale"]["current"], "English");
   const Json picked = Run("--frames 420 " + Script("settings_language.json"), "settings-2");
   EXPECT_EQ(picked["locale"]["current"], "French");

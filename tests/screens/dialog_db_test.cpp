@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/content_error.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/canvas.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "screens/dialog_fixture.h"
@@ -87,6 +89,12 @@ TEST_F(DialogTest, ReplaceCurrentOverAHiddenDialogBringsItBackBelowTheNewOne) {
   EXPECT_EQ(Stack(), (Types{DialogType::Pause, DialogType::YesNo}));
   EXPECT_TRUE(Active(a));
   EXPECT_TRUE(Active(c));
+  // A came back after C was made, and C is still drawn (and takes the pointer) over it.
+  const auto order = engine.Service<Renderer>().DrawOrder();
+  auto at = [&](Dialog* d) {
+    return std::find(order.begin(), order.end(), d->gameObject()->GetComponent<Canvas>()) - order.begin();
+  };
+  EXPECT_GT(at(c), at(a));
   Settle();
   EXPECT_FALSE(b);
   EXPECT_TRUE(a->isShowing);
@@ -131,32 +139,67 @@ TEST_F(DialogTest, OverCurrentLeavesTheOneBelowShowingAndReplaysIt) {
   EXPECT_FLOAT_EQ(PanelScale(a), 1);
 }
 
-TEST_F(DialogTest, BackKeyClosesTheManagersCurrentDialog) {
+// The back key goes to the manager's current dialog, whichever showing dialog notices it, and
+// closes it only when that dialog allows it: a dialog below that allows it cannot close one on
+// top that does not (a level's result under a dialog over it).
+struct BackKeyCase {
+  const char* name;
+  bool belowAllows, topAllows, topCloses;
+};
+
+void PrintTo(const BackKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class BackKeyRule : public DialogTest, public ::testing::WithParamInterface<BackKeyCase> {};
+
+TEST_P(BackKeyRule, TheCurrentDialogClosesOnlyWhenItAllowsIt) {
+  const BackKeyCase& c = GetParam();
   LoadManager();
-  Dialog* a = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  Ref<Dialog> a = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
   Settle();
   Ref<Dialog> b = Open(DialogType::Ok, ShowType::OVER_CURRENT);
   Settle();
-  // A does not handle the key itself, but B (showing) closes whatever is current: itself.
-  a->enableEscape = false;
+  a->enableEscape = c.belowAllows;
+  b->enableEscape = c.topAllows;
   events.clear();
   keys.Press(KeyCode::Escape);
   Frame();
-  EXPECT_FALSE(b->isShowing);
-  EXPECT_EQ(events, (Events{"closed", "opened"}));
-  EXPECT_EQ(db->current.Get(), a);
+  EXPECT_EQ(b->isShowing, !c.topCloses);
+  EXPECT_EQ(db->current.Get(), c.topCloses ? a.Get() : b.Get());
+  EXPECT_EQ(events, c.topCloses ? (Events{"closed", "opened"}) : Events{});
   Settle();
-  EXPECT_FALSE(b);
-  EXPECT_TRUE(a->isShowing);
+  EXPECT_TRUE(a->isShowing) << "one press closes one dialog at most";
+}
 
+INSTANTIATE_TEST_SUITE_P(Cases, BackKeyRule,
+                         ::testing::Values(BackKeyCase{"TopAllowsBelowDoesNot", false, true, true},
+                                           BackKeyCase{"BelowAllowsTopDoesNot", true, false, false},
+                                           BackKeyCase{"NeitherDoes", false, false, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Whether the back key was still there for a screen updated after the dialogs.
+class BackKeyProbe : public Component {
+  VELLABY_COMPONENT(BackKeyProbe)
+ public:
+  bool sawIt = false;
+  void Update() override { sawIt = Input::GetKeyDown(KeyCode::Escape); }
+};
+
+TEST_F(DialogTest, TheBackKeyIsUsedUpByTheDialogsAndLeftAloneWhileTheTopOneOpens) {
+  LoadManager();
+  Ref<Dialog> a = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  Settle();
+  auto* probe = Spawn("Screen")->AddComponent<BackKeyProbe>();
+  Frame();
   keys.Press(KeyCode::Escape);
   Frame();
-  EXPECT_TRUE(a->isShowing) << "no showing dialog handles the key";
-  a->enableEscape = true;
+  EXPECT_FALSE(a->isShowing);
+  EXPECT_FALSE(probe->sawIt) << "the screen under the dialogs does not take the same press";
+
+  Ref<Dialog> b = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
   keys.Press(KeyCode::Escape);
   Frame();
-  EXPECT_FALSE(db->IsShowing());
-  EXPECT_FALSE(overlay->enabled());
+  EXPECT_TRUE(b) << "a dialog still animating in is not closed by the key";
+  EXPECT_EQ(db->current.Get(), b.Get());
 }
 
 // Without animations the dialog below shows again at once, in the same frame as the back key that

@@ -2,9 +2,10 @@
 // set (--now): each step is checked in the state dump of a run cut at that step.
 //
 // The rewarded ad: the out-of-coins dialog's button asks the advertising controller for one. The
-// script waits out a house ad's countdown and taps its close button. Whether a load fills is drawn
-// from the run's seed: seed 3 fills the first interstitial and the first rewarded ad, so the tour
-// always has its ad, and a dump without the rewarded ad is a fault, never a reason to stop early.
+// script waits out a house ad's countdown and taps its close button; the shop is then back with
+// the reward pop-up over it, and the purchase is made there. House ads fill every load, so the
+// tour always has its ad, and a dump without the rewarded ad is a fault, never a reason to stop
+// early.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -56,19 +57,30 @@ TEST_F(EconomyTourTest, GiftShopOutOfCoinsRewardedAdPurchaseAndTheNewArcherInALe
   EXPECT_EQ(d["shop"], Json::parse(R"({"selected": 2, "owned": false, "price": 200, "equipped": 0,
                                        "coins": 180, "slots": [1, 2, null]})"));
 
-  // Too few coins: the out-of-coins dialog replaces the shop and pauses the game.
+  // Too few coins: the out-of-coins dialog goes over the shop and pauses the game.
   d = At(580);
   EXPECT_EQ(d["dialogs"]["current"], "OutOfResource");
-  EXPECT_EQ(d["dialogs"]["stack"], Json::parse(R"(["OutOfResource"])"));
+  EXPECT_EQ(d["dialogs"]["stack"], Json::parse(R"(["SkinShop", "OutOfResource"])"));
   EXPECT_EQ(d["shop"], nullptr);
 
-  // The rewarded ad watched to the end: a payout in the configured range, saved.
+  // The rewarded ad watched to the end: a payout in the configured range, saved, and its pop-up
+  // once the card has gone, over the shop the video was asked for from.
+  d = At(1100);
+  EXPECT_EQ(d["ads"]["houseAd"]["showing"]["rewardEarned"], true);
+  EXPECT_EQ(d["ads"]["popupWaiting"], true) << "not under the card, where it would close unseen";
   d = At(1200);
   ASSERT_TRUE(d["ads"].is_object() && d["ads"].contains("rewarded"))
       << "the state dump lost the rewarded ad, so the payout cannot be checked: " << d["ads"].dump();
   const int paid = d["save"]["token"].get<int>() - (kStart + kGift);
   EXPECT_GE(paid, 20);
   EXPECT_LT(paid, 50) << "minAdsCoins 20 inclusive to maxAdsCoins 50 exclusive";
+  EXPECT_EQ(d["dialogs"]["stack"], Json::parse(R"(["SkinShop", "Reward"])"));
+
+  // The pop-up gone, the shop is back on Dusk with the new coins.
+  d = At(1400);
+  EXPECT_EQ(d["dialogs"]["current"], "SkinShop");
+  EXPECT_EQ(d["shop"]["selected"], 2);
+  EXPECT_EQ(d["shop"]["coins"], kStart + kGift + paid);
 
   // Bought: the coins lowered by the price, Dusk owned and equipped.
   d = At(1620);

@@ -227,3 +227,57 @@ TEST_F(EndDialogTest, TheFirstRunTutorialHoldsTheLevelUntilItIsClosed) {
 
 }  // namespace
 }  // namespace vellaby::test
+
+namespace vellaby::test {
+namespace {
+
+// A finished level keeps its result up until the player leaves through one of its buttons: the
+// back key (a keyboard's Escape, a controller's B) leaves it where it is.
+TEST_F(EndDialogTest, TheBackKeyLeavesTheResultDialogsUp) {
+  StartLevel(1);
+  InputState::Of(engine).SetSource(&pointer);
+  for (DialogType type : {DialogType::Win, DialogType::Gameover}) {
+    SCOPED_TRACE(DialogTypeName(type));
+    db->Show(type, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+    Ref<Dialog> result = db->current;
+    RunFor(1.0);
+    ASSERT_TRUE(result && result->isShowing);
+    pointer.Key(KeyCode::Escape);
+    Frame();
+    RunFor(1.0);
+    EXPECT_TRUE(result && result->isShowing);
+    EXPECT_EQ(db->current.Get(), result.Get());
+    result->Close();  // as its buttons do
+    RunFor(1.0);
+    EXPECT_FALSE(db->IsShowing());
+  }
+}
+
+TEST_F(EndDialogTest, PAndThePauseKeyResumeAndAResumeWhileOpeningKeepsTheGameStill) {
+  StartLevel(1);
+  InputState::Of(engine).SetSource(&pointer);
+  for (KeyCode key : {KeyCode::P, KeyCode::Pause}) {
+    SCOPED_TRACE(std::string(KeyName(key)));
+    db->Show(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+    RunFor(1.0);
+    pointer.Key(key);
+    Frame();
+    EXPECT_FALSE(db->IsShowing());
+    EXPECT_EQ(Time::timeScale(), 1);
+    RunFor(0.5);
+  }
+
+  db->Show(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  auto* pause = Current<PauseDialog>();
+  ASSERT_FALSE(pause->IsShowing()) << "still animating in";
+  SendMessage(pause->gameObject(), "Resume");
+  EXPECT_EQ(Time::timeScale(), 0) << "the dialog stays, and so does the pause";
+  const float clock = gm->m_curTime;
+  RunFor(1.0);
+  EXPECT_EQ(gm->m_curTime, clock);
+  SendMessage(pause->gameObject(), "Resume");
+  EXPECT_EQ(Time::timeScale(), 1);
+}
+
+}  // namespace
+}  // namespace vellaby::test

@@ -93,10 +93,14 @@ TEST_P(SkinBuy, AskingToBuyTheFiveHundredCoinSkin) {
   Settle();
   EXPECT_EQ(CurrentType(), c.opens);
   if (std::string(c.opens) == "OutOfResource") {
-    EXPECT_EQ(db->dialogs.size(), 1u) << "the out-of-coins dialog replaces the shop";
+    EXPECT_EQ(db->dialogs.size(), 2u) << "the out-of-coins dialog goes over the shop";
+    EXPECT_FALSE(d->gameObject()->activeSelf());
     EXPECT_EQ(engine.clock().timeScale(), 0) << "and pauses the game";
     db->current->Close();
     EXPECT_EQ(engine.clock().timeScale(), 1);
+    Settle();
+    EXPECT_EQ(CurrentType(), "SkinShop") << "closing it brings the shop back";
+    EXPECT_EQ(d->m_curIdx, 2) << "on the archer the player was about to buy";
     return;
   }
   EXPECT_FALSE(d->gameObject()->activeSelf()) << "the shop hides beneath the confirmation";

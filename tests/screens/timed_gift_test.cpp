@@ -1,8 +1,11 @@
 // The daily gift and the rate prompt on the real templates and the local clock the test sets.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "economy_fixture.h"
 #include "screens/daily_gift_controller.h"
+#include "screens/locale.h"
 #include "screens/out_of_coins_dialog.h"
 #include "screens/popup_dialog.h"
 #include "screens/timed_gift.h"
@@ -13,6 +16,7 @@ namespace {
 
 class DailyGiftTest : public EconomyTest {
  protected:
+  DailyGiftTest() { Locale::SetCurrentLanguage("English"); }
   DailyGiftController* MakeGift(int inTime = 0) {
     GameObject* timer = Spawn("Timer");
     auto* text = Spawn("Clock", timer)->AddComponent<TimerText>([](TimerText& t) {
@@ -58,6 +62,44 @@ TEST_F(DailyGiftTest, AFreshRecordGetsTheGiftAtOnceAndThenCountsDownADayLessAFra
   EXPECT_EQ(CurrentType(), "none") << "the pop-up closes itself 3 s after it shows";
 }
 
+TEST_F(DailyGiftTest, AGiftWhoseStampIsNoTimeCanBeOpenedAndItsCoinsStopAtTheMaximum) {
+  for (const char* stamp : {"nan", "inf", "1e300", "-1e300", "1e20"}) {
+    SCOPED_TRACE(stamp);
+    data->UpdateAction("daily_gift", stamp);
+    DailyGiftController* gift = MakeGift();
+    RunFor(1.1);
+    EXPECT_TRUE(gift->Pulsing()) << "available, as if never opened";
+    data->prefData.token = PrefData::kMaxToken - 1000;
+    gift->OpenGift();
+    EXPECT_EQ(data->prefData.token, PrefData::kMaxToken);
+    EXPECT_FLOAT_EQ(gift->timerText->timeValue, 86399) << "the stamp was written over";
+    Destroy(gift->gameObject());
+    Settle();
+    RunFor(3.5);
+  }
+}
+
+TEST_F(DailyGiftTest, TheCountdownOfAClockGoneWrongStaysWithinWhatItCanShow) {
+  DailyGiftController* gift = MakeGift();
+  RunFor(1.1);
+  gift->OpenGift();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double now;
+    float shown;
+  } cases[] = {{nan, 86400}, {-1e300, TimedGift::kLongestCountdown}, {1e300, 0},
+               {kT0 - 86400.0 * 365 * 10, TimedGift::kLongestCountdown}};
+  for (auto c : cases) {
+    TimeActions::SetClockStart(c.now, engine.clock().unscaledTime());
+    gift->UpdateAction();
+    if (c.shown == 0) {
+      EXPECT_FALSE(gift->timer->activeSelf()) << c.now << ": available";
+      continue;
+    }
+    EXPECT_FLOAT_EQ(gift->timerText->timeValue, c.shown) << c.now;
+  }
+}
+
 TEST_F(DailyGiftTest, AFinishedCountdownHidesTheTimerButTheIconStaysStillUntilTheNextCheck) {
   DailyGiftController* gift = MakeGift();
   RunFor(1.1);
@@ -81,9 +123,16 @@ TEST_F(DailyGiftTest, WithSixtySecondsToWaitTheGiftCountsDownTheMinuteFirst) {
   EXPECT_EQ(data->prefData.token, 0);
 }
 
-TEST_F(DailyGiftTest, TheRewardMessageGroupsTheThousands) {
+TEST_F(DailyGiftTest, TheRewardMessageGroupsTheThousandsAndNamesTheCoinsInTheTablesLanguage) {
   EXPECT_EQ(TimedGift::RewardMessage(80), "x80 Coins");
   EXPECT_EQ(TimedGift::RewardMessage(1234567), "x1,234,567 Coins");
+  const std::pair<const char*, const char*> cases[] = {
+      {"French", "x80 pièces"}, {"German", "x80 Münzen"}, {"Spanish", "x80 monedas"},
+      {"Portuguese", "x80 moedas"}};
+  for (const auto& [language, want] : cases) {
+    Locale::SetCurrentLanguage(language);
+    EXPECT_EQ(TimedGift::RewardMessage(80), want) << language;
+  }
 }
 
 struct RateCase {

@@ -1,6 +1,6 @@
 #pragma once
 // The ad controller on the house-ad provider: the player's record and configuration in place,
-// analytics and the reward pop-up recorded instead of sent or shown.
+// analytics, the reward pop-up and the notices to the player recorded instead of sent or shown.
 
 #include <memory>
 #include <string>
@@ -39,6 +39,7 @@ class AdsTest : public HeadlessTest {
       popups.push_back({m, s});
       return true;
     });
+    MediationAds::InstallNotice([this](const std::string& key) { notices.push_back(key); });
   }
   ~AdsTest() override {
     engine.routines().Clear();
@@ -46,6 +47,7 @@ class AdsTest : public HeadlessTest {
     AdMediation::Install(nullptr);
     AnalyticsEvents::Install(nullptr);
     MediationAds::InstallRewardPopup(nullptr);
+    MediationAds::InstallNotice(nullptr);
   }
 
   static HouseAdSettings Quick(float fillRate = 1.0f) {
@@ -99,6 +101,8 @@ class AdsTest : public HeadlessTest {
   std::unique_ptr<HouseAds> house;
   RecordedAnalytics analytics;
   std::vector<ShownPopup> popups;
+  /// The text keys the player was told, oldest first.
+  std::vector<std::string> notices;
 };
 
 }  // namespace vellaby::test

@@ -1,7 +1,8 @@
 // Ads played by the game itself: three wins of the first level in a row bring the interstitial
 // house ad over the win dialog; it cannot be closed at first, then its close button ends it and
-// both ads load again. On the house-ads demo screen the free-coins button plays a rewarded ad
-// that pays when its countdown ends.
+// both ads load again. The back key over the card is the card's, and the win dialog under it
+// stays. On the house-ads demo screen the free-coins button plays a rewarded ad that pays when its
+// countdown ends; with ads that do not fill, the out-of-coins dialog's button says so.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -34,6 +35,19 @@ class AdsReplayTest : public ::testing::Test {
     return HeadlessState("--data-dir " + (dir / ("data" + run)).string() + " " + args + " --input " +
                              std::string(VELLABY_SOURCE_CONTENT) + "/replays/" + script + " --frames " + run,
                          dir / ("state" + run + ".json"));
+  }
+  /// A content folder like the shipped one whose house ads never fill.
+  std::string ContentWithoutFill() {
+    const fs::path source = VELLABY_SOURCE_CONTENT, root = dir / "content";
+    fs::create_directories(root / "config");
+    for (const auto& e : fs::directory_iterator(source))
+      if (e.path().filename() != "config") fs::create_directory_symlink(e.path(), root / e.path().filename());
+    for (const auto& e : fs::directory_iterator(source / "config"))
+      if (e.path().filename() != "house_ads.json") fs::create_symlink(e.path(), root / "config" / e.path().filename());
+    Json ads = Json::parse(std::ifstream(source / "config" / "house_ads.json"));
+    ads["fillRate"] = 0.0;
+    std::ofstream(root / "config" / "house_ads.json") << ads.dump(1);
+    return root.string();
   }
   fs::path dir;
 };
@@ -72,6 +86,50 @@ TEST_F(AdsReplayTest, ARewardedAdWatchedToTheEndPaysTheFreeCoinsOnce) {
   EXPECT_EQ(closed["save"]["token"], 100);
   EXPECT_EQ(closed["ads"]["houseAd"]["showing"], nullptr);
   EXPECT_EQ(closed["ads"]["rewarded"]["state"], "loading");
+}
+
+}  // namespace
+}  // namespace vellaby::test
+
+namespace vellaby::test {
+namespace {
+
+TEST_F(AdsReplayTest, TheBackKeyOverTheCardIsTheCardsAndTheWinDialogStaysForItsNextButton) {
+  const char* script = "ads_back_key_over_win.json";
+  Json counting = Dump(script, 700);  // Escape while the card counts down
+  EXPECT_EQ(counting["ads"]["houseAd"]["showing"]["canClose"], false) << "the card stays";
+  EXPECT_EQ(counting["dialogs"]["current"], "Win") << "and the key never reached the dialog under it";
+
+  Json closed = Dump(script, 960);  // Escape once it may close, then Escape on the win dialog
+  EXPECT_EQ(closed["ads"]["houseAd"]["showing"], nullptr);
+  EXPECT_EQ(closed["dialogs"]["current"], "Win") << "a finished level keeps its result up";
+  EXPECT_EQ(closed["level"]["state"], "Success");
+
+  Json next = Dump(script, 1100);  // its Next button still works
+  EXPECT_EQ(next["scene"]["buildIndex"], 4);
+  EXPECT_EQ(next["level"]["state"], "Playing");
+}
+
+TEST_F(AdsReplayTest, WithoutAFillTheFreeCoinsButtonSaysWhyInThePlayersLanguage) {
+  const std::string content = ContentWithoutFill();
+  struct Case {
+    const char* lang;
+    const char* text;
+  } cases[] = {{"en_GB.UTF-8", "No video is ready yet. Try again in a moment."},
+               {"fr_FR.UTF-8", "Aucune vidéo n'est encore prête. Réessaie dans un instant."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    const std::string run = "620";
+    Json d = HeadlessState("--content " + content + " --now 1800000000 --data-dir " +
+                               (dir / ("data-" + std::string(c.lang))).string() + " --input " +
+                               VELLABY_SOURCE_CONTENT + "/replays/free_coins_no_video.json --frames " + run,
+                           dir / "state.json", std::string("env -u LC_ALL -u LC_MESSAGES LANG=") + c.lang);
+    EXPECT_EQ(d["dialogs"]["current"], "OutOfResource");
+    EXPECT_EQ(d["toast"]["showing"], c.text);
+    EXPECT_EQ(d["ads"]["lastNotice"], "video_not_ready");
+    EXPECT_EQ(d["ads"]["rewarded"]["state"], "loading") << "asked for again at once";
+    EXPECT_GE(d["ads"]["rewardedReload"]["failures"].get<int>(), 1);
+  }
 }
 
 }  // namespace

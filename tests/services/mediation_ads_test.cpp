@@ -1,6 +1,8 @@
 #include <set>
 
 #include "ads_fixture.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_fixture.h"
 #include "progress/adjust_token.h"
 #include "platform/storage/pref_store.h"
 #include "services/house_ad_view.h"
@@ -19,16 +21,52 @@ TEST_F(AdsTest, StartUpLoadsOneInterstitialAndOneRewardedAd) {
   EXPECT_TRUE(log.Contains("Ad loaded."));
 }
 
-TEST_F(AdsTest, AFailedFirstInterstitialLoadLeavesTheRewardedAdUnmade) {
+TEST_F(AdsTest, AFailedLoadIsAskedForAgainAfterAWaitThatDoublesUpToItsCap) {
+  const std::vector<float> waits{2, 4, 8, 16, 32, 60, 60};
+  for (size_t i = 0; i < waits.size(); ++i)
+    EXPECT_FLOAT_EQ(MediationAds::RetryDelay(static_cast<int>(i) + 1), waits[i]) << "failure " << i + 1;
+
+  // Nothing fills: a failed first interstitial no longer ends start-up, so the run still has its
+  // rewarded ad, and each failure brings the next try after the next wait.
   Start(Quick(0.0f));
-  ASSERT_TRUE(ads->interstitialAd);
-  EXPECT_EQ(ads->interstitialAd->AdState(), AdLoadState::Unloaded);
-  EXPECT_FALSE(ads->rewardedAd);
-  EXPECT_TRUE(log.Contains("Ad failed to load."));
-  // Asking for a rewarded ad that was never made does nothing, and pays nothing.
-  ads->ShowRewardedAd();
+  ASSERT_TRUE(ads->interstitialAd && ads->rewardedAd);
+  EXPECT_EQ(ads->startup, "ready");
+  auto failures = [this] { return MediationAds::DumpMember()["interstitialReload"]["failures"].get<int>(); };
+  EXPECT_EQ(failures(), 1);
+  RunFor(2.0);   // the try 2 s after the first failure, failed 0.5 s later
+  EXPECT_EQ(failures(), 2);
+  RunFor(3.0);   // the next one waits 4 s: not yet
+  EXPECT_EQ(failures(), 2);
+  RunFor(2.0);
+  EXPECT_EQ(failures(), 3);
+  EXPECT_EQ(data->prefData.token, 0);
+}
+
+TEST_F(AdsTest, AVideoAskedForThatIsNotThereSaysWhyAndIsAskedForAtOnce) {
+  Start(Quick(0.0f));
+  ASSERT_EQ(ads->rewardedAd->AdState(), AdLoadState::Unloaded);
+  EXPECT_FALSE(ads->ShowRewardedAd());
+  EXPECT_EQ(notices, std::vector<std::string>{AdNotice::kNotReady});
+  EXPECT_EQ(ads->rewardedAd->AdState(), AdLoadState::Loading) << "asked for now, not after the wait";
+  EXPECT_EQ(MediationAds::DumpMember()["lastNotice"], AdNotice::kNotReady);
   RunFor(10);
   EXPECT_EQ(data->prefData.token, 0);
+}
+
+TEST_F(AdsTest, WithoutVideosAButtonSaysSoAndNothingIsAskedForAgain) {
+  Start(std::nullopt);  // the provider that serves nothing
+  ASSERT_TRUE(ads->rewardedAd);
+  EXPECT_FALSE(ads->ShowRewardedAd());
+  RunFor(5);
+  EXPECT_EQ(notices, std::vector<std::string>{AdNotice::kUnavailable});
+  EXPECT_TRUE(MediationAds::DumpMember()["rewardedReload"]["retryInSeconds"].is_null())
+      << "a provider that serves nothing is not asked again";
+}
+
+TEST_F(AdsTest, AFreeCoinsButtonInARunWithoutAnAdControllerSaysSo) {
+  auto* button = Spawn("Free coins")->AddComponent<IAPFreeCoins>();
+  button->GetCoins();
+  EXPECT_EQ(notices, std::vector<std::string>{AdNotice::kUnavailable});
 }
 
 // adsPerWin 3: the decision at every third win, the counter back to 0 whether or not an ad
@@ -160,6 +198,8 @@ TEST_F(AdsTest, FreeCoinsPayTheFixedAmountStackedOverTheDialog) {
   EXPECT_TRUE(house->Showing()->rewarded);
   RunFor(5.5);
   EXPECT_EQ(data->prefData.token, 1500);
+  EXPECT_TRUE(popups.empty()) << "the pop-up waits for the card to go: under it, it would close unseen";
+  CloseAd();
   ASSERT_EQ(popups.size(), 1u);
   EXPECT_EQ(popups[0].message, "1500");
   EXPECT_EQ(popups[0].show, RewardPopupShow::Stack);
@@ -292,12 +332,16 @@ namespace {
 TEST_F(AdsTest, TheShippedSettingsReadAndEveryCardHasItsArt) {
   HouseAdSettings s = HouseAdSettings::Load(engine, "config/house_ads.json");
   EXPECT_EQ(s.provider, "house");
-  EXPECT_GT(s.fillRate, 0.0f);
-  EXPECT_LT(s.fillRate, 1.0f) << "some loads fail in play, so the failed and not-loaded paths run";
+  EXPECT_EQ(s.fillRate, 1.0f) << "the game's own cards are local pictures: every load fills";
   ASSERT_GE(s.cards.size(), 2u);
+  // A card's title and, for a theme, its art come from the catalogue entry it names (the
+  // every-language screens test ties them); what a card brings of its own must be there.
   for (const HouseAdCard& card : s.cards) {
-    EXPECT_FALSE(card.title.empty()) << card.id;
-    EXPECT_NO_THROW(engine.resources().LoadText(card.art)) << card.id;
+    EXPECT_FALSE(card.id.empty());
+    EXPECT_FALSE(card.line.empty()) << card.id;
+    if (!card.art.empty()) {
+      EXPECT_NO_THROW(engine.resources().LoadText(card.art)) << card.id;
+    }
   }
   const Json& ids = engine.resources().LoadJson("config/ads.json");
   for (const char* key : {"gameId", "interstitialAdUnitId", "rewardedAdUnitId", "revenueSourceLabel"})
@@ -321,6 +365,58 @@ TEST_F(AdsTest, BadHouseAdSettingsNameTheFileAndField) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
     }
   }
+}
+
+}  // namespace
+}  // namespace vellaby::test
+
+namespace vellaby::test {
+namespace {
+
+// Whether the back key reached the screen under the ad this frame.
+class BackKeyProbe : public Component {
+  VELLABY_COMPONENT(BackKeyProbe)
+ public:
+  int seen = 0;
+  void Update() override {
+    if (Input::GetKeyDown(KeyCode::Escape)) ++seen;
+  }
+};
+
+// While a card is on screen the back key is the card's, and nothing under it sees the press: an
+// interstitial still counting down stays, one that may close closes, a rewarded ad closes at once.
+TEST_F(AdsTest, TheBackKeyIsTheAdsWhileOneIsOnScreen) {
+  config->config.adsPerWin = 1;
+  Start();
+  HandPointer keys;
+  InputState::Of(engine).SetSource(&keys);
+  auto* probe = Spawn("Screen")->AddComponent<BackKeyProbe>();
+  auto back = [&] {
+    keys.Key(KeyCode::Escape);
+    Frame();
+    Frame();  // the close reaches the controller on the next frame
+  };
+
+  Win();
+  ASSERT_NE(house->Showing(), nullptr);
+  back();
+  EXPECT_NE(house->Showing(), nullptr) << "still counting down: the key does nothing";
+  RunFor(3.1);
+  back();
+  EXPECT_EQ(house->Showing(), nullptr);
+  EXPECT_TRUE(log.Contains("Ad has closed"));
+
+  RunFor(1.0);  // loaded again
+  ads->ShowRewardedAd();
+  Frames(2);
+  ASSERT_NE(house->Showing(), nullptr);
+  back();
+  EXPECT_EQ(house->Showing(), nullptr) << "a rewarded ad closes at any time (and pays nothing)";
+  EXPECT_EQ(probe->seen, 0) << "the screen under the card never saw the key";
+
+  back();
+  EXPECT_EQ(probe->seen, 1) << "with no card up the key is the screen's again";
+  InputState::Of(engine).SetSource(nullptr);
 }
 
 }  // namespace

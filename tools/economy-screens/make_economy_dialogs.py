@@ -25,15 +25,31 @@ CREAM = "#fff4d8"
 FULL = ((0, 0), (1, 1))
 
 
+def loc(n, key):
+    """The node's label shows the text of `key` in the player's language."""
+    n["components"].append({"type": "Localize", "localizationKey": key})
+    return n
+
+
+def fit_labels(d):
+    # Every label keeps to its box in every language: it shrinks, then wraps, rather than spill.
+    for c in d.get("components", []):
+        if c["type"] == "Text":
+            c["fit"] = True
+    for k in d.get("children", []):
+        fit_labels(k)
+    return d
+
+
 def button(name, pos, size, sprite, message, children=(), nid=None):
     return node(name, pos, size, image(sprite, True),
                 {"type": "Button", "onClick": [{"target": "dialog", "message": message}]},
                 {"type": "SoundBtn"}, children=children, nid=nid)
 
 
-def wide(name, pos, sprite, message, text):
+def wide(name, pos, sprite, message, text, key):
     return button(name, pos, (340, 112), HUD + sprite, message,
-                  children=[text_node("Label", (0, 6), (320, 90), text, 44, "#ffffff")])
+                  children=[loc(text_node("Label", (0, 6), (300, 90), text, 44, "#ffffff"), key)])
 
 
 def coins_counter(pos, nid):
@@ -61,9 +77,9 @@ def root(name, cls, fields, children, backdrop=True, anim=("Scale", "OutBack", "
             "children": kids}
 
 
-def plaque(title, y=250, width=600, nid=None):
+def plaque(title, key, y=250, width=600, nid=None):
     return node("Plaque", (0, y), (width, 140), image(HUD + "title_plaque.svg"),
-                children=[text_node("Title", (0, 4), (width - 120, 80), title, 52, CREAM, nid=nid)])
+                children=[loc(text_node("Title", (0, 4), (width - 120, 80), title, 52, CREAM, nid=nid), key)])
 
 
 def skin_shop():
@@ -73,7 +89,7 @@ def skin_shop():
         "coinCountingText": "coins", "priceText": "price", "hudItems": ["slot0", "slot1", "slot2"],
         "priceArea": "priceArea", "OwnedText": "owned", "nameText": "name"}, [
         node("Ribbon", (0, 436), (780, 162), image(HUD + "ribbon_win.svg"),
-             children=[text_node("Title", (0, 20), (620, 100), "Choose your archer", 56, CREAM)]),
+             children=[loc(text_node("Title", (0, 20), (620, 100), "Choose your archer", 56, CREAM), "skin_shop_title")]),
         coins_counter((-600, 276), "coins"),
         node("Stage", (0, -20), (400, 444), image(UI + "skin_stage.svg")),
         slot(0, -370, -20, 190, 240),
@@ -88,10 +104,11 @@ def skin_shop():
                 node("Coin", (-100, 6), (72, 72), image(HUD + "coin.svg")),
                 node("Value", (40, 8), (180, 90), label("0", 52, "#ffffff", "MiddleCenter"), nid="price")])]),
         node("Owned", (0, -370), (420, 110), image(HUD + "ribbon_small.svg"), nid="owned",
-             children=[text_node("Label", (0, 8), (360, 80), "Equipped", 46, "#3d7a2a")]),
+             children=[loc(text_node("Label", (0, 8), (360, 80), "Equipped", 46, "#3d7a2a"), "skin_equipped")]),
         button("Close", (-100, -90), (120, 124), HUD + "btn_close.svg", "Close"),
-        node("Hint", (0, -475), (1400, 60),
-             label("Browse to an archer you own to play with it", 36, "#fff3d9", "MiddleCenter")),
+        loc(node("Hint", (0, -475), (1400, 60),
+                 label("Browse to an archer you own to play with it", 36, "#fff3d9", "MiddleCenter")),
+            "skin_shop_hint"),
     ])
 
 
@@ -112,20 +129,20 @@ def small_panel(name, cls, fields, children, size=(760, 600)):
 def confirm():
     return small_panel("Skin Purchase Confirm", "SkinPurchaseConfirmDialog",
                        {"skinHud": "skin", "priceText": "price"}, [
-        plaque("Buy this archer?", 270, 640),
-        node("Skin", (0, 70), (190, 240), image(UI + "skins/skin_0_unlocked.svg", preserveAspect=True), nid="skin"),
-        node("Price", (0, -100), (240, 76), image(HUD + "hud_counter.svg"), children=[
+        plaque("Buy this archer?", "buy_title", 270, 640),
+        node("Skin", (0, 90), (180, 220), image(UI + "skins/skin_0_unlocked.svg", preserveAspect=True), nid="skin"),
+        node("Price", (0, -80), (240, 76), image(HUD + "hud_counter.svg"), children=[
             node("icon", (-80, 0), (64, 64), image(HUD + "coin.svg")),
             node("value", (32, 2), (144, 70), label("0", 46, CREAM), nid="price")]),
-        wide("No", (-185, -225), "btn_wide_orange.svg", "Close", "Not now"),
-        wide("Yes", (185, -225), "btn_wide_green.svg", "Purchase", "Buy")])
+        wide("No", (-175, -185), "btn_wide_orange.svg", "Close", "Not now", "btn_not_now"),
+        wide("Yes", (175, -185), "btn_wide_green.svg", "Purchase", "Buy", "btn_buy")], size=(800, 600))
 
 
 def unlocked():
     return root("Skin Unlocked", "SkinUnlockedDialog", {"skinHud": "skin", "message": "message"}, [
         node("Sunburst", (0, 40), (760, 760), image(HUD + "sunburst.svg")),
         node("Ribbon", (0, 330), (820, 170), image(HUD + "ribbon_win.svg"),
-             children=[text_node("Title", (0, 20), (600, 100), "New archer!", 64, CREAM)]),
+             children=[loc(text_node("Title", (0, 20), (600, 100), "New archer!", 64, CREAM), "unlocked_title")]),
         node("Skin", (0, 20), (300, 380), image(UI + "skins/skin_0_unlocked.svg", preserveAspect=True), nid="skin"),
         node("NamePlate", (0, -260), (620, 110), image(HUD + "ribbon_small.svg"),
              children=[text_node("Message", (0, 8), (540, 80), "", 44, nid="message")])])
@@ -135,7 +152,7 @@ def reward():
     return root("Reward Popup", "PopupDialog", {"hud": "icon", "message": "message", "timeDelay": 3}, [
         node("Sunburst", (0, 30), (640, 640), image(HUD + "sunburst.svg")),
         node("Ribbon", (0, 290), (780, 162), image(HUD + "ribbon_win.svg"),
-             children=[text_node("Title", (0, 20), (600, 100), "Reward!", 64, CREAM)]),
+             children=[loc(text_node("Title", (0, 20), (600, 100), "Reward!", 64, CREAM), "reward_title")]),
         node("Icon", (0, 40), (220, 220), image(HUD + "coin.svg", preserveAspect=True), nid="icon"),
         node("Plate", (0, -200), (560, 118), image(HUD + "ribbon_small.svg"),
              children=[text_node("Message", (0, 8), (480, 84), "x0", 56, nid="message")])])
@@ -143,22 +160,23 @@ def reward():
 
 def out_of_coins():
     d = small_panel("Out Of Coins", "OutOfCoinsDialog", {"message": "message"}, [
-        plaque("Out of coins", 270, 600),
+        plaque("Out of coins", "nocoins_title", 270, 600),
         node("Pile", (0, 95), (320, 200), image(UI + "coins_pile.svg")),
-        text_node("Message", (0, -50), (620, 120), "Watch a short video and get free coins!", 40, nid="message"),
+        loc(text_node("Message", (0, -50), (620, 120), "Watch a short video and get free coins!", 40, nid="message"),
+            "nocoins_message"),
         button("FreeCoins", (0, -185), (400, 120), HUD + "btn_wide_green.svg", "GetFreeCoins", children=[
             node("Icon", (-130, 6), (84, 84), image(UI + "video_coins.svg")),
-            text_node("Label", (40, 6), (260, 90), "Free coins", 44, "#ffffff")]),
+            loc(text_node("Label", (40, 6), (260, 90), "Free coins", 44, "#ffffff"), "btn_free_coins")]),
         button("Close", (330, 240), (110, 114), HUD + "btn_close.svg", "Close")], size=(760, 620))
     return d
 
 
 def main():
-    write("prefabs/dialogs/skin_shop.json", fix_close(skin_shop()))
-    write("prefabs/dialogs/skin_purchase_confirm.json", confirm())
-    write("prefabs/dialogs/skin_unlocked.json", unlocked())
-    write("prefabs/dialogs/reward.json", reward())
-    write("prefabs/dialogs/out_of_coins.json", out_of_coins())
+    write("prefabs/dialogs/skin_shop.json", fit_labels(fix_close(skin_shop())))
+    write("prefabs/dialogs/skin_purchase_confirm.json", fit_labels(confirm()))
+    write("prefabs/dialogs/skin_unlocked.json", fit_labels(unlocked()))
+    write("prefabs/dialogs/reward.json", fit_labels(reward()))
+    write("prefabs/dialogs/out_of_coins.json", fit_labels(out_of_coins()))
 
 
 if __name__ == "__main__":

@@ -139,6 +139,11 @@ int main(int argc, char** argv) {
     if (found.empty() || !found.front().file.empty()) {
       try {
         LevelDesc level = ReadLevelDesc(file, false);
+        try {
+          CheckInCatalogue(level, content);
+        } catch (const ContentError& e) {
+          found.push_back({"", "", e.what()});
+        }
         CheckBuildList(level, content, found);
         if (play) CheckWinScript(level, content, game, found);
       } catch (const ContentError&) {

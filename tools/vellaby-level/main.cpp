@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   for (const std::string& file : files) {
     try {
       LevelDesc level = ReadLevelDesc(file);
+      CheckInCatalogue(level, content);
       ThemeDesc theme = ReadThemeDesc(ThemeFileFor(file));
       const std::string text = SceneText(CompileLevel(level, theme, content));
       const fs::path out = fs::path(content) / level.ScenePath();

@@ -14,10 +14,13 @@
 // "game_data".
 //
 // Reading commands may run while a game runs and never change the store; `set` and `delete`
-// take the data folder's lock, so they fail while a game is running on that folder.
+// take the data folder's lock, so they fail while a game is running on that folder. A store the
+// game was stopped in the middle of making (no table yet) reads as the empty store the game
+// makes of it.
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <charconv>
 #include <filesystem>
@@ -53,6 +56,23 @@ bool IsPlainIntKey(const std::string& key) { return key == PrefConstants::LOCALE
 bool IsKeptRecord(const std::string& key) {
   return key.rfind(std::string(GameData::kUnreadableKey) + "-", 0) == 0 ||
          key.rfind(std::string(GameData::kReplacedKey) + "-", 0) == 0;
+}
+
+/// Whether `path` is a database with nothing in it yet: what a game killed while it made its
+/// store leaves (the file, maybe a journal, no table). The game makes its table there on the next
+/// start and reads it as a store without keys; reading does the same, and changes nothing.
+bool IsEmptyStore(const std::string& path) {
+  sqlite3* db = nullptr;
+  bool empty = false;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      empty = sqlite3_column_int(st, 0) == 0;
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return empty;
 }
 
 int Get(PrefStore& store, const std::string& key, bool raw) {
@@ -168,6 +188,7 @@ int main(int argc, char** argv) {
   po.readOnly = !writes;
   po.setAsideUnreadable = false;  // the game keeps an unreadable store aside itself
   auto store = PrefStore::Open(storePath.string(), &storeError, po);
+  if (!store && !writes && IsEmptyStore(storePath.string())) store = PrefStore::InMemory();
   if (!store) return Fail(storeError);
 
   // The engine is what the cipher reads its salts through; it goes before the store does.

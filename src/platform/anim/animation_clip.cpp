@@ -88,6 +88,19 @@ AnimationClip AnimationClip::FromJson(const Json& doc, const std::string& file) 
                f("events", c.events_);
              },
              nullptr, file);
+  // Every animator playing the clip walks its tracks each frame.
+  auto bound = [&](size_t count, size_t most, const std::string& what) {
+    if (count > most)
+      throw ContentError(file + ": " + what + ": at most " + std::to_string(most) + ", found " +
+                         std::to_string(count));
+  };
+  bound(c.curves_.size(), kMaxClipTracks, "curves");
+  bound(c.sprites_.size(), kMaxClipTracks, "sprites");
+  bound(c.events_.size(), kMaxClipEvents, "events");
+  for (size_t i = 0; i < c.curves_.size(); ++i)
+    bound(c.curves_[i].keys.size(), kMaxClipKeys, "curves[" + std::to_string(i) + "]: keys");
+  for (size_t i = 0; i < c.sprites_.size(); ++i)
+    bound(c.sprites_[i].keys.size(), kMaxClipKeys, "sprites[" + std::to_string(i) + "]: keys");
   float last = 0;
   for (size_t i = 0; i < c.curves_.size(); ++i) {
     Curve& cv = c.curves_[i];

@@ -27,6 +27,11 @@ inline constexpr float kMaxClipSeconds = 3600;
 /// and far enough inside a float that blending two keys cannot overflow.
 inline constexpr float kMaxCurveValue = 1e6f;
 
+/// The most curves or sprite tracks of one clip, keys of one track, and events of one clip.
+inline constexpr size_t kMaxClipTracks = 256;
+inline constexpr size_t kMaxClipKeys = 10000;
+inline constexpr size_t kMaxClipEvents = 1000;
+
 /// Refuses (while reading a file) a key or event time outside 0 to kMaxClipSeconds.
 void CheckClipTime(Fields& f, float time);
 

@@ -4,6 +4,7 @@
 
 #include "platform/anim/animation_system.h"
 #include "platform/core/sprite_key_target.h"
+#include "platform/core/content_error.h"
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
@@ -26,6 +27,44 @@ void Animator::Describe(Fields& f) {
   f("controller", controller_);
   f("speed", speed_);
   f("updateMode", updateMode_);
+  if (f.reading() && !f.copying() && f.refs() && controller_.asset) CheckEventsLater(f);
+}
+
+void Animator::CheckEventsLater(Fields& f) {
+  // A clip's events are sent as messages to this object: a name none of its components answers
+  // would do nothing when the clip plays, so it is the file's mistake. The components are all
+  // there once every field of the load is read.
+  f.refs()->AfterFields([self = Ref<Component>(this), controller = controller_.asset,
+                         where = f.where().empty() ? std::string("controller") : f.where() + ": controller"] {
+    Component* animator = self.Get();
+    if (!animator) return;
+    GameObject* obj = animator->gameObject();
+    std::set<std::pair<const AnimationClip*, std::string>> seen;
+    for (const auto& layer : controller->layers())
+      for (const auto& state : layer.states) {
+        if (!state.clip) continue;
+        const auto& events = state.clip->events();
+        for (size_t i = 0; i < events.size(); ++i) {
+          const std::string& name = events[i].function;
+          if (!seen.insert({state.clip.get(), name}).second) continue;
+          std::string known;
+          bool answered = false;
+          for (const auto& component : obj->components()) {
+            if (component->Answers(name)) {
+              answered = true;
+              break;
+            }
+            for (const std::string& m : component->AnsweredMessages())
+              if (known.find("\"" + m + "\"") == std::string::npos) known += (known.empty() ? "\"" : ", \"") + m + "\"";
+          }
+          if (answered) continue;
+          // Events are kept sorted by time, so the time (not the place in the file) finds it.
+          throw ContentError(where + ": " + state.clip->path() + ": the event \"" + name + "\" at " +
+                             fmt::format("{:g}", events[i].time) + " s reaches no component of '" + obj->name + "' (" +
+                             (known.empty() ? std::string("they answer no event") : "they answer " + known) + ")");
+        }
+      }
+  });
 }
 
 void Animator::OnEnable() {

@@ -69,6 +69,9 @@ class Animator final : public Component {
     bool fresh = true;  // entered since the last advance: events at its very start are due
     std::map<const void*, std::string> shownSprites;
   };
+  /// Checks, once the load has built every component, that each event of the controller's
+  /// clips names a message some component of this object answers.
+  void CheckEventsLater(Fields& f);
   void Rebind();
   void Enter(size_t layer, int state);
   void FireEvents(const AnimationClip& clip, float t0, float t1, bool fromStart);

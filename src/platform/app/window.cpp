@@ -2,11 +2,19 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
+#include <signal.h>
 
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/file_reader.h"
+#include "platform/core/json.h"
 #include "platform/core/log.h"
+
+// Last: it brings Xlib's macros, of which None is also a name of the game's.
+#include <SDL_syswm.h>
+#undef None
 
 namespace vellaby {
 namespace {
@@ -21,6 +29,7 @@ KeyCode FromSdl(SDL_Keycode k) {
     case SDLK_TAB: return KeyCode::Tab;
     case SDLK_F3: return KeyCode::F3;
     case SDLK_F11: return KeyCode::F11;
+    case SDLK_PAUSE: return KeyCode::Pause;
     case SDLK_LEFT: return KeyCode::LeftArrow;
     case SDLK_RIGHT: return KeyCode::RightArrow;
     case SDLK_UP: return KeyCode::UpArrow;
@@ -53,13 +62,9 @@ std::unique_ptr<Window> Window::Open(const std::string& title, const WindowGeome
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Warning("no game controllers: {}", SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  std::vector<DisplayArea> displays;
-  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-    SDL_Rect r;
-    if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
-  }
-  const WindowGeometry g = FitOnDisplays(asked, displays);
+  const WindowGeometry g = FitOnDisplays(asked, Displays());
   std::unique_ptr<Window> w(new Window());
+  w->asked_ = asked;
   w->windowed_ = g;
   w->windowed_.fullscreen = false;
   const int x = g.hasPosition ? g.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -77,7 +82,45 @@ std::unique_ptr<Window> Window::Open(const std::string& title, const WindowGeome
     if (error) *error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
+  if (g.hasPosition && !g.fullscreen) {
+    w->placing_ = true;
+    w->placeUntil_ = SDL_GetTicks64() + kPlacingMs;
+    w->SettlePlacement();
+  }
   return w;
+}
+
+std::vector<DisplayArea> Window::Displays() {
+  std::vector<DisplayArea> displays;
+  for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return displays;
+}
+
+void Window::SettlePlacement() {
+  // A window manager puts the frame, not the client area, where the window was asked to open,
+  // so a window opened at its saved place would land a title bar lower every start. Once the
+  // frame is known the client area is moved back to the saved place, frame and all on the
+  // display; a window the player moves afterwards stays where they put it.
+  if (!placing_) return;
+  if (SDL_GetTicks64() > placeUntil_ || placeMoves_ >= kPlacingMoves) {
+    placing_ = false;
+    return;
+  }
+  FrameBorders frame;
+  if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+    frame = {};
+  const WindowGeometry want = FitOnDisplays(asked_, Displays(), frame);
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
+  if (x == want.x && y == want.y && width == want.width && height == want.height) return;
+  ++placeMoves_;
+  if (width != want.width || height != want.height) SDL_SetWindowSize(window_, want.width, want.height);
+  SDL_SetWindowPosition(window_, want.x, want.y);
+  NoteWindowedGeometry();
 }
 
 void Window::NoteWindowedGeometry() {
@@ -99,7 +142,12 @@ WindowGeometry Window::Geometry() const {
 }
 
 bool Window::LoadCursor(const std::string& svgPath, int size) {
-  SDL_RWops* rw = SDL_RWFromFile(svgPath.c_str(), "rb");
+  std::string svg;
+  if (FileRead read = ReadRegularFile(svgPath, kContentFileCap, svg); !read) {
+    Log::Warning("{}: the game's cursor cannot be drawn ({}); the system arrow stays", svgPath, read.reason);
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, size, size) : nullptr;
   if (rw) SDL_RWclose(rw);
   if (!s) {
@@ -131,9 +179,19 @@ void Window::ShowError(const std::string& title, const std::string& message, con
   // Before the window opens, SDL's video is brought up for the box, so that the desktop's own
   // driver draws it rather than a helper program that may not be installed.
   const bool video = !parent && SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // The box runs a loop of its own that never reads SDL's quit event, so SDL's handlers for
+  // SIGTERM and SIGINT (which only queue that event) would leave it up for ever: while it shows,
+  // either signal ends the game as it would any program.
+  struct sigaction plain {}, oldTerm {}, oldInt {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(SIGTERM, &plain, &oldTerm);
+  sigaction(SIGINT, &plain, &oldInt);
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(),
                                parent ? parent->window_ : nullptr) != 0)
     Log::Warning("the error cannot be shown in a message box: {}", SDL_GetError());
+  sigaction(SIGTERM, &oldTerm, nullptr);
+  sigaction(SIGINT, &oldInt, nullptr);
   if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -164,7 +222,15 @@ Vec2 Window::ToScreen(int x, int y) const {
 
 void Window::ToggleFullscreen() {
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) NoteWindowedGeometry();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full) {
+    // Back to the window it was, said outright: with no window manager to restore it, SDL
+    // would keep the size the fullscreen switch gave it.
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    if (windowed_.hasPosition) SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  revalidateFrames_ = kRevalidateFrames;
 }
 
 void Window::Pump(uint64_t frame, InputState& input) {
@@ -198,14 +264,16 @@ void Window::Pump(uint64_t frame, InputState& input) {
       case SDL_KEYUP: input.KeyUp(FromSdl(e.key.keysym.sym)); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            int w, h;
-            DrawableSize(w, h);
-            if (engine_) engine_->SetScreenSize(w, h);
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            FollowDrawableSize();
             NoteWindowedGeometry();
             break;
-          }
-          case SDL_WINDOWEVENT_MOVED: NoteWindowedGeometry(); break;
+          case SDL_WINDOWEVENT_MOVED:
+            SettlePlacement();
+            NoteWindowedGeometry();
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED: SettlePlacement(); break;
           // Under a script the focus is the script's too, so a run does not pause on its own.
           case SDL_WINDOWEVENT_FOCUS_LOST:
             if (script_) input.ReleaseAll();
@@ -223,7 +291,123 @@ void Window::Pump(uint64_t frame, InputState& input) {
       default: break;
     }
   }
-  if (script_) script_->Pump(frame, input);
+  // The drawable is read every frame, not only on a size event: without a window manager a
+  // fullscreen switch may resize it with no event, or before the event's size is the real one,
+  // and the letterbox and the pointer must follow the pixels there are.
+  FollowDrawableSize();
+  if (script_) {
+    script_->Pump(frame, input);
+    // A script's F11 is the key's: it switches the window as a player's press would.
+    if (input.GetKeyDown(KeyCode::F11)) ToggleFullscreen();
+  }
+}
+
+Json Window::DumpMember() const {
+  int x = 0, y = 0, w = 0, h = 0, dw = 0, dh = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  DrawableSize(dw, dh);
+  FrameBorders frame;
+  if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) frame = {};
+  return Json{{"x", x}, {"y", y}, {"width", w}, {"height", h}, {"drawableWidth", dw}, {"drawableHeight", dh},
+              {"fullscreen", (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0},
+              {"frame", Json{{"top", frame.top}, {"left", frame.left}, {"bottom", frame.bottom}, {"right", frame.right}}}};
+}
+
+void Window::FollowDrawableSize() {
+  int w = 0, h = 0;
+  DrawableSize(w, h);
+  if (w > 0 && h > 0 && (w != drawnW_ || h != drawnH_)) {
+    drawnW_ = w;
+    drawnH_ = h;
+    revalidateFrames_ = kRevalidateFrames;
+    if (engine_) engine_->SetScreenSize(w, h);
+  }
+  // The renderer resets its viewport on the size event alone, and the GL driver resizes its
+  // buffers only when a viewport is set after the window really has its new size; without a
+  // window manager that comes after the event, and the picture stays at the old size, cut
+  // off. For a while after every change the viewport is set again (twice, since setting an
+  // unchanged one does nothing), so the buffers follow once the display has caught up.
+  if (revalidateFrames_ > 0) {
+    --revalidateFrames_;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderSetViewport(renderer_, &one);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    if (revalidateFrames_ == kRevalidateFrames - kWindowManagerFrames) MatchUnmanagedWindow();
+  }
+}
+
+namespace {
+
+// The few Xlib calls the fullscreen switch needs on a display with no window manager, taken
+// from the library SDL has loaded already, so that the game links no X library of its own and
+// runs where there is none.
+struct Xlib {
+  using GetGeometry = int (*)(Display*, ::Window, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+  using TranslateCoordinates = int (*)(Display*, ::Window, ::Window, int, int, int*, int*, ::Window*);
+  using QueryTree = int (*)(Display*, ::Window, ::Window*, ::Window*, ::Window**, unsigned*);
+  using Free = int (*)(void*);
+  using MoveResizeWindow = int (*)(Display*, ::Window, int, int, unsigned, unsigned);
+  using Flush = int (*)(Display*);
+  GetGeometry getGeometry = nullptr;
+  TranslateCoordinates translateCoordinates = nullptr;
+  QueryTree queryTree = nullptr;
+  Free free = nullptr;
+  MoveResizeWindow moveResizeWindow = nullptr;
+  Flush flush = nullptr;
+
+  static const Xlib* Get() {
+    static const Xlib loaded = [] {
+      Xlib x;
+      void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+      if (!lib) return x;
+      x.getGeometry = reinterpret_cast<GetGeometry>(dlsym(lib, "XGetGeometry"));
+      x.translateCoordinates = reinterpret_cast<TranslateCoordinates>(dlsym(lib, "XTranslateCoordinates"));
+      x.queryTree = reinterpret_cast<QueryTree>(dlsym(lib, "XQueryTree"));
+      x.free = reinterpret_cast<Free>(dlsym(lib, "XFree"));
+      x.moveResizeWindow = reinterpret_cast<MoveResizeWindow>(dlsym(lib, "XMoveResizeWindow"));
+      x.flush = reinterpret_cast<Flush>(dlsym(lib, "XFlush"));
+      return x;
+    }();
+    const bool all = loaded.getGeometry && loaded.translateCoordinates && loaded.queryTree && loaded.free &&
+                     loaded.moveResizeWindow && loaded.flush;
+    return all ? &loaded : nullptr;
+  }
+};
+
+}  // namespace
+
+void Window::MatchUnmanagedWindow() {
+  // SDL switches fullscreen by asking the window manager and takes the new size as done. With
+  // no window manager nobody acts: SDL draws for the display's size into a window still at the
+  // old one. A window whose parent is the root (no manager framed it) and that is not where SDL
+  // believes it is, a few frames after the switch, is put there here.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  const Xlib* x = Xlib::Get();
+  if (!x) return;
+  Display* display = info.info.x11.display;
+  const ::Window win = info.info.x11.window;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!x->queryTree(display, win, &root, &parent, &children, &count)) return;
+  if (children) x->free(children);
+  if (parent != root) return;  // a window manager holds it
+  ::Window ignored = 0;
+  int gx = 0, gy = 0, rx = 0, ry = 0;
+  unsigned gw = 0, gh = 0, border = 0, depth = 0;
+  if (!x->getGeometry(display, win, &ignored, &gx, &gy, &gw, &gh, &border, &depth)) return;
+  if (!x->translateCoordinates(display, win, root, 0, 0, &rx, &ry, &ignored)) return;
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  SDL_GetWindowPosition(window_, &wx, &wy);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (ww <= 0 || wh <= 0) return;
+  if (rx == wx && ry == wy && static_cast<int>(gw) == ww && static_cast<int>(gh) == wh) return;
+  Log::Info("no window manager moved the window: it is put at {},{} {}x{} itself", wx, wy, ww, wh);
+  x->moveResizeWindow(display, win, wx, wy, static_cast<unsigned>(ww), static_cast<unsigned>(wh));
+  x->flush(display);
+  revalidateFrames_ = kRevalidateFrames - kWindowManagerFrames - 1;  // the buffers follow again
 }
 
 void Window::Present() { SDL_RenderPresent(renderer_); }

@@ -5,9 +5,12 @@
 // field, and can put an error in front of a player who has no terminal.
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/app/window_state.h"
+#include "platform/core/json.h"
 #include "platform/input/gamepads.h"
 #include "platform/input/input.h"
 
@@ -50,6 +53,9 @@ class Window : public InputSource {
   static void ShowError(const std::string& title, const std::string& message,
                         const Window* parent = nullptr);
   int padCount() const { return pads_.count(); }
+  /// The state dump's "window" member: where the client area is, its size and the drawable's,
+  /// fullscreen, and the frame the window manager put around it.
+  Json DumpMember() const;
 
   SDL_Window* sdlWindow() const { return window_; }
   SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -63,6 +69,17 @@ class Window : public InputSource {
   Window() = default;
   Vec2 ToScreen(int x, int y) const;
   void NoteWindowedGeometry();
+  void SettlePlacement();
+  void FollowDrawableSize();
+  static std::vector<DisplayArea> Displays();
+  /// How long after opening, and how often, the window is moved back to its saved place.
+  static constexpr uint64_t kPlacingMs = 3000;
+  static constexpr int kPlacingMoves = 3;
+  /// Frames after a size change in which the renderer's viewport is set again.
+  static constexpr int kRevalidateFrames = 30;
+  /// Frames a window manager is given to carry out a fullscreen switch before the game does.
+  static constexpr int kWindowManagerFrames = 10;
+  void MatchUnmanagedWindow();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -70,6 +87,12 @@ class Window : public InputSource {
   InputSource* script_ = nullptr;
   Gamepads pads_;
   WindowGeometry windowed_;  // the last size and position out of fullscreen
+  WindowGeometry asked_;     // where it was to open: the saved client area
+  bool placing_ = false;
+  uint64_t placeUntil_ = 0;
+  int placeMoves_ = 0;
+  int drawnW_ = 0, drawnH_ = 0;  // the drawable size the engine was last told
+  int revalidateFrames_ = 0;
   SDL_Cursor* gameCursor_ = nullptr;
   SDL_Cursor* arrowCursor_ = nullptr;
   bool gameCursorShown_ = false;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "platform/core/file_reader.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 
@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How much of the window's top edge must be on a display for the player to grab and move it.
-constexpr int kGripWidth = 100, kGripHeight = 40;
+// A few members; far more than that is no window file.
+constexpr std::size_t kWindowFileCap = 64 * 1024;
 // Beyond any real display, and far from overflowing an int when added up.
 constexpr int kLargestCoordinate = 1 << 20;
 
@@ -35,22 +35,20 @@ std::string WindowStatePath(const std::string& dataDir) {
 
 WindowGeometry LoadWindowGeometry(const std::string& path) {
   const WindowGeometry defaults;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    Log::Info("{}: no window size kept yet; the window opens at {}x{}", path, defaults.width,
-              defaults.height);
-    return defaults;
-  }
   auto broken = [&](const std::string& why) {
     Log::Warning("{}: {}; the window opens at {}x{}", path, why, defaults.width, defaults.height);
     return defaults;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return broken("cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  const FileRead read = ReadRegularFile(path, kWindowFileCap, text);
+  if (read.failure == FileReadFailure::Missing) {
+    Log::Info("{}: no window size kept yet; the window opens at {}x{}", path, defaults.width,
+              defaults.height);
+    return defaults;
+  }
+  if (!read) return broken(read.reason);
   JsonTextError error;
-  std::optional<Json> doc = TryParseJson(text.str(), &error);
+  std::optional<Json> doc = TryParseJson(text, &error);
   if (!doc) return broken(error.Describe());
   if (!doc->is_object()) return broken("expected an object");
   WindowGeometry g;
@@ -96,33 +94,43 @@ bool SaveWindowGeometry(const std::string& path, const WindowGeometry& g, std::s
   return true;
 }
 
-WindowGeometry FitOnDisplays(WindowGeometry g, const std::vector<DisplayArea>& displays) {
-  int maxW = 0, maxH = 0;
+WindowGeometry FitOnDisplays(WindowGeometry g, const std::vector<DisplayArea>& displays,
+                             const FrameBorders& frame) {
+  const int frameW = std::max(0, frame.left) + std::max(0, frame.right);
+  const int frameH = std::max(0, frame.top) + std::max(0, frame.bottom);
+  // The display it is on: the one its frame overlaps most; without a position, the largest.
+  const DisplayArea* on = nullptr;
+  long long best = 0;
   for (const DisplayArea& d : displays) {
-    maxW = std::max(maxW, d.w);
-    maxH = std::max(maxH, d.h);
+    long long area = static_cast<long long>(d.w) * d.h;
+    if (g.hasPosition) {
+      const long long left = std::max(g.x - frame.left, d.x), right = std::min(g.x + g.width + frame.right, d.x + d.w);
+      const long long top = std::max(g.y - frame.top, d.y), bottom = std::min(g.y + g.height + frame.bottom, d.y + d.h);
+      area = right > left && bottom > top ? (right - left) * (bottom - top) : 0;
+    }
+    if (area > best) {
+      best = area;
+      on = &d;
+    }
   }
-  if (maxW > 0 && maxH > 0) {
-    g.width = std::min(g.width, std::max(maxW, WindowGeometry::kMinWidth));
-    g.height = std::min(g.height, std::max(maxH, WindowGeometry::kMinHeight));
+  // Off every display (a monitor unplugged): back on the first, centred.
+  const bool lost = g.hasPosition && !on && !displays.empty();
+  if (lost) on = &displays.front();
+  if (on) {
+    g.width = std::min(g.width, std::max(on->w - frameW, WindowGeometry::kMinWidth));
+    g.height = std::min(g.height, std::max(on->h - frameH, WindowGeometry::kMinHeight));
   }
   g.width = std::max(g.width, WindowGeometry::kMinWidth);
   g.height = std::max(g.height, WindowGeometry::kMinHeight);
-  if (!g.hasPosition) return g;
-  // The top edge of the window is where it is grabbed: enough of it on one display will do.
-  for (const DisplayArea& d : displays) {
-    const int left = std::max(g.x, d.x), right = std::min(g.x + g.width, d.x + d.w);
-    const int top = std::max(g.y, d.y), bottom = std::min(g.y + kGripHeight, d.y + d.h);
-    if (right - left >= std::min(kGripWidth, g.width) && bottom - top >= kGripHeight) return g;
+  if (!g.hasPosition || !on) return g;
+  if (lost) {
+    g.x = on->x + (on->w - g.width - frameW) / 2 + frame.left;
+    g.y = on->y + (on->h - g.height - frameH) / 2 + frame.top;
+    return g;
   }
-  // Off every display: back on the first, centred.
-  g.hasPosition = false;
-  if (!displays.empty()) {
-    const DisplayArea& d = displays.front();
-    g.hasPosition = true;
-    g.x = d.x + (d.w - g.width) / 2;
-    g.y = d.y + (d.h - g.height) / 2;
-  }
+  // Wholly on its display, frame included; a window larger than the display keeps its top left.
+  g.x = std::max(std::min(g.x, on->x + on->w - g.width - frame.right), on->x + frame.left);
+  g.y = std::max(std::min(g.y, on->y + on->h - g.height - frame.bottom), on->y + frame.top);
   return g;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/audio/null_audio_backend.h"
+#include "platform/audio/sound_file.h"
 #include "platform/core/log.h"
 
 namespace vellaby {
@@ -35,7 +36,10 @@ AudioClipPtr AudioSystem::LoadClip(const std::string& path) {
   if (it != clips_.end()) return it->second;
   float seconds = 0;
   std::string error;
-  if (!backend_->Probe(FullPath(path), seconds, error)) {
+  // The headers are read first whatever the backend: a folder, a huge file or an hour of sound
+  // is refused by name before a decoder reads it whole.
+  const std::string full = FullPath(path);
+  if (!ReadSoundLength(full, seconds, error) || (!null_ && !backend_->Probe(full, seconds, error))) {
     Log::Error("sound {}: {} (it will play nothing)", path, error);
     seconds = 0;
   }

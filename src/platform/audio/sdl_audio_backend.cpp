@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/core/file_reader.h"
 #include "platform/core/log.h"
 
 namespace vellaby {
@@ -45,8 +46,15 @@ SdlAudioBackend::~SdlAudioBackend() {
 Mix_Chunk* SdlAudioBackend::Chunk(const std::string& fullPath, std::string* error) {
   auto it = chunks_.find(fullPath);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Mix_LoadWAV(fullPath.c_str());
-  if (!c && error) *error = Mix_GetError();
+  // Read as every content file is (a regular file under the cap), then decoded from memory.
+  std::string bytes;
+  Mix_Chunk* c = nullptr;
+  if (FileRead read = ReadRegularFile(fullPath, kContentFileCap, bytes); !read) {
+    if (error) *error = read.reason;
+  } else {
+    c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!c && error) *error = Mix_GetError();
+  }
   chunks_[fullPath] = c;
   return c;
 }

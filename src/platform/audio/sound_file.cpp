@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <vector>
+
+#include "platform/core/file_reader.h"
 
 namespace vellaby {
 namespace {
@@ -60,17 +61,35 @@ bool OggLength(const std::vector<unsigned char>& d, float& seconds, std::string&
 }  // namespace
 
 bool ReadSoundLength(const std::string& path, float& seconds, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "file not found";
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "is a folder, not a sound file";
     return false;
   }
-  std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (FileRead read = ReadRegularFile(path, kMaxSoundFileBytes, bytes); !read) {
+    if (read.failure == FileReadFailure::TooLarge)
+      error = "the file is larger than a sound file may be (" +
+              std::to_string(kMaxSoundFileBytes / (1024 * 1024)) + " MB)";
+    else
+      error = read.reason;
+    return false;
+  }
+  const std::vector<unsigned char> d(bytes.begin(), bytes.end());
+  bool ok = false;
   if (d.size() >= 12 && !std::memcmp(d.data(), "RIFF", 4) && !std::memcmp(d.data() + 8, "WAVE", 4))
-    return WavLength(d, seconds, error);
-  if (d.size() >= 4 && !std::memcmp(d.data(), "OggS", 4)) return OggLength(d, seconds, error);
-  error = "not a WAV or OGG file";
-  return false;
+    ok = WavLength(d, seconds, error);
+  else if (d.size() >= 4 && !std::memcmp(d.data(), "OggS", 4))
+    ok = OggLength(d, seconds, error);
+  else
+    error = "not a WAV or OGG file";
+  if (ok && !(seconds <= kMaxSoundSeconds)) {
+    // Sounds are decoded whole before they play: an hour of music is gigabytes.
+    error = "it plays " + std::to_string(static_cast<long long>(seconds)) +
+            " s; a sound may play at most " + std::to_string(static_cast<int>(kMaxSoundSeconds)) + " s";
+    ok = false;
+  }
+  return ok;
 }
 
 }  // namespace vellaby

@@ -6,13 +6,35 @@
 
 namespace vellaby {
 
+const FieldWording FieldWording::kDefault = {
+    [](const std::string& key, const std::string&, const std::string& message) {
+      return key + ": " + message;
+    },
+    [](const std::string& key) { return "missing field '" + key + "'"; },
+    [](const std::string& key) { return "unknown field '" + key + "'"; },
+    ": ",
+};
+
 Fields::Fields(Mode mode, Json& node, RefCodec* refs, std::string where)
     : mode_(mode), node_(node), refs_(refs), where_(std::move(where)) {}
 
 void Fields::CheckUnknown() const {
   if (allowUnknown_ || mode_ != Mode::Read || !node_.is_object()) return;
   for (auto it = node_.begin(); it != node_.end(); ++it)
-    if (!used_.count(it.key())) Fail("unknown field '" + it.key() + "'");
+    if (!used_.count(it.key())) Report(wording_->unknown(prefix_ + it.key()));
+}
+
+const Json* Fields::Member(std::string_view name) {
+  if (!node_.is_object()) return nullptr;
+  auto it = node_.find(std::string(name));
+  if (it == node_.end()) return nullptr;
+  used_.insert(std::string(name));
+  return &*it;
+}
+
+void Fields::Report(const std::string& message) const {
+  if (!warn_) Fail(message);
+  warn_(where_.empty() ? message : where_ + wording_->separator + message);
 }
 
 void Fields::Check(bool ok, std::string_view field, const std::string& message) const {
@@ -28,7 +50,7 @@ std::string Fields::JsonReason(const Json::exception& e) {
 }
 
 void Fields::Fail(const std::string& message) const {
-  throw ContentError(where_.empty() ? message : where_ + ": " + message);
+  throw ContentError(where_.empty() ? message : where_ + wording_->separator + message);
 }
 
 std::string Fields::TypeOf(const Json& j) {
@@ -46,14 +68,14 @@ std::string Fields::TypeOf(const Json& j) {
 }
 
 bool Fields::ReadBool(const Json& j) {
-  if (!j.is_boolean()) throw FieldError("expected true or false, found " + TypeOf(j));
+  if (!j.is_boolean()) throw FieldError("expected true or false, found " + TypeOf(j), {}, "true or false");
   return j.get<bool>();
 }
 
 unsigned long long Fields::ReadWhole(const Json& j, long long least, unsigned long long most) {
   if (j.is_number_float()) {
     double d = j.get<double>();
-    if (d != std::trunc(d)) throw FieldError("expected a whole number, found " + j.dump());
+    if (d != std::trunc(d)) throw FieldError("expected a whole number, found " + j.dump(), {}, "a whole number");
     // In long double, which holds the limits of 64-bit types exactly.
     long double ld = d;
     if (ld < static_cast<long double>(least) || ld > static_cast<long double>(most))
@@ -61,7 +83,8 @@ unsigned long long Fields::ReadWhole(const Json& j, long long least, unsigned lo
     return d < 0 ? static_cast<unsigned long long>(static_cast<long long>(d))
                  : static_cast<unsigned long long>(d);
   }
-  if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + TypeOf(j));
+  if (!j.is_number_integer())
+    throw FieldError("expected a whole number, found " + TypeOf(j), {}, "a whole number");
   if (j.is_number_unsigned()) {
     unsigned long long u = j.get<unsigned long long>();
     if (u > most) throw FieldError("number " + j.dump() + " is out of range");
@@ -94,7 +117,7 @@ unsigned long long Fields::ReadEnum(const Json& j, std::span<const std::string_v
 }
 
 double Fields::ReadFloating(const Json& j, bool copying, double largest) {
-  if (!j.is_number()) throw FieldError("expected a number, found " + TypeOf(j));
+  if (!j.is_number()) throw FieldError("expected a number, found " + TypeOf(j), {}, "a number");
   double d = j.get<double>();
   if (!std::isfinite(d)) {
     if (copying) return d;
@@ -105,16 +128,17 @@ double Fields::ReadFloating(const Json& j, bool copying, double largest) {
 }
 
 std::string Fields::ReadText(const Json& j) {
-  if (!j.is_string()) throw FieldError("expected a text, found " + TypeOf(j));
+  if (!j.is_string()) throw FieldError("expected a text, found " + TypeOf(j), {}, "a text");
   return j.get<std::string>();
 }
 
 Vec3 Fields::ReadPoint(const Json& j, size_t dimensions, bool copying) {
+  const char* kind = dimensions == 2 ? "a point [x, y]" : "a point [x, y] or [x, y, z]";
   if (!j.is_array() || j.size() < 2 || j.size() > dimensions)
-    throw FieldError(dimensions == 2 ? "expected [x, y]" : "expected [x, y] or [x, y, z]");
+    throw FieldError(dimensions == 2 ? "expected [x, y]" : "expected [x, y] or [x, y, z]", {}, kind);
   float c[3] = {0, 0, 0};
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) throw FieldError("expected numbers in the list");
+    if (!j[i].is_number()) throw FieldError("expected numbers in the list", {}, kind);
     c[i] = ReadNumber<float>(j[i], copying);
   }
   return {c[0], c[1], c[2]};
@@ -158,13 +182,13 @@ Prefab Fields::ReadPrefab(const Json& j) {
 
 void Fields::ReadList(const Json& j, const std::function<void(size_t)>& resize,
                       const std::function<void(size_t, const Json&)>& readItem) {
-  if (!j.is_array()) throw FieldError("expected a list, found " + TypeOf(j));
+  if (!j.is_array()) throw FieldError("expected a list, found " + TypeOf(j), {}, "a list");
   resize(j.size());
   for (size_t i = 0; i < j.size(); ++i) {
     try {
       readItem(i, j[i]);
     } catch (const FieldError& e) {
-      throw FieldError(e.what(), "[" + std::to_string(i) + "]" + e.suffix);
+      throw FieldError(e.what(), "[" + std::to_string(i) + "]" + e.suffix, e.kind);
     }
   }
 }
@@ -185,7 +209,9 @@ void Fields::ReadDescribed(const Json& j, const std::function<void(Fields&)>& de
     }
     return;
   }
-  if (!j.is_object()) throw FieldError("expected an object or a data file path, found " + TypeOf(j));
+  if (!j.is_object())
+    throw FieldError("expected an object or a data file path, found " + TypeOf(j), {},
+                     "an object or a data file path");
   try {
     ReadFields(j, describe, f.refs_, std::string{}, f.allowUnknown_);
   } catch (const ContentError& ce) {

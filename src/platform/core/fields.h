@@ -89,6 +89,24 @@ struct IsVector<std::vector<T, A>> : std::true_type {
   using Item = T;
 };
 
+/// How a reader words its mistakes. Scene and prefab files use the default ("where: field:
+/// codec's words"); readers of other files keep their own long-standing wording through this.
+struct FieldWording {
+  /// A member's value that did not read. `key` is the member's name with the reader's prefix and
+  /// the item's place ("ropes[2]", "auth.apiKey"); `kind` is what the member takes ("a whole
+  /// number") when the value was of another kind, empty for other faults (out of range);
+  /// `message` is the codec's own words.
+  std::string (*badValue)(const std::string& key, const std::string& kind, const std::string& message);
+  /// A required member that is not there.
+  std::string (*missing)(const std::string& key);
+  /// A member no field claimed.
+  std::string (*unknown)(const std::string& key);
+  /// Between the reader's `where` and the message.
+  const char* separator;
+
+  static const FieldWording kDefault;
+};
+
 class Fields {
  public:
   enum class Mode { Read, Write };
@@ -108,39 +126,83 @@ class Fields {
   /// Members that are not fields, such as a component's "type".
   void Reserve(std::string_view key) { used_.insert(std::string(key)); }
 
+  /// Words this reader's mistakes another way (`wording` must outlive the reader).
+  void SetWording(const FieldWording& wording) { wording_ = &wording; }
+  /// Names members in messages as `prefix` + name ("auth." for the members of a section).
+  void SetKeyPrefix(std::string prefix) { prefix_ = std::move(prefix); }
+  /// Lenient reading, for settings a player's machine may hold: a member that does not read is
+  /// passed to `warn` as a whole line ("where: message") and keeps the value it had, and
+  /// members no field claims are passed to it too. Fail still throws.
+  void SetWarnAndKeep(std::function<void(const std::string&)> warn) { warn_ = std::move(warn); }
+
+  /// Reads (or writes) an optional member; true when it was there and read. `kind`, when given,
+  /// is what messages say the member takes, for any fault of its value (a reader whose words
+  /// predate the codec's); `accept` may refuse a value that read (a number below its least),
+  /// which then counts as a fault of the value and leaves `value` as it was.
   template <class T>
-  void operator()(std::string_view name, T& value) {
+  bool operator()(std::string_view name, T& value, std::string_view kind = {},
+                  const std::function<bool(const std::type_identity_t<T>&)>& accept = {}) {
     if (mode_ == Mode::Write) {
       node_[std::string(name)] = WriteValue(value, *this);
-      return;
+      return true;
     }
-    auto it = node_.find(std::string(name));
-    if (it == node_.end()) return;
+    auto it = node_.is_object() ? node_.find(std::string(name)) : node_.end();
+    if (it == node_.end()) return false;
     used_.insert(std::string(name));
     field_ = std::string(name);
     try {
-      ReadValue(*it, value, *this);
+      if (warn_ || accept) {
+        // Read into a copy, so a refused or broken value leaves the field as it was.
+        T read = value;
+        ReadValue(*it, read, *this);
+        if (accept && !accept(read)) throw FieldError("the value " + it->dump() + " is refused");
+        value = std::move(read);
+      } else {
+        ReadValue(*it, value, *this);
+      }
+      return true;
     } catch (const FieldError& e) {
-      Fail(std::string(name) + e.suffix + ": " + e.what());
+      const std::string& what = kind.empty() ? e.kind : std::string(kind);
+      Report(wording_->badValue(prefix_ + std::string(name) + e.suffix, what, e.what()));
     } catch (const Json::exception& e) {
       // A codec that read a value of the wrong kind without checking: still the file's fault.
-      Fail(std::string(name) + ": " + JsonReason(e));
+      Report(wording_->badValue(prefix_ + std::string(name), std::string(kind), JsonReason(e)));
     }
+    return false;
   }
+  /// A member the reader must have: its absence is a mistake (in the wording's "missing" words).
+  template <class T>
+  bool Need(std::string_view name, T& value) {
+    if (mode_ == Mode::Read && !Has(name)) {
+      used_.insert(std::string(name));
+      Report(wording_->missing(prefix_ + std::string(name)));
+      return false;
+    }
+    return (*this)(name, value);
+  }
+  /// Whether the member is there (reading).
+  bool Has(std::string_view name) const { return node_.is_object() && node_.contains(name); }
+  /// The member as written, or null when it is not there; it counts as claimed. For readers
+  /// that keep an author's numbers as they were written, or read a list entry by entry.
+  const Json* Member(std::string_view name);
 
   /// For values a type cannot hold sensibly: while reading content (not a copy), fails with
   /// "field: message" (or only the message, for no field) unless `ok`. Call after the field was
   /// read.
   void Check(bool ok, std::string_view field, const std::string& message) const;
-  /// Throws ContentError for members no field claimed (unless allowed).
+  /// Throws ContentError for members no field claimed (unless allowed), or warns of them.
   void CheckUnknown() const;
+  /// Throws ContentError "where<separator>message".
   [[noreturn]] void Fail(const std::string& message) const;
+  /// A mistake of the file: Fail, or a warning while reading leniently.
+  void Report(const std::string& message) const;
 
   /// Thrown by value readers; the field name is added on the way out.
   struct FieldError : std::runtime_error {
-    explicit FieldError(const std::string& m, std::string s = {})
-        : std::runtime_error(m), suffix(std::move(s)) {}
+    explicit FieldError(const std::string& m, std::string s = {}, std::string k = {})
+        : std::runtime_error(m), suffix(std::move(s)), kind(std::move(k)) {}
     std::string suffix;  // "[3]" or ".member" between the field name and the message
+    std::string kind;    // what was expected ("a whole number") when the value was of another kind
   };
 
   // --- value codecs ---
@@ -192,6 +254,9 @@ class Fields {
   std::string field_;
   std::set<std::string> used_;
   bool allowUnknown_ = false;
+  const FieldWording* wording_ = &FieldWording::kDefault;
+  std::string prefix_;
+  std::function<void(const std::string&)> warn_;
 };
 
 template <class T>

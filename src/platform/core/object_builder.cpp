@@ -16,6 +16,12 @@ constexpr int kMaxPrefabDepth = 16;
 // Objects in objects, through prefab instances too. Building, waking and destroying walk the
 // hierarchy recursively; our levels stay below ten.
 constexpr int kMaxObjectDepth = 100;
+// Objects one load may build from files, counted through prefab instances: our busiest level has
+// about 210 and a dialog about 30. Every object costs on every frame; thousands of bodies piled
+// together take seconds a step.
+constexpr int kMaxObjectsPerLoad = 1000;
+// Components on one object: ours carry at most 6.
+constexpr size_t kMaxComponentsPerObject = 32;
 
 const char* const kObjectKeys[] = {"id",       "name",       "tag",      "active",
                                    "static",   "position",   "rotation", "scale",
@@ -229,6 +235,9 @@ void ObjectBuilder::ApplyObjectProps(GameObject* obj, const Json& d, bool copyin
 void ObjectBuilder::AddComponents(GameObject* obj, const Json& list, Scope& scope,
                                   const std::string& where) {
   if (!list.is_array()) throw ContentError(where + ": \"components\" must be a list");
+  if (obj->components().size() + list.size() > kMaxComponentsPerObject)
+    throw ContentError(where + ": more than " + std::to_string(kMaxComponentsPerObject) +
+                       " components on one object");
   for (const Json& entry : list) {
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
       throw ContentError(where + ": each component needs a \"type\"");
@@ -262,6 +271,12 @@ GameObject* ObjectBuilder::Build(const Json& d, GameObject* parent, Scope& scope
     throw ContentError(scope.file() + ": object '" + shown + "': objects nest more than " +
                        std::to_string(kMaxObjectDepth) + " deep (children and prefab instances)");
   DepthStep deeper(objectDepth_, 1);
+  // A prefab instance is counted once, as the root its prefab builds; copies of live objects
+  // were counted when their files loaded.
+  if (!scope.copying() && !d.contains("prefab") && ++fileObjects_ > kMaxObjectsPerLoad)
+    throw ContentError(scope.file() + ": object '" + shown + "': more than " +
+                       std::to_string(kMaxObjectsPerLoad) +
+                       " objects in one load (counted through prefab instances)");
 
   GameObject* obj;
   Scope* inner = nullptr;

@@ -71,6 +71,7 @@ class ObjectBuilder {
   std::vector<std::unique_ptr<Json>> ownedDocs_;
   int prefabDepth_ = 0;
   int objectDepth_ = 0;  // of the object being built, through prefab instances
+  int fileObjects_ = 0;  // built from files by this builder, through prefab instances
 };
 
 }  // namespace vellaby

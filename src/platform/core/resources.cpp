@@ -2,10 +2,9 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/content_error.h"
+#include "platform/core/file_reader.h"
 
 namespace vellaby {
 
@@ -25,15 +24,10 @@ bool Resources::Exists(const std::string& path) const {
 }
 
 std::string Resources::ReadFile(const std::string& fullPath, const std::string& shownName) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(fullPath, ec))
-    throw ContentError(shownName + ": file not found");
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) throw ContentError(shownName + ": cannot be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) throw ContentError(shownName + ": cannot be read");
-  return ss.str();
+  std::string text;
+  const FileRead read = ReadRegularFile(fullPath, kContentFileCap, text);
+  if (!read) throw ContentError(shownName + ": " + read.reason);
+  return text;
 }
 
 std::string Resources::LoadText(const std::string& path) const {

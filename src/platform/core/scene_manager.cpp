@@ -88,16 +88,22 @@ void SceneManager::EndOfFrame() {
 
 void SceneManager::Perform(PendingLoad& load) {
   bool ok = false;
+  std::string error;
   try {
     if (load.buildIndex >= 0) LoadSceneNow(load.buildIndex, load.mode);
     else LoadSceneFileNow(load.path, load.mode);
     ok = true;
   } catch (const ContentError& e) {
     Log::Error("scene not loaded: {}", e.what());
+    error = e.what();
   }
   if (load.async) {
     load.async->ok_ = ok;
     load.async->done_ = true;
+  }
+  if (!ok) {
+    auto listeners = failedListeners_;
+    for (auto& [id, fn] : listeners) fn(load.buildIndex, error);
   }
 }
 
@@ -213,6 +219,16 @@ int SceneManager::AddSceneLoaded(SceneLoaded handler) {
 
 void SceneManager::RemoveSceneLoaded(int id) {
   std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
+}
+
+int SceneManager::AddLoadFailed(LoadFailed handler) {
+  int id = nextListener_++;
+  failedListeners_.emplace_back(id, std::move(handler));
+  return id;
+}
+
+void SceneManager::RemoveLoadFailed(int id) {
+  std::erase_if(failedListeners_, [id](auto& l) { return l.first == id; });
 }
 
 GameObject* SceneManager::Instantiate(const Prefab& prefab, GameObject* parent) {

@@ -74,6 +74,11 @@ class SceneManager {
   /// Called after a scene's objects have woken (Awake, OnEnable) and before their Start.
   int AddSceneLoaded(SceneLoaded handler);
   void RemoveSceneLoaded(int id);
+  /// Called when a requested load fails (after its one log line), with the build index (-1 for a
+  /// file) and the reason. A game that cannot go on without the scene stops here.
+  using LoadFailed = std::function<void(int buildIndex, const std::string& error)>;
+  int AddLoadFailed(LoadFailed handler);
+  void RemoveLoadFailed(int id);
 
   /// Carries out the loads that are due (the engine calls it at the end of each frame).
   void EndOfFrame();
@@ -110,6 +115,7 @@ class SceneManager {
   int nextSceneId_ = 1;
   std::vector<PendingLoad> pending_;
   std::vector<std::pair<int, SceneLoaded>> listeners_;
+  std::vector<std::pair<int, LoadFailed>> failedListeners_;
   int nextListener_ = 1;
 };
 

@@ -20,7 +20,7 @@ namespace vellaby {
 enum class KeyCode {
   None, Escape, Return, Space, Backspace, Tab, F11, LeftArrow, RightArrow, UpArrow, DownArrow,
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9, F3,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9, F3, Pause,
   Count
 };
 
@@ -30,7 +30,7 @@ struct EnumNames<KeyCode> {
       "None", "Escape", "Return", "Space", "Backspace", "Tab", "F11", "LeftArrow", "RightArrow",
       "UpArrow", "DownArrow", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
       "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1",
-      "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9", "F3"};
+      "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9", "F3", "Pause"};
 };
 
 /// The key for a name ("Escape", "A", "Alpha1"...), or KeyCode::None.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 
 namespace vellaby {
 
@@ -178,6 +179,16 @@ bool HouseAds::CloseShowing() {
     });
   }
   return true;
+}
+
+void HouseAds::AfterInput() {
+  if (!showing_) return;
+  InputState& in = InputState::Of(engine_);
+  if (!in.GetKeyDown(KeyCode::Escape)) return;
+  // Used up whether or not the card may close yet: an interstitial still counting down must not
+  // let the key through to the result dialog beneath it.
+  in.UseKey(KeyCode::Escape);
+  CloseShowing();
 }
 
 void HouseAds::Animate() {

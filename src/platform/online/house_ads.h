@@ -9,6 +9,9 @@
 //
 // The provider keeps the clock and the state; drawing the card is a presenter's job, which the
 // game installs (SetPresenter). Without one the card shows nowhere and only CloseShowing ends it.
+//
+// While a card is on screen the back key is the card's: it closes the card where the card may
+// close and does nothing otherwise, and nothing under the card sees the press.
 
 #include <cstdint>
 #include <functional>
@@ -105,6 +108,8 @@ class HouseAds : public AdMediation, public EngineSystem {
   bool CloseShowing();
   const HouseAdSettings& settings() const { return settings_; }
 
+  /// Takes this frame's back key while a card is on screen, before any dialog or screen reads it.
+  void AfterInput() override;
   /// Time passes in real seconds, so a paused game still counts an ad down.
   void Animate() override;
 

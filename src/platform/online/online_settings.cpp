@@ -1,8 +1,7 @@
 #include "platform/online/online_settings.h"
 
-#include <map>
-
 #include "platform/core/content_error.h"
+#include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 
@@ -11,55 +10,41 @@ namespace {
 
 constexpr const char* kFile = "config/online.json";
 
-class Reader {
- public:
-  Reader(const Json& json, const std::string& file, std::string section)
-      : json_(json), file_(file), section_(std::move(section)) {}
-
-  void Text(const char* key, std::string& into) {
-    Take(key, [&](const Json& v) {
-      if (!v.is_string()) return false;
-      into = v.get<std::string>();
-      return true;
-    }, "text");
-  }
-  void Number(const char* key, double& into, double least) {
-    Take(key, [&](const Json& v) {
-      if (!v.is_number() || v.get<double>() < least) return false;
-      into = v.get<double>();
-      return true;
-    }, "number");
-  }
-  void Bytes(const char* key, size_t& into) {
-    Take(key, [&](const Json& v) {
-      if (!v.is_number_unsigned() || v.get<uint64_t>() == 0) return false;
-      into = static_cast<size_t>(v.get<uint64_t>());
-      return true;
-    }, "positive whole number");
-  }
-  void Known(const char* key) { asked_[key] = true; }
-  /// Logs the members nobody asked for.
-  void Done() {
-    if (!json_.is_object()) return;
-    for (auto& [key, v] : json_.items())
-      if (!asked_.count(key)) Log::Warning("{}: unknown setting \"{}{}\"", file_, Prefix(), key);
-  }
-
- private:
-  template <class F>
-  void Take(const char* key, F&& read, const char* kind) {
-    asked_[key] = true;
-    if (!json_.is_object() || !json_.contains(key)) return;
-    if (!read(json_.at(key)))
-      Log::Warning("{}: \"{}{}\" should be a {}; the default is kept", file_, Prefix(), key, kind);
-  }
-  std::string Prefix() const { return section_.empty() ? "" : section_ + "."; }
-
-  const Json& json_;
-  const std::string& file_;
-  std::string section_;
-  std::map<std::string, bool> asked_;
+// The settings file's warnings read "<file>: "<section>.<key>" should be a text; the default is
+// kept" and "<file>: unknown setting "<section>.<key>"".
+const FieldWording kSettingsWording = {
+    [](const std::string& key, const std::string& kind, const std::string&) {
+      return "\"" + key + "\" should be " + kind + "; the default is kept";
+    },
+    [](const std::string& key) { return "\"" + key + "\" is missing; the default is kept"; },
+    [](const std::string& key) { return "unknown setting \"" + key + "\""; },
+    ": ",
 };
+
+void Warn(const std::string& line) { Log::Warning("{}", line); }
+
+/// A lenient reader of one object of the file: a member that does not read is logged and keeps
+/// its default, and so is one nobody asks for.
+Fields SettingsReader(const Json& json, const std::string& file, const std::string& section) {
+  Fields f(Fields::Mode::Read, const_cast<Json&>(json), nullptr, file);
+  f.SetWording(kSettingsWording);
+  f.SetWarnAndKeep(Warn);
+  if (!section.empty()) f.SetKeyPrefix(section + ".");
+  return f;
+}
+
+void Text(Fields& f, const char* key, std::string& into) { f(key, into, "a text"); }
+
+void Number(Fields& f, const char* key, double& into, double least) {
+  f(key, into, "a number", [least](const double& v) { return v >= least; });
+}
+
+void Bytes(Fields& f, const char* key, size_t& into) {
+  // A whole number written as such: 4096, not 4096.0.
+  const Json* j = f.Member(key);
+  const bool written = !j || j->is_number_unsigned();
+  f(key, into, "a positive whole number", [written](const size_t& v) { return written && v > 0; });
+}
 
 const Json& Section(const Json& json, const char* name, const std::string& file) {
   static const Json kEmpty = Json::object();
@@ -80,44 +65,44 @@ OnlineSettings OnlineSettings::FromJson(const Json& json, const std::string& fil
     Log::Warning("{}: should be an object; every service stays off", file);
     return s;
   }
-  Reader top(json, file, "");
-  for (const char* name : {"http", "auth", "database", "browserSignIn", "reachability"}) top.Known(name);
+  Fields top = SettingsReader(json, file, "");
+  for (const char* name : {"http", "auth", "database", "browserSignIn", "reachability"}) (void)top.Member(name);
   {
-    Reader r(Section(json, "http", file), file, "http");
-    r.Number("timeoutSeconds", s.http.timeoutSeconds, 0.001);
-    r.Bytes("maxReplyBytes", s.http.maxReplyBytes);
-    r.Done();
+    Fields r = SettingsReader(Section(json, "http", file), file, "http");
+    Number(r, "timeoutSeconds", s.http.timeoutSeconds, 0.001);
+    Bytes(r, "maxReplyBytes", s.http.maxReplyBytes);
+    r.CheckUnknown();
   }
   {
-    Reader r(Section(json, "auth", file), file, "auth");
-    r.Text("apiKey", s.auth.apiKey);
-    r.Text("identityToolkitUrl", s.auth.identityToolkitUrl);
-    r.Text("secureTokenUrl", s.auth.secureTokenUrl);
-    r.Text("emulatorHost", s.auth.emulatorHost);
-    r.Text("projectId", s.auth.projectId);
-    r.Done();
+    Fields r = SettingsReader(Section(json, "auth", file), file, "auth");
+    Text(r, "apiKey", s.auth.apiKey);
+    Text(r, "identityToolkitUrl", s.auth.identityToolkitUrl);
+    Text(r, "secureTokenUrl", s.auth.secureTokenUrl);
+    Text(r, "emulatorHost", s.auth.emulatorHost);
+    Text(r, "projectId", s.auth.projectId);
+    r.CheckUnknown();
   }
   {
-    Reader r(Section(json, "database", file), file, "database");
-    r.Text("url", s.database.url);
-    r.Done();
+    Fields r = SettingsReader(Section(json, "database", file), file, "database");
+    Text(r, "url", s.database.url);
+    r.CheckUnknown();
   }
   {
-    Reader r(Section(json, "browserSignIn", file), file, "browserSignIn");
-    r.Text("clientId", s.browserSignIn.clientId);
-    r.Text("clientSecret", s.browserSignIn.clientSecret);
-    r.Text("authorizationUrl", s.browserSignIn.authorizationUrl);
-    r.Text("tokenUrl", s.browserSignIn.tokenUrl);
-    r.Text("scope", s.browserSignIn.scope);
-    r.Number("waitSeconds", s.browserSignIn.waitSeconds, 1);
-    r.Done();
+    Fields r = SettingsReader(Section(json, "browserSignIn", file), file, "browserSignIn");
+    Text(r, "clientId", s.browserSignIn.clientId);
+    Text(r, "clientSecret", s.browserSignIn.clientSecret);
+    Text(r, "authorizationUrl", s.browserSignIn.authorizationUrl);
+    Text(r, "tokenUrl", s.browserSignIn.tokenUrl);
+    Text(r, "scope", s.browserSignIn.scope);
+    Number(r, "waitSeconds", s.browserSignIn.waitSeconds, 1);
+    r.CheckUnknown();
   }
   {
-    Reader r(Section(json, "reachability", file), file, "reachability");
-    r.Number("pollSeconds", s.reachability.pollSeconds, 0.05);
-    r.Done();
+    Fields r = SettingsReader(Section(json, "reachability", file), file, "reachability");
+    Number(r, "pollSeconds", s.reachability.pollSeconds, 0.05);
+    r.CheckUnknown();
   }
-  top.Done();
+  top.CheckUnknown();
   return s;
 }
 

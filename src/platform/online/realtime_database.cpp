@@ -23,6 +23,17 @@ std::string QueryParam(const std::string& query, const std::string& name) {
   return {};
 }
 
+/// The scheme and host of `url` (with its port), for a log line: a user, password, path or query
+/// may carry a secret and is left out.
+std::string Origin(const std::string& url) {
+  size_t scheme = url.find("://");
+  size_t hostAt = scheme == std::string::npos ? 0 : scheme + 3;
+  size_t end = url.find_first_of("/?#", hostAt);
+  std::string authority = url.substr(hostAt, end == std::string::npos ? std::string::npos : end - hostAt);
+  if (size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+  return url.substr(0, hostAt) + authority;
+}
+
 }  // namespace
 
 RealtimeDatabase::RealtimeDatabase(HttpClient& http, OnlineSettings::Database settings, FirebaseAuth* auth)
@@ -37,7 +48,12 @@ RealtimeDatabase::RealtimeDatabase(HttpClient& http, OnlineSettings::Database se
   bool plain = base_.rfind("http://", 0) == 0;
   bool loopback = HttpClient::IsLoopbackUrl(base_);
   if (!https && !plain) problem_ = "the database URL is not an http or https URL";
-  else if (plain && !loopback) problem_ = "the database URL is plain http to a remote host";
+  else if (plain && !loopback) {
+    problem_ = "the database URL is plain http to a remote host";
+    Log::Warning("Realtime Database: the address {} is refused because it is not https (plain http "
+                 "would carry the player's sign-in token and save in the clear); nothing is sent",
+                 Origin(base_));
+  }
   if (loopback) namespace_ = QueryParam(query, "ns");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/physics/box_collider_2d.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/fields.h"
 
@@ -10,6 +11,9 @@ void BoxCollider2D::Describe(Fields& f) {
   Collider2D::Describe(f);
   f("size", size_);
   f.Check(size_.x >= 0 && size_.y >= 0, "size", "width and height must not be negative");
+  f.Check(size_.x <= kMaxColliderExtent && size_.y <= kMaxColliderExtent, "size",
+          "width and height must be at most " +
+              std::to_string(static_cast<int>(kMaxColliderExtent)) + " units");
 }
 
 void BoxCollider2D::LocalShapes(std::vector<Shape>& out) const {

@@ -1,5 +1,8 @@
 #include "platform/physics/collider_2d.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
@@ -8,11 +11,26 @@
 
 namespace vellaby {
 
+void CheckColliderPoints(Fields& f, const std::vector<Vec2>& points, size_t most) {
+  f.Check(points.size() <= most, "points",
+          "at most " + std::to_string(most) + " points, found " + std::to_string(points.size()));
+  for (Vec2 p : points)
+    if (!(std::fabs(p.x) <= kMaxColliderExtent && std::fabs(p.y) <= kMaxColliderExtent)) {
+      f.Check(false, "points",
+              "every point must be within " + std::to_string(static_cast<int>(kMaxColliderExtent)) +
+                  " units of the object");
+      break;
+    }
+}
+
 Collider2D::~Collider2D() { Leave(); }
 
 void Collider2D::Describe(Fields& f) {
   f("isTrigger", isTrigger_);
   f("offset", offset_);
+  f.Check(std::fabs(offset_.x) <= kMaxColliderExtent && std::fabs(offset_.y) <= kMaxColliderExtent,
+          "offset", "must be within " + std::to_string(static_cast<int>(kMaxColliderExtent)) +
+                        " units of the object");
   f("friction", friction_);
   f("bounciness", bounciness_);
   f("density", density_);

@@ -16,6 +16,19 @@ class Rigidbody2D;
 struct PhysicsBody;
 class PhysicsWorld;
 
+/// Content bounds of collider shapes: far past any level, and small enough that Box2D's
+/// broad phase and our convex split stay quick. The loader refuses a file beyond them, by name.
+/// The largest size, radius, offset or corner coordinate a collider may have, in units.
+inline constexpr float kMaxColliderExtent = 10000.0f;
+/// Corners of one polygon collider (it is split into convex pieces, which costs the square).
+inline constexpr size_t kMaxPolygonPoints = 256;
+/// Points of one edge chain.
+inline constexpr size_t kMaxEdgePoints = 1024;
+
+/// Refuses (while reading content) a list of points longer than `most` or reaching past
+/// kMaxColliderExtent.
+void CheckColliderPoints(Fields& f, const std::vector<Vec2>& points, size_t most);
+
 class Collider2D : public Component {
  public:
   ~Collider2D() override;

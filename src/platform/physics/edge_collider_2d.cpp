@@ -7,6 +7,7 @@ namespace vellaby {
 void EdgeCollider2D::Describe(Fields& f) {
   Collider2D::Describe(f);
   f("points", points_);
+  CheckColliderPoints(f, points_, kMaxEdgePoints);
 }
 
 void EdgeCollider2D::LocalShapes(std::vector<Shape>& out) const {

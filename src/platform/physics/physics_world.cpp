@@ -194,8 +194,15 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
                  kSettingsFile);
       if (!(s.fixedDeltaTime > 0) || s.fixedDeltaTime > 0.2f)
         throw ContentError(std::string(kSettingsFile) + ": fixedDeltaTime must be in (0, 0.2] seconds");
-      if (s.velocityIterations < 1 || s.positionIterations < 1)
-        throw ContentError(std::string(kSettingsFile) + ": iteration counts must be at least 1");
+      // Each iteration is a pass over every contact of every step: a few dozen already make a
+      // stiff stack settle; past the bound a step would take seconds.
+      if (s.velocityIterations < 1 || s.positionIterations < 1 ||
+          s.velocityIterations > kMaxSolverIterations || s.positionIterations > kMaxSolverIterations)
+        throw ContentError(std::string(kSettingsFile) + ": velocityIterations and positionIterations must be from 1 to " +
+                           std::to_string(kMaxSolverIterations));
+      if (!(std::fabs(s.gravity.x) <= kMaxGravity && std::fabs(s.gravity.y) <= kMaxGravity))
+        throw ContentError(std::string(kSettingsFile) + ": gravity must be within " +
+                           std::to_string(static_cast<int>(kMaxGravity)) + " units/s² on each axis");
       settings_ = s;
     } catch (const ContentError& e) {
       Log::Error("{} (using the default physics settings)", e.what());

@@ -33,6 +33,11 @@ class GameObject;
 class HingeJoint2D;
 class Rigidbody2D;
 
+/// The most velocity or position iterations "config/physics.json" may ask of each step.
+inline constexpr int kMaxSolverIterations = 100;
+/// The largest gravity on either axis it may set, in units per second squared.
+inline constexpr float kMaxGravity = 1000.0f;
+
 /// The content file "config/physics.json" may set these; missing members keep the defaults.
 struct PhysicsSettings {
   Vec2 gravity{0.0f, -9.81f};

@@ -7,6 +7,7 @@ namespace vellaby {
 void PolygonCollider2D::Describe(Fields& f) {
   Collider2D::Describe(f);
   f("points", points_);
+  CheckColliderPoints(f, points_, kMaxPolygonPoints);
 }
 
 void PolygonCollider2D::LocalShapes(std::vector<Shape>& out) const {

@@ -9,6 +9,11 @@ namespace vellaby {
 void Camera::Describe(Fields& f) {
   f("orthographicSize", orthographicSize);
   f.Check(orthographicSize > 0, "orthographicSize", "must be above 0 (half the view's height in units)");
+  // A view a hundredth of a unit high draws a sprite of one unit a hundred screens across; one
+  // ten thousand units high shrinks a level to a dot. Neither is a level.
+  f.Check(orthographicSize <= 0 || (orthographicSize >= kMinOrthographicSize &&
+                                    orthographicSize <= kMaxOrthographicSize),
+          "orthographicSize", "must be from 0.01 to 10000 (half the view's height in units)");
   f("backgroundColor", backgroundColor);
   f("depth", depth);
 }

@@ -8,6 +8,10 @@
 
 namespace vellaby {
 
+/// The range of `orthographicSize` a content file may give.
+inline constexpr float kMinOrthographicSize = 0.01f;
+inline constexpr float kMaxOrthographicSize = 10000.0f;
+
 class Camera : public Component {
   VELLABY_COMPONENT(Camera)
  public:

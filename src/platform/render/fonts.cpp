@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -84,46 +85,90 @@ TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize) {
   return font;
 }
 
+std::vector<std::string> FontLibrary::WrapLines(const std::string& file, int pixelSize,
+                                                const std::string& text, int wrapWidth) {
+  std::lock_guard lock(mutex_);
+  TTF_Font* font = Open(file, pixelSize);
+  if (!font) return {};
+  std::vector<std::string> out;
+  for (const std::string& line : SplitLines(text)) {
+    int w = 0, h = 0;
+    if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
+    if (wrapWidth <= 0 || w <= wrapWidth) {
+      out.push_back(line);
+      continue;
+    }
+    std::string rest = line;
+    while (!rest.empty()) {
+      int count = 0, extent = 0;
+      TTF_MeasureUTF8(font, rest.c_str(), wrapWidth, &extent, &count);
+      // Not even one character fits: it takes a line of its own rather than none.
+      if (count <= 0) count = 1;
+      // TTF_MeasureUTF8 counts characters; step back to the last space for a word break.
+      size_t bytes = 0;
+      for (int c = 0; c < count && bytes < rest.size(); ++c) {
+        unsigned char b = static_cast<unsigned char>(rest[bytes]);
+        bytes += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      }
+      bytes = std::min(bytes, rest.size());
+      if (bytes < rest.size()) {
+        size_t space = rest.rfind(' ', bytes);
+        if (space != std::string::npos && space > 0) bytes = space + 1;
+      }
+      std::string piece = rest.substr(0, bytes);
+      while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+      out.push_back(piece);
+      rest.erase(0, bytes);
+      // The spaces a break falls on start no line.
+      while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    }
+  }
+  return out;
+}
+
 Vec2 FontLibrary::Measure(const std::string& file, int pixelSize, const std::string& text,
                           int wrapWidth) {
   std::lock_guard lock(mutex_);
   TTF_Font* font = Open(file, pixelSize);
   if (!font) return {};
   int widest = 0, lines = 0;
-  for (const std::string& line : SplitLines(text)) {
+  for (const std::string& line : WrapLines(file, pixelSize, text, wrapWidth)) {
     int w = 0, h = 0;
     if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
-    if (wrapWidth > 0 && w > wrapWidth) {
-      // Let the rasteriser's own wrapping decide where this line breaks.
-      int count = 0, extent = 0;
-      std::string rest = line;
-      while (!rest.empty()) {
-        TTF_MeasureUTF8(font, rest.c_str(), wrapWidth, &extent, &count);
-        if (count <= 0) break;
-        // TTF_MeasureUTF8 counts characters; step back to the last space for a word break.
-        size_t bytes = 0;
-        for (int c = 0; c < count && bytes < rest.size(); ++c) {
-          unsigned char b = static_cast<unsigned char>(rest[bytes]);
-          bytes += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        }
-        if (bytes < rest.size()) {
-          size_t space = rest.rfind(' ', bytes);
-          if (space != std::string::npos && space > 0) bytes = space + 1;
-        }
-        int lw = 0, lh = 0;
-        std::string piece = rest.substr(0, bytes);
-        while (!piece.empty() && piece.back() == ' ') piece.pop_back();
-        TTF_SizeUTF8(font, piece.c_str(), &lw, &lh);
-        widest = std::max(widest, lw);
-        ++lines;
-        rest.erase(0, bytes);
-      }
-      continue;
-    }
     widest = std::max(widest, w);
     ++lines;
   }
   return {static_cast<float>(widest), static_cast<float>(lines * TTF_FontLineSkip(font))};
+}
+
+FontLibrary::Fitted FontLibrary::Fit(const std::string& file, int maxSize, int minSize,
+                                     const std::string& text, int boxWidth, int boxHeight,
+                                     bool wrap) {
+  std::lock_guard lock(mutex_);
+  maxSize = std::max(1, maxSize);
+  minSize = std::clamp(minSize, 1, maxSize);
+  const int wrapAt = wrap ? std::max(1, boxWidth) : 0;
+  auto fits = [&](int size) {
+    Vec2 m = Measure(file, size, text, wrapAt);
+    return m.x <= static_cast<float>(boxWidth) && m.y <= static_cast<float>(boxHeight);
+  };
+  auto set = [&](int size, int wrapWidth) {
+    Fitted f;
+    f.pixelSize = size;
+    std::vector<std::string> lines = WrapLines(file, size, text, wrapWidth);
+    for (size_t i = 0; i < lines.size(); ++i) f.text += (i ? "\n" : "") + lines[i];
+    f.extent = Measure(file, size, text, wrapWidth);
+    return f;
+  };
+  if (fits(maxSize)) return set(maxSize, wrapAt);
+  // The largest size that fits, by halving: a smaller size never sets a wider block.
+  int lo = minSize, hi = maxSize;  // hi does not fit; lo is the candidate
+  if (!fits(lo)) return set(minSize, std::max(1, boxWidth));
+  while (hi - lo > 1) {
+    int mid = (lo + hi) / 2;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  return set(lo, wrapAt);
 }
 
 }  // namespace vellaby

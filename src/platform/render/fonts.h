@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -30,6 +31,22 @@ class FontLibrary {
   /// Size in pixels of `text` set in one block: the widest line and the height of all lines,
   /// breaking at line breaks and, with `wrapWidth` > 0, where a line grows wider.
   Vec2 Measure(const std::string& file, int pixelSize, const std::string& text, int wrapWidth);
+  /// The lines `text` is set in: broken at line breaks and, with `wrapWidth` > 0, at the last
+  /// space before a line grows wider (inside a word when it has none). What Measure measures.
+  std::vector<std::string> WrapLines(const std::string& file, int pixelSize, const std::string& text,
+                                     int wrapWidth);
+
+  /// Text set to fit a box: its size, its lines joined by line breaks, and the block's extent.
+  struct Fitted {
+    int pixelSize = 0;
+    std::string text;
+    Vec2 extent;
+  };
+  /// The largest size from `maxSize` down to `minSize` at which `text` fits `boxWidth` x
+  /// `boxHeight`, wrapped at the box's width when `wrap`, else on its own lines; at the floor
+  /// it wraps inside the box whatever `wrap` says (and may still be too tall for it).
+  Fitted Fit(const std::string& file, int maxSize, int minSize, const std::string& text,
+             int boxWidth, int boxHeight, bool wrap);
 
  private:
   FontLibrary() = default;

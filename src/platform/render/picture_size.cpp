@@ -196,6 +196,9 @@ std::optional<PictureSize> ReadPngSize(std::string_view file, std::string* error
   if (w == 0 || h == 0 || w > static_cast<uint32_t>(kLargestSide) ||
       h > static_cast<uint32_t>(kLargestSide))
     return fail("its PNG header gives the size " + std::to_string(w) + "x" + std::to_string(h));
+  if (static_cast<long long>(w) * h > kMaxPicturePixels)
+    return fail("it is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; a PNG picture may have at most " +
+                std::to_string(kMaxPicturePixels) + " (4096x4096)");
   return PictureSize{static_cast<int>(w), static_cast<int>(h)};
 }
 

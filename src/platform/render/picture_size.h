@@ -15,6 +15,11 @@
 
 namespace vellaby {
 
+/// The most pixels a decoded picture may have: 4096 by 4096, 64 MB in memory. A PNG's header
+/// says how large a picture its decoder will allocate, so a larger one is refused before that.
+/// (An SVG's raster is made at the size it is drawn at, at most 4096 on a side.)
+inline constexpr long long kMaxPicturePixels = 4096LL * 4096LL;
+
 struct PictureSize {
   int width = 0;
   int height = 0;
@@ -24,7 +29,8 @@ struct PictureSize {
 /// The size an SVG file declares; nothing, with `error` saying what is wrong, when it declares
 /// none or its <svg> element cannot be read.
 std::optional<PictureSize> ReadSvgSize(std::string_view file, std::string* error);
-/// The size in a PNG file's header; nothing, with `error` set, when it is no PNG.
+/// The size in a PNG file's header; nothing, with `error` set, when it is no PNG or has more
+/// than kMaxPicturePixels.
 std::optional<PictureSize> ReadPngSize(std::string_view file, std::string* error);
 
 }  // namespace vellaby

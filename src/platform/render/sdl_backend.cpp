@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <thread>
 #include <tuple>
@@ -25,6 +26,8 @@ constexpr int kMaxWorkers = 4;
 constexpr float kMagnifyTolerance = 1.2f;
 // Textures made from finished rasters per frame: a frame of the loading bar stays smooth.
 constexpr double kTextureBudgetMs = 3.0;
+// A copy wider or higher than this many targets is cut to the part the target shows.
+constexpr float kClipCopiesAbove = 2.0f;
 // Text textures not drawn for this many frames are let go.
 constexpr uint64_t kTextKeepFrames = 240;
 
@@ -94,6 +97,7 @@ void SdlBackend::BeginFrame(int width, int height, Color clear) {
   int w = width, h = height;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) h = height;
   height_ = h;
+  width_ = w;
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
   SDL_Color c{Byte(clear.r), Byte(clear.g), Byte(clear.b), Byte(clear.a)};
@@ -353,12 +357,96 @@ void SdlBackend::Geometry(SDL_Texture* texture, int tw, int th, const Vec2 q[4],
   // Counter-clockwise with y up is clockwise with SDL's y down.
   double angle = a.y == 0 && a.x > 0 ? 0.0 : -std::atan2(a.y, a.x) * kRad2Deg;
   if (std::fabs(angle) < 1e-3) angle = 0;
+  const auto f = static_cast<SDL_RendererFlip>(flip);
+  // SDL makes a rotated or scaled copy at its destination's size before it clips (the software
+  // renderer allocates it; GL drivers lose precision), so a sprite drawn hundreds of screens
+  // across, by a tiny camera or a huge picture, would ask for gigabytes and vanish.
+  const float limit = kClipCopiesAbove * static_cast<float>(std::max({width_, height_, 1}));
+  if (w > limit || h > limit) {
+    CopyClipped(texture, src, centre.x, static_cast<float>(height_) - centre.y, w, h, angle, f, c);
+    return;
+  }
+  Copy(texture, src, dst, angle, f, c);
+}
+
+void SdlBackend::Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                      SDL_RendererFlip flip, SDL_Color c) {
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
-  const auto f = static_cast<SDL_RendererFlip>(flip);
-  SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, f);
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, flip);
   ++drawCalls_;
-  if (record_) record_->push_back({SdlCall::Kind::Copy, c, src, dst, texture, angle, f});
+  if (record_) record_->push_back({SdlCall::Kind::Copy, c, src, dst, texture, angle, flip});
+}
+
+void SdlBackend::CopyClipped(SDL_Texture* texture, const SDL_Rect& src, double cx, double cy,
+                             double w, double h, double angle, SDL_RendererFlip flip, SDL_Color c) {
+  // In the copy's own frame (origin at its centre, axes turned with it; SDL turns clockwise with
+  // y down), the target is a turned rectangle; the part of the copy under its bounds is all
+  // that can show.
+  const double a = angle * std::numbers::pi / 180.0, cs = std::cos(a), sn = std::sin(a);
+  const double hw = w * 0.5, hh = h * 0.5;
+  double lo[2] = {hw, hh}, hi[2] = {-hw, -hh};
+  const double corners[4][2] = {{0, 0}, {static_cast<double>(width_), 0},
+                                {static_cast<double>(width_), static_cast<double>(height_)},
+                                {0, static_cast<double>(height_)}};
+  for (const auto& k : corners) {
+    const double dx = k[0] - cx, dy = k[1] - cy;
+    const double l[2] = {dx * cs + dy * sn, -dx * sn + dy * cs};
+    for (int i = 0; i < 2; ++i) {
+      lo[i] = std::min(lo[i], l[i]);
+      hi[i] = std::max(hi[i], l[i]);
+    }
+  }
+  const double half[2] = {hw, hh};
+  for (int i = 0; i < 2; ++i) {
+    lo[i] = std::max(lo[i], -half[i]);
+    hi[i] = std::min(hi[i], half[i]);
+    if (!(lo[i] < hi[i])) return;  // the copy misses the target
+  }
+  // Per axis, the texels under [lo, hi] (flipped axes run backwards through the source), as one
+  // span; when a texel is larger than the limit, each texel on its own, cut to [lo, hi].
+  struct Span {
+    int texel, count;
+    double from, to;  // in the copy's frame
+  };
+  const float limit = kClipCopiesAbove * static_cast<float>(std::max({width_, height_, 1}));
+  auto spans = [&](int axis, int texels, bool flipped) {
+    std::vector<Span> out;
+    const double size = 2 * half[axis], perTexel = size / texels;
+    // The fraction of the source at a point of the frame.
+    auto frac = [&](double l) { return flipped ? (half[axis] - l) / size : (l + half[axis]) / size; };
+    auto at = [&](double t) { return flipped ? half[axis] - t * size : t * size - half[axis]; };
+    double f0 = frac(lo[axis]), f1 = frac(hi[axis]);
+    if (f0 > f1) std::swap(f0, f1);
+    const int first = std::clamp(static_cast<int>(std::floor(f0 * texels)), 0, texels - 1);
+    const int last = std::clamp(static_cast<int>(std::ceil(f1 * texels)), first + 1, texels);
+    if (perTexel <= limit) {
+      double from = at(static_cast<double>(first) / texels), to = at(static_cast<double>(last) / texels);
+      if (from > to) std::swap(from, to);
+      out.push_back({first, last - first, from, to});
+      return out;
+    }
+    for (int t = first; t < last; ++t) {
+      double from = at(static_cast<double>(t) / texels), to = at(static_cast<double>(t + 1) / texels);
+      if (from > to) std::swap(from, to);
+      from = std::max(from, lo[axis]);
+      to = std::min(to, hi[axis]);
+      if (from < to) out.push_back({t, 1, from, to});
+    }
+    return out;
+  };
+  const std::vector<Span> xs = spans(0, src.w, flip & SDL_FLIP_HORIZONTAL);
+  const std::vector<Span> ys = spans(1, src.h, flip & SDL_FLIP_VERTICAL);
+  for (const Span& sy : ys)
+    for (const Span& sx : xs) {
+      const SDL_Rect part{src.x + sx.texel, src.y + sy.texel, sx.count, sy.count};
+      const double mx = (sx.from + sx.to) * 0.5, my = (sy.from + sy.to) * 0.5;
+      const double px = cx + mx * cs - my * sn, py = cy + mx * sn + my * cs;
+      const double pw = sx.to - sx.from, ph = sy.to - sy.from;
+      const SDL_FRect d{static_cast<float>(px - pw * 0.5), static_cast<float>(py - ph * 0.5),
+                        static_cast<float>(pw), static_cast<float>(ph)};
+      Copy(texture, part, d, angle, flip, c);
+    }
 }
 
 void SdlBackend::DrawSprite(const SpriteData& sprite, const Vec2 quad[4], Vec2 uvMin, Vec2 uvMax,

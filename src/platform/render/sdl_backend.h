@@ -110,6 +110,14 @@ class SdlBackend final : public RenderBackend {
   TextTexture* TextFor(const TextRun& run);
   void Geometry(SDL_Texture* texture, int tw, int th, const Vec2 quad[4], Vec2 uvMin, Vec2 uvMax,
                 Color tint);
+  /// One copy, as SDL_RenderCopyExF takes it (recorded when recording).
+  void Copy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+            SDL_RendererFlip flip, SDL_Color c);
+  /// Draws the part of a copy far larger than the target that the target shows, as one copy of
+  /// the texels under it (or a few stretched texels, when one texel is itself larger than that).
+  /// The copy is `w` by `h` pixels about (cx, cy), in the target's pixels with y down.
+  void CopyClipped(SDL_Texture* texture, const SDL_Rect& src, double cx, double cy, double w,
+                   double h, double angle, SDL_RendererFlip flip, SDL_Color c);
   static void FreeRaster(Raster& r);
 
   SDL_Renderer* renderer_ = nullptr;
@@ -117,7 +125,7 @@ class SdlBackend final : public RenderBackend {
   bool ownsRenderer_ = false;
   bool backgroundUpgrades_ = true;
   uint32_t textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
-  int height_ = 0;
+  int width_ = 0, height_ = 0;  // of the target, this frame
   uint64_t frame_ = 0;
   uint64_t density_ = 1;
   int rasterCount_ = 0;

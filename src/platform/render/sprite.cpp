@@ -18,6 +18,15 @@ std::atomic<uint64_t> g_nextSpriteId{1};
 
 SDL_Surface* SpriteData::Rasterise(int w, int h, std::string* error) const {
   rasterisations_.fetch_add(1, std::memory_order_relaxed);
+  if (!vector) {
+    // Sprites from the cache were checked at load; one made another way is checked here,
+    // before the decoder allocates what its header claims.
+    std::string why;
+    if (!ReadPngSize(bytes, &why)) {
+      if (error) *error = path + ": " + why;
+      return nullptr;
+    }
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* s =
       vector ? IMG_LoadSizedSVG_RW(rw, std::max(1, w), std::max(1, h)) : IMG_LoadPNG_RW(rw);

@@ -3,8 +3,12 @@
 // and the prefs tool while it changes the store: two games on one folder would each save the
 // whole record they read at start, and the later save would drop what the other had won.
 //
-// The lock is an flock on "vellaby.lock" in the folder, so it goes with its process however that
-// ends (a crash or kill -9 included) and never needs clearing by hand. Reading never takes it.
+// The lock is an flock on the folder itself, so it goes with its process however that ends (a
+// crash or kill -9 included), never needs clearing by hand, and cannot be taken from under a
+// running game by deleting a file: a second game that found the lock file gone and made a new
+// one would still find the folder locked. "vellaby.lock" in the folder is locked as well, as
+// earlier versions lock it, and names the holder's process id for the message a second game
+// prints. Reading never takes either.
 
 #include <memory>
 #include <string>
@@ -30,7 +34,8 @@ class DataLock {
   const std::string& path() const { return path_; }
 
  private:
-  DataLock(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  DataLock(int folderFd, int fd, std::string path) : folderFd_(folderFd), fd_(fd), path_(std::move(path)) {}
+  int folderFd_;
   int fd_;
   std::string path_;
 };

@@ -3,10 +3,14 @@
 #include <sqlite3.h>
 
 #include <fmt/format.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -215,6 +219,12 @@ Failure OpenChecked(const std::string& path, bool readOnly, bool immutable, sqli
     name = UriPath(path) + "?immutable=1";
     flags |= SQLITE_OPEN_URI;
   }
+  // The store is the player's alone: made owner-only before SQLite creates it, and SQLite gives
+  // its journal files the mode of the store.
+  if (!readOnly) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   Failure f;
@@ -295,6 +305,17 @@ struct Leftovers {
   bool existed_[3] = {};
 };
 
+/// A store that an earlier version made readable by everyone becomes the player's alone, with
+/// its journal files; a file someone else owns is left to them.
+void MakeOwnerOnly(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::string p = path + suffix;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (st.st_mode & (S_IRWXG | S_IRWXO)) ::chmod(p.c_str(), st.st_mode & S_IRWXU);
+  }
+}
+
 bool FolderWritable(const fs::path& dir) {
   return ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0;
 }
@@ -331,8 +352,10 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string*
   Failure f = options.readOnly ? OpenForReading(path, &db)
                                : OpenChecked(path, false, false, &db, options.syncEverySet);
   if (f.what != Failure::None) before.Tidy();
-  if (f.what == Failure::None)
+  if (f.what == Failure::None) {
+    if (!options.readOnly) MakeOwnerOnly(path);
     return std::unique_ptr<PrefStore>(new PrefStore(db, path, options.readOnly));
+  }
 
   if (f.what == Failure::NotAStore && existed) {
     if (options.readOnly || !options.setAsideUnreadable) {
@@ -463,11 +486,23 @@ bool PrefStore::Put(const std::string& key, Kind kind, const void* value) {
       break;
     }
   }
-  if (sqlite3_step(st.s) != SQLITE_DONE) {
-    Log::Error("preference store {}: \"{}\" was not saved: {}", path_, key, sqlite3_errmsg(db_));
+  if (!Landed(sqlite3_step(st.s))) {
+    Log::Error("preference store {}: \"{}\" was not saved: {}", path_, key, lastWriteFailure_);
     return false;
   }
   return true;
+}
+
+bool PrefStore::Landed(int rc) {
+  if (rc == SQLITE_DONE || rc == SQLITE_OK) {
+    lastWriteFailure_.clear();
+    lastWriteFull_ = false;
+    return true;
+  }
+  Failure f = FromDb(db_, rc);
+  lastWriteFull_ = (f.code & 0xff) == SQLITE_FULL || f.sysErrno == ENOSPC || f.sysErrno == EDQUOT;
+  lastWriteFailure_ = Cause(f);
+  return false;
 }
 
 bool PrefStore::SetInt(const std::string& key, int value) { return Put(key, Kind::Int, &value); }
@@ -480,10 +515,10 @@ bool PrefStore::DeleteKey(const std::string& key) {
   Stmt st{Prepare("DELETE FROM prefs WHERE key = ?1")};
   if (!st.s) return false;
   BindText(st.s, 1, key);
-  return sqlite3_step(st.s) == SQLITE_DONE;
+  return Landed(sqlite3_step(st.s));
 }
 
-bool PrefStore::DeleteAll() { return Exec("DELETE FROM prefs"); }
+bool PrefStore::DeleteAll() { return Landed(Exec("DELETE FROM prefs") ? SQLITE_OK : sqlite3_extended_errcode(db_)); }
 
 void PrefStore::Save() {
   if (path_ != ":memory:" && !readOnly_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -521,7 +556,14 @@ std::optional<PrefStore::Stored> PrefStore::Raw(const std::string& key) const {
 std::optional<std::string> PrefStore::InsertUnderNewKey(const char* sql, const std::string& prefix,
                                                         const std::string& bound) {
   const std::string base = prefix + "-" + Stamp();
-  for (int n = 1; n <= 1000; ++n) {
+  // Numbers within a second only grow, even past a copy since dropped, so that names keep the
+  // order the copies were made in.
+  int first = 1;
+  for (const std::string& taken : KeysUnder(base)) {
+    const char* digits = taken.c_str() + base.size() + 1;
+    if (*digits >= '0' && *digits <= '9') first = std::max(first, std::atoi(digits) + 1);
+  }
+  for (int n = first; n <= first + 1000; ++n) {
     std::string key = n == 1 ? base : base + "-" + std::to_string(n);
     Stmt st{Prepare(sql)};
     if (!st.s) return std::nullopt;
@@ -529,11 +571,13 @@ std::optional<std::string> PrefStore::InsertUnderNewKey(const char* sql, const s
     BindText(st.s, 2, bound);
     int rc = sqlite3_step(st.s);
     if (rc == SQLITE_DONE) {
+      Landed(rc);
       if (sqlite3_changes(db_) == 0) return std::nullopt;  // nothing to copy
       return key;
     }
     if ((rc & 0xff) != SQLITE_CONSTRAINT) {
-      Log::Error("preference store {}: \"{}\" was not kept: {}", path_, key, sqlite3_errmsg(db_));
+      Landed(rc);
+      Log::Error("preference store {}: \"{}\" was not kept: {}", path_, key, lastWriteFailure_);
       return std::nullopt;
     }
   }
@@ -551,6 +595,29 @@ std::optional<std::string> PrefStore::KeepCopy(const std::string& key, const std
 std::optional<std::string> PrefStore::KeepString(const std::string& prefix,
                                                  const std::string& value) {
   return InsertUnderNewKey("INSERT INTO prefs(key, kind, value) VALUES (?1, 3, ?2)", prefix, value);
+}
+
+std::vector<std::string> PrefStore::KeysUnder(const std::string& prefix) const {
+  std::vector<std::string> out;
+  // "-" + 1 is ".": the range holds exactly the keys that start with "<prefix>-".
+  Stmt st{Prepare("SELECT key FROM prefs WHERE key > ?1 AND key < ?2 ORDER BY key")};
+  if (!st.s) return out;
+  const std::string from = prefix + "-", to = prefix + ".";
+  BindText(st.s, 1, from);
+  BindText(st.s, 2, to);
+  while (sqlite3_step(st.s) == SQLITE_ROW)
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)));
+  return out;
+}
+
+std::optional<std::string> PrefStore::FindUnder(const std::string& prefix, const Stored& value) const {
+  for (const std::string& key : KeysUnder(prefix))
+    if (Raw(key) == value) return key;
+  return std::nullopt;
+}
+
+PrefStore::Stored PrefStore::AsText(const std::string& text) {
+  return Stored{static_cast<int>(Kind::String), SQLITE_TEXT, text};
 }
 
 PrefStore& PrefStore::Of(Engine& engine) {

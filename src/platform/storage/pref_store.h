@@ -59,7 +59,8 @@ class PrefStore {
   int GetInt(const std::string& key, int defaultValue = 0) const;
   float GetFloat(const std::string& key, float defaultValue = 0) const;
   std::string GetString(const std::string& key, const std::string& defaultValue = {}) const;
-  /// False (and an error logged) if the value could not be written.
+  /// False (and an error logged) if the value could not be written; what was stored under the
+  /// key before is then still there, and lastWriteFailure() says why.
   bool SetInt(const std::string& key, int value);
   bool SetFloat(const std::string& key, float value);
   bool SetString(const std::string& key, const std::string& value);
@@ -68,6 +69,11 @@ class PrefStore {
   /// Everything is written already; this checkpoints the journal into the main file.
   void Save();
   std::vector<std::string> Keys() const;
+  /// Why the last set, delete or kept copy did not land, as the player would be told it ("the
+  /// disk is full"); empty once one has landed since.
+  const std::string& lastWriteFailure() const { return lastWriteFailure_; }
+  /// Whether the last write failed for want of room (a full disk or quota).
+  bool lastWriteFoundDiskFull() const { return lastWriteFull_; }
   const std::string& path() const { return path_; }
   bool readOnly() const { return readOnly_; }
 
@@ -86,11 +92,19 @@ class PrefStore {
   std::optional<std::string> KeepCopy(const std::string& key, const std::string& prefix);
   /// Stores `value` as a text under "<prefix>-<time>"; returns the new key, or nothing.
   std::optional<std::string> KeepString(const std::string& prefix, const std::string& value);
+  /// The keys that start with "<prefix>-", in key order.
+  std::vector<std::string> KeysUnder(const std::string& prefix) const;
+  /// The first key under "<prefix>-" that holds exactly `value` (kind, storage class, bytes).
+  std::optional<std::string> FindUnder(const std::string& prefix, const Stored& value) const;
+  /// The value KeepString(prefix, text) stores, as Raw reads it back.
+  static Stored AsText(const std::string& text);
 
  private:
   PrefStore(sqlite3* db, std::string path, bool readOnly);
   bool Exec(const char* sql) const;
   bool Put(const std::string& key, Kind kind, const void* value);
+  /// Notes how the last write ended (`rc` of its step), for lastWriteFailure().
+  bool Landed(int rc);
   sqlite3_stmt* Prepare(const char* sql) const;
   /// Runs `insert` (binding ?1 to each candidate key in turn) until a key not yet taken is found.
   std::optional<std::string> InsertUnderNewKey(const char* sql, const std::string& prefix,
@@ -99,6 +113,8 @@ class PrefStore {
   sqlite3* db_;
   std::string path_;
   bool readOnly_ = false;
+  std::string lastWriteFailure_;
+  bool lastWriteFull_ = false;
   /// Prepared once per statement text (the texts are literals, so their addresses are keys).
   mutable std::map<const char*, sqlite3_stmt*> statements_;
 };
@@ -112,9 +128,10 @@ struct PlayerPrefs {
   static std::string GetString(const std::string& k, const std::string& d = {}) {
     return Store().GetString(k, d);
   }
-  static void SetInt(const std::string& k, int v) { Store().SetInt(k, v); }
-  static void SetFloat(const std::string& k, float v) { Store().SetFloat(k, v); }
-  static void SetString(const std::string& k, const std::string& v) { Store().SetString(k, v); }
+  /// False when the value did not land (see PrefStore::lastWriteFailure).
+  static bool SetInt(const std::string& k, int v) { return Store().SetInt(k, v); }
+  static bool SetFloat(const std::string& k, float v) { return Store().SetFloat(k, v); }
+  static bool SetString(const std::string& k, const std::string& v) { return Store().SetString(k, v); }
   static void DeleteKey(const std::string& k) { Store().DeleteKey(k); }
   static void DeleteAll() { Store().DeleteAll(); }
   static void Save() { Store().Save(); }

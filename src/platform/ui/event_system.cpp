@@ -138,8 +138,9 @@ void EventSystem::SetSelected(Selectable* s) {
 }
 
 void EventSystem::SetNavigationHeld(bool held) {
+  // The focus goes when gameplay takes the keys; one that Tab gave while it holds them stays.
+  if (held && !navigationHeld_ && selected_) SetSelected(nullptr);
   navigationHeld_ = held;
-  if (held && selected_) SetSelected(nullptr);
 }
 
 bool EventSystem::Reachable(const Selectable& s) const {
@@ -162,7 +163,6 @@ void EventSystem::Navigate() {
   InputState& in = InputState::Of(engine_);
   // The pointer took over.
   if (selected_ && (in.GetMouseButtonDown(0) || data_.delta.SqrLength() > 0)) SetSelected(nullptr);
-  if (navigationHeld_) return;
   Selectable* sel = selected();
   if (selected_ && (!sel || !sel->isActiveAndEnabled() || !sel->IsInteractable())) {
     SetSelected(nullptr);
@@ -174,6 +174,17 @@ void EventSystem::Navigate() {
       SetSelected(nullptr);
       sel = nullptr;
     }
+  }
+  if (navigationHeld_) {
+    // Gameplay has the arrows and Space; Tab and Return still reach the buttons around it (a
+    // level's pause button).
+    if (in.GetKeyDown(KeyCode::Tab)) {
+      MoveFocus({});
+    } else if (sel && in.GetKeyDown(KeyCode::Return)) {
+      in.UseKey(KeyCode::Return);
+      Activate(*sel);
+    }
+    return;
   }
   Vec2 dir{};
   bool move = true;

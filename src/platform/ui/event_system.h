@@ -18,7 +18,8 @@
 // key bound to another button does not fire too). Only widgets the pointer could reach count: a
 // widget under a dialog cannot take the focus, and loses it when the layout changes and it is
 // covered. A ring is drawn round the focused widget. Moving or pressing the pointer drops the
-// focus; gameplay that reads the arrow keys holds the navigation while it does. Finding the
+// focus; gameplay that reads the arrow keys holds the navigation while it does (Tab and Return
+// still work then). Finding the
 // widgets costs a world search and a cast per widget, made only when a focus key is pressed;
 // the covered check is one cast when the layout revision changed with a widget focused.
 
@@ -72,7 +73,8 @@ class EventSystem : public EngineSystem, public ScreenLayer {
   GameObject* selectedObject() const { return selected_.Get(); }
   /// Gives `s` the focus (null drops it).
   void SetSelected(Selectable* s);
-  /// While held, the focus keys are left to gameplay and no widget has the focus.
+  /// While held, the arrows and Space are left to gameplay; Tab and Return still move the
+  /// focus and press the focused widget. Taking the hold drops the focus.
   void SetNavigationHeld(bool held);
   bool navigationHeld() const { return navigationHeld_; }
   /// Widgets that can take the focus now: active, interactable, with a graphic the pointer

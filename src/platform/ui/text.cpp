@@ -1,5 +1,6 @@
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -17,6 +18,8 @@ void Text::Describe(Fields& f) {
   f("fontSize", fontSize);
   f("alignment", alignment);
   f("wrap", wrap);
+  f("fit", fit);
+  f("minFontSize", minFontSize);
 }
 
 const std::string& Text::fontFile() const {
@@ -37,6 +40,46 @@ float Text::preferredHeight() const {
   return FontLibrary::Shared().Measure(fontFile(), std::max(1, fontSize), text_, wrapAt).y;
 }
 
+int Text::FitFloor() const {
+  int floor = minFontSize > 0 ? minFontSize : static_cast<int>(std::lround(fontSize * 0.6f));
+  return std::clamp(floor, 1, std::max(1, fontSize));
+}
+
+Text::Layout Text::LayOut(float scale) const {
+  auto* rt = rectTransform();
+  Vec2 box = rt ? rt->size() : Vec2{};
+  LayoutKey key;
+  key.text = text_;
+  key.file = fontFile();
+  key.maxSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+  key.minSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(FitFloor()) * scale)));
+  key.boxW = std::max(1, static_cast<int>(std::floor(box.x * scale)));
+  key.boxH = std::max(1, static_cast<int>(std::floor(box.y * scale)));
+  key.wrap = wrap;
+  key.fit = fit;
+  if (hasLayout_ && key == layoutKey_) return layout_;
+  Layout out;
+  FontLibrary& fonts = FontLibrary::Shared();
+  if (fit && !text_.empty()) {
+    FontLibrary::Fitted f =
+        fonts.Fit(key.file, key.maxSize, key.minSize, text_, key.boxW, key.boxH, wrap);
+    out.pixelSize = f.pixelSize;
+    out.lines = std::move(f.text);
+    out.wrapWidth = 0;  // the lines are broken already
+    out.extent = f.extent;
+  } else {
+    out.pixelSize = key.maxSize;
+    out.lines = text_;
+    out.wrapWidth = wrap ? key.boxW : 0;
+    out.extent = fonts.Measure(key.file, out.pixelSize, text_, out.wrapWidth);
+  }
+  out.extent = {out.extent.x / scale, out.extent.y / scale};
+  layoutKey_ = std::move(key);
+  layout_ = out;
+  hasLayout_ = true;
+  return out;
+}
+
 void Text::Draw(DrawContext& ctx) {
   auto* rt = rectTransform();
   if (!rt || text_.empty()) return;
@@ -45,9 +88,16 @@ void Text::Draw(DrawContext& ctx) {
   UiRect r = rt->rect();
   TextRun run;
   run.fontFile = fontFile();
-  run.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * ctx.scale)));
-  run.text = text_;
-  run.wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(r.width * ctx.scale))) : 0;
+  if (fit) {
+    Layout laid = LayOut(ctx.scale);
+    run.pixelSize = laid.pixelSize;
+    run.text = std::move(laid.lines);
+    run.wrapWidth = 0;
+  } else {
+    run.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * ctx.scale)));
+    run.text = text_;
+    run.wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(r.width * ctx.scale))) : 0;
+  }
   int column = static_cast<int>(alignment) % 3;
   run.align = column;
   Vec2 px = ctx.backend.TextSize(run);

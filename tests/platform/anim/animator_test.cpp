@@ -158,5 +158,41 @@ TEST_F(AnimatorTest, ScenesSetTheControllerAndCopiesKeepIt) {
   }
 }
 
+TEST_F(AnimatorTest, AnEventNoComponentOfTheObjectAnswersFailsTheLoadNamingFileObjectAndEvent) {
+  engine.registry().Add<BowProbe>();
+  const std::string misspelt = WriteTemp("misspelt.json", R"({"length": 0.6,
+      "events": [{"time": 0.1, "function": "Tick"}, {"time": 0.3, "function": "Fier"}]})");
+  const std::string wrong = WriteTemp("wrong.json", R"({"layers": [{"states": [{"name": "Fire", "clip": ")" +
+                                                         misspelt + R"("}]}]})");
+  struct Case {
+    const char* name;
+    std::string components;  // of the object 'Bow'
+    std::string error;       // empty: it loads
+  };
+  const Case cases[] = {
+      // The receiver may come after the animator: every component is built before the check.
+      {"answered", R"({"type": "Animator", "controller": ")" + controller + R"("}, {"type": "BowProbe"})", ""},
+      {"misspelt", R"({"type": "BowProbe"}, {"type": "Animator", "controller": ")" + wrong + R"("})",
+       misspelt + ": the event \"Fier\" at 0.3 s reaches no component of 'Bow' (they answer \"Fire\", "
+                  "\"ResetFire\", \"Tick\")"},
+      {"no receiver", R"({"type": "Animator", "controller": ")" + controller + R"("})",
+       idle + ": the event \"Tick\" at 0 s reaches no component of 'Bow' (they answer no event)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string scene = R"({"objects": [{"name": "Kept"}]})";
+    LoadSceneJson(scene);
+    try {
+      LoadSceneJson(R"({"objects": [{"name": "Bow", "components": [)" + c.components + "]}]}");
+      EXPECT_EQ(c.error, "") << "loaded";
+    } catch (const ContentError& e) {
+      const std::string what = e.what();
+      ASSERT_NE(c.error, "") << what;
+      EXPECT_NE(what.find("object 'Bow': Animator: controller: " + c.error), std::string::npos) << what;
+      EXPECT_TRUE(engine.world().Find("Kept")) << "a scene that does not load leaves the running one";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellaby::test

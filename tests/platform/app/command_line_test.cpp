@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
@@ -34,8 +35,12 @@ class CommandLineTest : public ::testing::Test {
   }
   ~CommandLineTest() override { fs::remove_all(dir); }
 
+  /// Runs the game with `args`, in the test's data folder unless `args` names one. The default
+  /// folder is under the test's own, so a run that fell back to it is seen and harms nothing.
   Result Run(const std::string& args) {
-    std::string cmd = std::string(VELLABY_APP_BINARY) + " --data-dir " + (dir / "data").string() +
+    const std::string data =
+        args.find("--data-dir") == std::string::npos ? " --data-dir " + (dir / "data").string() : "";
+    std::string cmd = "XDG_DATA_HOME=" + (dir / "home").string() + " timeout 120 " + VELLABY_APP_BINARY + data +
                       " " + args + " 2>" + (dir / "err.txt").string() + " >/dev/null";
     int status = std::system(cmd.c_str());
     std::ifstream in(dir / "err.txt");
@@ -86,6 +91,24 @@ TEST_F(CommandLineTest, BadOptionsAndFilesFailWithOneLineAndStoreNothing) {
       {"--headless --scene 99", "no scene with build index 99"},
       {"--headless --seed -4", "--seed"},
       {"--headless --bogus", "--bogus"},
+      // Every option that takes a value refuses an empty one, by name, rather than falling back
+      // to its default (the real data folder, a run without end, the boot instead of a scene).
+      {"--headless --frames ''", "--frames: an empty value"},
+      {"--headless --frames 5 --scene ''", "--scene: an empty value"},
+      {"--headless --frames 5 --data-dir ''", "--data-dir: an empty value"},
+      {"--headless --frames 5 --content ''", "--content: an empty value"},
+      {"--headless --frames 5 --scene-file ''", "--scene-file: an empty value"},
+      {"--headless --frames 5 --input ''", "--input: an empty value"},
+      {"--headless --frames 5 --dump-state ''", "--dump-state: an empty value"},
+      {"--headless --frames 5 --screenshot ''", "--screenshot: an empty value"},
+      {"--headless --frames 5 --seed ''", "--seed: an empty value"},
+      {"--headless --frames 5 --now ''", "--now: an empty value"},
+      // Only times a clock can show: no overflowing stamps reach the save.
+      {"--headless --frames 5 --now 1e300", "--now: '1e300' is not a time"},
+      {"--headless --frames 5 --now 253402300800", "--now: '253402300800' is not a time"},
+      {"--headless --frames 5 --now inf", "--now: 'inf'"},
+      {"--headless --frames 5 --now nan", "--now: 'nan'"},
+      {"--headless --frames 5 --now -1", "--now"},
   };
   for (auto& [args, needle] : cases) {
     Result r = Run(args);
@@ -93,6 +116,44 @@ TEST_F(CommandLineTest, BadOptionsAndFilesFailWithOneLineAndStoreNothing) {
     EXPECT_NE(r.err.find(needle), std::string::npos) << args << "\nstderr: " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << "\nstderr: " << r.err;
     EXPECT_FALSE(fs::exists(dir / "data" / "prefs.db")) << args;
+    EXPECT_FALSE(fs::exists(dir / "home" / "vellaby")) << args;
+  }
+  // The last second a clock shows is a time like any other.
+  EXPECT_EQ(Run("--headless --frames 2 --now 253402300799").code, 0);
+}
+
+// A content folder that is the shipped one but for the files given: everything else links back.
+fs::path ContentWith(const fs::path& where, const std::vector<std::pair<std::string, std::string>>& files) {
+  const fs::path source = VELLABY_SOURCE_CONTENT;
+  for (const auto& entry : fs::recursive_directory_iterator(source)) {
+    const fs::path rel = fs::relative(entry.path(), source);
+    if (entry.is_directory()) fs::create_directories(where / rel);
+    else fs::create_symlink(entry.path(), where / rel);
+  }
+  for (const auto& [name, text] : files) {
+    fs::remove(where / name);
+    std::ofstream(where / name) << text;
+  }
+  return where;
+}
+
+TEST_F(CommandLineTest, ABootWhoseNextSceneCannotLoadStopsWithOneError) {
+  const std::string firstTwo = R"({"scenes": ["scenes/loading.json", "scenes/data_transfer.json"]})";
+  const std::pair<const char*, std::vector<std::pair<std::string, std::string>>> cases[] = {
+      {"garbage main menu", {{"scenes/main_menu.json", "{\"objects\": [ garbage"}}},
+      {"no build index 2", {{"build.json", firstTwo}}},
+      {"data-transfer scene broken", {{"scenes/data_transfer.json", "[]"}}},
+  };
+  for (const auto& [name, files] : cases) {
+    SCOPED_TRACE(name);
+    const fs::path content = ContentWith(dir / "content" / name, files);
+    // Without an end of its own the boot would wait on its full bar for ever: a bound stops it.
+    const Result r = Run("--headless --content '" + content.string() + "'");
+    EXPECT_EQ(r.code, 2) << r.err;
+    size_t errors = 0;
+    for (size_t at = r.err.find("error: "); at != std::string::npos; at = r.err.find("error: ", at + 1)) ++errors;
+    EXPECT_EQ(errors, 1u) << r.err;
+    EXPECT_NE(r.err.find("error: scene not loaded: "), std::string::npos) << r.err;
   }
 }
 

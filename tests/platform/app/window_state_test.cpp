@@ -1,13 +1,16 @@
-// The window's remembered geometry: written and read back, a missing or broken file gives the
-// default window, and a place on no display any more is brought back on screen.
+// The window's remembered geometry: written and read back, a missing, broken or odd file gives
+// the default window, and a place off its display is brought wholly onto one.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/app/window_state.h"
+#include "platform/core/log.h"
 
 namespace vellaby::test {
 namespace {
@@ -67,30 +70,66 @@ TEST_F(WindowStateTest, AMissingOrBrokenFileGivesTheDefaultWindow) {
   EXPECT_EQ(LoadWindowGeometry(path).width, 1024) << "members it does not know are left alone";
 }
 
-TEST(WindowFit, APlaceOnNoDisplayIsBroughtBack) {
-  const std::vector<DisplayArea> two = {{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}};
+TEST_F(WindowStateTest, AFileThatIsNoPlainFileGivesTheDefaultWindowAtOnce) {
+  // Each of these once ate memory without end, blocked the start for ever or read as bad JSON.
   struct Case {
     const char* name;
-    WindowGeometry in;
-    bool moved;
+    std::function<void()> make;
+    const char* reason;
   };
   const Case cases[] = {
-      {"on the first display", {true, 100, 100, 1280, 720, false}, false},
-      {"on the second display", {true, 2200, 300, 1280, 720, false}, false},
-      {"partly off the right edge, title bar still there", {true, 1700, 100, 1280, 720, false}, false},
-      {"where an unplugged third display was", {true, 5000, 200, 1280, 720, false}, true},
-      {"above every display", {true, 100, -2000, 1280, 720, false}, true},
-      {"title bar just above the top", {true, 100, -30, 1280, 720, false}, true},
-      {"far left", {true, -1500, 100, 1280, 720, false}, true},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); }, "not a regular file (a character device)"},
+      {"a FIFO with no writer", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "not a regular file (a FIFO)"},
+      {"a folder", [&] { fs::create_directory(path); }, "not a regular file (a folder)"},
+      {"far too large", [&] { Write("{\"width\": 800, \"height\": 600, \"pad\": \"" + std::string(100000, ' ') + "\"}"); },
+       "larger than 64 KiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WindowGeometry out = FitOnDisplays(c.in, two);
-    EXPECT_EQ(out.x != c.in.x || out.y != c.in.y, c.moved);
-    if (c.moved) {
-      EXPECT_EQ(out.x, (1920 - 1280) / 2) << "centred on the first display";
-      EXPECT_EQ(out.y, (1080 - 720) / 2);
-    }
+    fs::remove_all(path);
+    c.make();
+    LogCapture log;
+    EXPECT_EQ(LoadWindowGeometry(path), WindowGeometry{});
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains(c.reason));
+  }
+}
+
+TEST(WindowFit, TheWindowEndsWhollyOnTheDisplayItIsOn) {
+  const std::vector<DisplayArea> two = {{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}};
+  // A frame as window managers draw it: a title bar and thin edges around the client area.
+  const FrameBorders titled{20, 1, 1, 1};
+  const std::vector<DisplayArea> laptop = {{0, 0, 1280, 800}};
+  struct Case {
+    const char* name;
+    std::vector<DisplayArea> displays;
+    FrameBorders frame;
+    WindowGeometry in;
+    int x, y, w, h;
+  };
+  const Case cases[] = {
+      {"on the first display", two, {}, {true, 100, 100, 1280, 720, false}, 100, 100, 1280, 720},
+      {"on the second display", two, {}, {true, 2200, 300, 1280, 720, false}, 2200, 300, 1280, 720},
+      {"mostly on the second: onto it", two, {}, {true, 1700, 100, 1280, 720, false}, 1920, 100, 1280, 720},
+      {"off the bottom of the first", two, {}, {true, 100, 900, 1280, 720, false}, 100, 360, 1280, 720},
+      {"title bar just above the top", two, {}, {true, 100, -30, 1280, 720, false}, 100, 0, 1280, 720},
+      {"where an unplugged third display was", two, {}, {true, 5000, 200, 1280, 720, false}, 320, 180, 1280, 720},
+      {"above every display", two, {}, {true, 100, -2000, 1280, 720, false}, 320, 180, 1280, 720},
+      {"far left", two, {}, {true, -1500, 100, 1280, 720, false}, 320, 180, 1280, 720},
+      // The client area is kept; the frame around it must fit on the display too.
+      {"framed, at the display's corner", laptop, titled, {true, 0, 0, 800, 600, false}, 1, 20, 800, 600},
+      {"framed, bottom edge off the screen", laptop, titled, {true, 10, 200, 1000, 720, false}, 10, 79, 1000, 720},
+      {"framed, as wide as the display", laptop, titled, {true, 0, 20, 1280, 720, false}, 1, 20, 1278, 720},
+      {"framed, lost: centred frame and all", laptop, titled, {true, 9000, 0, 800, 600, false}, 240, 109, 800, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowGeometry out = FitOnDisplays(c.in, c.displays, c.frame);
+    EXPECT_TRUE(out.hasPosition);
+    EXPECT_EQ(out.x, c.x);
+    EXPECT_EQ(out.y, c.y);
+    EXPECT_EQ(out.width, c.w);
+    EXPECT_EQ(out.height, c.h);
   }
 }
 

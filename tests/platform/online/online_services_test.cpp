@@ -148,7 +148,9 @@ TEST(FirebaseAppTest, TheDependencyCheckPassesUnlessAConfiguredAddressCannotBeUs
     EXPECT_EQ(got, row.status) << row.name << ": " << app.dependencyProblem();
     EXPECT_EQ(token, "") << row.name;
   }
-  EXPECT_EQ(log.Lines().size(), 0u);
+  // The one line: the plain remote database, refused because it is not https.
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Count("Realtime Database: the address http://x.firebaseio.com is refused because it is not https"), 1);
 }
 
 /// A content folder with the test build list and, when given, these online settings.

@@ -291,5 +291,27 @@ TEST(RealtimeDatabaseUrls, TheEmulatorFormNamesTheDatabaseAndTheHostedFormDoesNo
   EXPECT_EQ(off.configProblem(), "");
 }
 
+TEST(RealtimeDatabaseUrls, APlainHttpRemoteIsRefusedWithALineThatNamesTheHostAndNoSecret) {
+  MainThreadQueue queue;
+  HttpClient http(queue);
+  {
+    LogCapture log;
+    RealtimeDatabase plain(http, {"http://admin:hunter2@vellaby.firebaseio.com:8080/root/?auth=s3cret"}, nullptr);
+    EXPECT_FALSE(plain.enabled());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string line = log.Lines()[0].text;
+    EXPECT_NE(line.find("the address http://vellaby.firebaseio.com:8080 is refused because it is not https"),
+              std::string::npos) << line;
+    for (const char* secret : {"admin", "hunter2", "s3cret", "root"})
+      EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in: " << line;
+  }
+  // What is allowed says nothing.
+  for (const char* url : {"https://vellaby-default-rtdb.firebaseio.com", "http://127.0.0.1:9000?ns=t", ""}) {
+    LogCapture log;
+    RealtimeDatabase db(http, {url}, nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << url;
+  }
+}
+
 }  // namespace
 }  // namespace vellaby::test

@@ -133,11 +133,18 @@ TEST(PngSize, TheHeaderGivesTheSizeAndAnythingElseIsRefused) {
   auto size = ReadPngSize(png, &error);
   ASSERT_TRUE(size) << error;
   EXPECT_EQ(*size, (PictureSize{300, 7}));
+  size = ReadPngSize(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x10\0\0\0\x10\0", 24), &error);
+  EXPECT_EQ(size, (PictureSize{4096, 4096})) << "the largest picture there may be";
 
   const ErrorCase cases[] = {
       {"GIF89a", "not a PNG"},
       {png.substr(0, 20), "damaged"},
       {std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\0\0\0\0\x07", 24), "size 0x7"},
+      // A few bytes claiming 40000x40000 would have the decoder allocate 6 GB: refused by area,
+      // though each side is well under the largest side an SVG may give.
+      {std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x9c\x40\0\0\x9c\x40", 24),
+       "it is 40000x40000 pixels; a PNG picture may have at most 16777216 (4096x4096)"},
+      {std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x10\x01\0\0\x10\0", 24), "4097x4096"},
   };
   for (const ErrorCase& c : cases) {
     EXPECT_FALSE(ReadPngSize(c.file, &error));

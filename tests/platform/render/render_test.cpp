@@ -141,6 +141,81 @@ TEST_F(RenderTest, TheLetterboxBarsStayClearOfTheWorld) {
   EXPECT_LT(bar.b, 40);
 }
 
+TEST_F(RenderTest, APictureBombIsRefusedByNameAndDrawnNever) {
+  // A hundred bytes whose header claims 40000x40000: the decoder would allocate 6 GB for it.
+  std::string bomb("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x9c\x40\0\0\x9c\x40\x08\x06\0\0\0", 29);
+  bomb += std::string(71, '\0');
+  const std::string path = WriteTemp("bomb.png", bomb);
+  try {
+    Sprite::Load(path);
+    ADD_FAILURE() << "the bomb loaded";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find(path + ": it is 40000x40000 pixels"), std::string::npos) << e.what();
+  }
+  // One made past the cache is refused when drawn, said once with its file.
+  SdlBackend& b = UseOffscreen();
+  auto data = std::make_shared<SpriteData>();
+  data->path = "sprites/bomb.png";
+  data->bytes = bomb;
+  data->width = data->height = 40000;
+  data->id = 987654321;
+  const Vec2 quad[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  for (int i = 0; i < 3; ++i) b.DrawSprite(*data, quad, {0, 0}, {1, 1}, Color::White(), 0, 1);
+  EXPECT_EQ(log.Count("sprites/bomb.png: it is 40000x40000 pixels"), 1);
+  EXPECT_EQ(data->rasterisations(), 1);
+}
+
+TEST_F(RenderTest, ASpriteDrawnManyScreensAcrossShowsThePartUnderTheView) {
+  // Left half red, right half blue. A tiny camera makes it hundreds of screens across (and one of
+  // its texels larger than the screen): only the part under the view is drawn, turned and
+  // mirrored as the whole would be.
+  const char* halves =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="50" height="100" fill="#ff0000"/><rect x="50" width="50" height="100" fill="#0000ff"/></svg>)";
+  engine.SetScreenSize(320, 180);
+  SdlBackend& b = UseOffscreen();
+  GameObject* cam = Camera();
+  GameObject* o = Spawn("Halves");
+  auto* r = o->AddComponent<SpriteRenderer>();
+  r->sprite = Sprite::Load(WriteTemp("halves.svg", halves));
+  struct Case {
+    float size;      // the camera's orthographicSize
+    float rotation;  // of the sprite
+    float scaleX;
+    int x, y;        // a probe, from the centre, y up
+    bool red;
+  };
+  const Case cases[] = {
+      {0.1f, 0, 1, -10, 0, true},      // 900 px across
+      {0.1f, 0, 1, 10, 0, false},
+      {1e-4f, 0, 1, -10, 0, true},     // 900,000 px across: a texel is 1,100 px
+      {1e-4f, 0, 1, 10, 0, false},
+      {1e-4f, 90, 1, 0, -10, true},    // the left half turned to the bottom
+      {1e-4f, 90, 1, 0, 10, false},
+      {1e-4f, 30, 1, -10, 0, true},
+      {1e-4f, 30, 1, 10, 0, false},
+      {1e-4f, 180, 1, -10, 0, false},
+      {1e-4f, 0, -1, -10, 0, false},   // mirrored
+      {0.1f, 0, -1, 10, 0, true},
+  };
+  for (const Case& c : cases) {
+    cam->GetComponent<vellaby::Camera>()->orthographicSize = c.size;
+    o->transform().SetLocalEulerAngles({0, 0, c.rotation});
+    o->transform().SetLocalScale({c.scaleX, 1, 1});
+    Frame();
+    EXPECT_LE(b.drawCalls(), 12) << "a few copies at most";
+    SDL_Color p = Pixel(160 + c.x, 90 + c.y);
+    EXPECT_EQ(p.r, c.red ? 255 : 0) << c.size << " " << c.rotation << " " << c.scaleX << " (" << c.x << ", " << c.y << ")";
+    EXPECT_EQ(p.b, c.red ? 0 : 255) << c.size << " " << c.rotation << " " << c.scaleX << " (" << c.x << ", " << c.y << ")";
+  }
+  // Wholly outside the view, it draws nothing.
+  cam->GetComponent<vellaby::Camera>()->orthographicSize = 1e-4f;
+  o->transform().SetLocalEulerAngles({0, 0, 0});
+  o->transform().SetLocalPosition({0.6f, 0, 0});
+  Frame();
+  EXPECT_EQ(Pixel(160, 90).r, 0);
+  EXPECT_EQ(Pixel(160, 90).b, 0);
+}
+
 TEST_F(RenderTest, VectorSpritesAreRasterisedAgainOnlyWhenDrawnSharper) {
   engine.SetScreenSize(400, 225);
   SdlBackend& b = UseOffscreen();

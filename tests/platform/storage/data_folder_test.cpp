@@ -2,6 +2,7 @@
 // beside it that change nothing, and a full or read-only disk that stops the game with one line
 // and leaves the progress where it was.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "disk_faults.h"
+#include "support/disk_faults.h"
 #include "platform/storage/data_lock.h"
 #include "support/headless.h"
 
@@ -151,6 +152,45 @@ TEST_F(DataFolderTest, ASecondGameOnTheFolderStopsAtOnceAndTheToolOnlyReadsBesid
   EXPECT_EQ(Game(10).code, 0);
 }
 
+// The lock file can be deleted while a game runs; the next game must still be refused, with the
+// same line and code, and the folder is free once the first game has gone.
+TEST_F(DataFolderTest, DeletingTheLockFileDoesNotLetASecondGameIn) {
+  fs::create_directories(dir);
+  {
+    auto lock = DataLock::Acquire(dir);
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(fs::remove(dir + "/vellaby.lock"));
+    DataLock::Failure why = DataLock::Failure::None;
+    EXPECT_FALSE(DataLock::Acquire(dir, nullptr, &why));
+    EXPECT_EQ(why, DataLock::Failure::Held);
+  }
+  EXPECT_TRUE(DataLock::Acquire(dir));
+
+  Process first({game, "--headless", "--data-dir", dir, "--frames", "1000000000"}, TempDir() + "/first.txt");
+  const std::string pid = std::to_string(first.pid());
+  ASSERT_TRUE(Eventually([&] { return ReadFile(dir + "/vellaby.lock") == pid + "\n"; }))
+      << ReadFile(TempDir() + "/first.txt");
+  ASSERT_TRUE(fs::remove(dir + "/vellaby.lock"));
+  Result second = Game(10);
+  EXPECT_EQ(second.code, 1) << second.out;
+  EXPECT_EQ(second.out, "vellaby: the data folder " + dir + " is in use by another Vellaby process (it holds " +
+                            dir + "/vellaby.lock); close that game first\n");
+  EXPECT_TRUE(first.Running());
+  first.Kill();
+  EXPECT_EQ(Game(10).code, 0);
+}
+
+// The store and the log (which names the player's account) are the player's alone.
+TEST_F(DataFolderTest, TheSaveAndTheLogAreReadableByThePlayerAlone) {
+  ASSERT_EQ(Game(10).code, 0);
+  for (const char* name : {"prefs.db", "vellaby.log"}) {
+    ASSERT_TRUE(fs::exists(dir + "/" + name)) << name;
+    EXPECT_EQ(fs::status(dir + "/" + name).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << name;
+  }
+}
+
 TEST_F(DataFolderTest, TheLockIsHeldOnlyByItsHolderNotByWhatItStarts) {
   fs::create_directories(dir);
   auto lock = DataLock::Acquire(dir);
@@ -178,6 +218,36 @@ TEST_F(DataFolderTest, AReadingCommandNeverChangesAnUnreadableStore) {
     EXPECT_EQ(Files(), std::vector<std::string>{"prefs.db"}) << args[0];
   }
   EXPECT_EQ(ReadFile(dir + "/prefs.db"), "not a database, and maybe somebody's progress");
+}
+
+TEST_F(DataFolderTest, AStoreTheGameWasStoppedWhileMakingReadsEmptyAsTheGameReopensIt) {
+  // What a game killed during its first open leaves: a database in WAL mode without the table.
+  for (bool withJournal : {true, false}) {
+    SCOPED_TRACE(withJournal ? "journal" : "empty file");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (withJournal) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((dir + "/prefs.db").c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    } else {
+      std::ofstream(dir + "/prefs.db").flush();
+    }
+    const std::string before = ReadFile(dir + "/prefs.db");
+    Result list = Tool({"list"});
+    EXPECT_EQ(list.code, 0) << list.out;
+    EXPECT_EQ(list.out, "");
+    Result get = Tool({"get", "game_data"});
+    EXPECT_EQ(get.code, 1);
+    EXPECT_EQ(get.out, "vellaby-prefs: game_data: no such key\n");
+    EXPECT_EQ(ReadFile(dir + "/prefs.db"), before) << "a read changes nothing";
+    EXPECT_EQ(Files(), std::vector<std::string>{"prefs.db"});
+
+    ASSERT_EQ(Game(200).code, 0) << "the game makes its table there";
+    for (const std::string& name : Files()) EXPECT_EQ(name.find("broken"), std::string::npos) << name;
+    EXPECT_EQ(Tool({"get", "game_data"}).code, 0) << "and saves into it";
+  }
 }
 
 TEST_F(DataFolderTest, AFullDiskStopsTheGameWithOneLineAndTheProgressIsThereOnceThereIsRoom) {

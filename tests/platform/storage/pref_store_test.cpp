@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "disk_faults.h"
+#include "support/disk_faults.h"
 #include "platform/storage/pref_store.h"
 #include "support/headless.h"
 
@@ -180,6 +180,67 @@ TEST_F(PrefStoreTest, AFullDiskStopsTheOpenAndTheStoreReadsOnceThereIsRoom) {
   auto store = PrefStore::Open(path, &error);
   ASSERT_TRUE(store) << error;
   EXPECT_EQ(store->GetString("game_data"), "the player's progress");
+}
+
+// A disk that fills after the store opened: the set says so, and why, and the value it would
+// have replaced is still there; once there is room, sets land again. Through the VFS (runs
+// anywhere) and on a real tmpfs.
+TEST_F(PrefStoreTest, ASetOnADiskThatFilledUpFailsAndKeepsWhatWasStored) {
+  auto check = [](PrefStore& store, auto fill, auto free) {
+    ASSERT_TRUE(store.SetString("game_data", "won level 1"));
+    EXPECT_EQ(store.lastWriteFailure(), "");
+    fill();
+    {
+      LogCapture quiet;
+      // Big enough to need pages of its own, not only room in a page the store has already.
+      EXPECT_FALSE(store.SetString("game_data", "won level 2" + std::string(64 * 1024, '!')));
+      EXPECT_TRUE(quiet.Contains("\"game_data\" was not saved: the disk is full"));
+    }
+    EXPECT_EQ(store.lastWriteFailure(), "the disk is full");
+    EXPECT_TRUE(store.lastWriteFoundDiskFull());
+    EXPECT_EQ(store.GetString("game_data"), "won level 1");
+    free();
+    EXPECT_TRUE(store.SetString("game_data", "won level 2"));
+    EXPECT_EQ(store.lastWriteFailure(), "");
+    EXPECT_FALSE(store.lastWriteFoundDiskFull());
+    EXPECT_EQ(store.GetString("game_data"), "won level 2");
+  };
+  {
+    SCOPED_TRACE("a disk that fails its writes");
+    bool full = false;
+    FaultyDisk disk(FaultyDisk::Fault::Full, [&] { return full; });
+    auto store = PrefStore::Open(TempDir() + "/faulty.db");
+    ASSERT_TRUE(store);
+    check(*store, [&] { full = true; }, [&] { full = false; });
+  }
+  std::string dir = TempDir() + "/small";
+  TmpfsMount disk(dir, 256);
+  if (!disk.mounted()) GTEST_SKIP() << "needs the right to mount a tmpfs";
+  SCOPED_TRACE("a tmpfs that fills up");
+  auto store = PrefStore::Open(dir + "/prefs.db");
+  ASSERT_TRUE(store);
+  check(*store, [&] { disk.Fill(); }, [&] { fs::remove(dir + "/filler"); });
+}
+
+// The store is the player's alone, with its journal files: a new one, and one an earlier version
+// left readable by everyone.
+TEST_F(PrefStoreTest, TheStoreAndItsJournalsAreReadableByThePlayerAlone) {
+  auto modeOf = [](const std::string& p) { return fs::status(p).permissions() & fs::perms::all; };
+  std::string fresh = TempDir() + "/fresh.db";
+  std::string old = MakeStore(TempDir());
+  for (const char* suffix : {"", "-wal", "-shm"})
+    if (fs::exists(old + suffix)) fs::permissions(old + suffix, fs::perms::owner_read | fs::perms::owner_write |
+                                                                   fs::perms::group_read | fs::perms::others_read);
+  for (const std::string& path : {fresh, old}) {
+    SCOPED_TRACE(path);
+    auto store = PrefStore::Open(path);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->SetString("k", "v"));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      ASSERT_TRUE(fs::exists(path + suffix)) << suffix;
+      EXPECT_EQ(modeOf(path + suffix), fs::perms::owner_read | fs::perms::owner_write) << suffix;
+    }
+  }
 }
 
 TEST_F(PrefStoreTest, AReadOnlyFolderSaysSoAndItsStoreStillReads) {

@@ -121,13 +121,25 @@ TEST_F(FocusTest, ThePointerAndGameplayTakeTheKeysBack) {
   EXPECT_EQ(Press(KeyCode::Tab), "Volume");
   events().SetNavigationHeld(true);  // the arrow keys aim the bow
   EXPECT_EQ(events().selectedObject(), nullptr);
-  EXPECT_EQ(Press(KeyCode::Tab), "(none)");
   pointer.Key(KeyCode::Space);
   Frame();
   EXPECT_TRUE(InputState::Of(engine).GetKeyDown(KeyCode::Space)) << "left to gameplay";
-  EXPECT_EQ(clicks, "");
-  events().SetNavigationHeld(false);
+
+  // Tab and Return still reach the buttons around the game (a level's pause button), while the
+  // arrows and Space stay gameplay's.
   EXPECT_EQ(Press(KeyCode::Tab), "Volume");
+  events().SetNavigationHeld(true);  // held again each frame: the focus Tab gave stays
+  EXPECT_EQ(Press(KeyCode::DownArrow), "Volume");
+  EXPECT_TRUE(InputState::Of(engine).GetKey(KeyCode::DownArrow));
+  pointer.Key(KeyCode::Space);
+  Frame();
+  EXPECT_EQ(clicks, "") << "Space lets the bow go, it presses nothing";
+  pointer.Key(KeyCode::Return);
+  Frame();
+  EXPECT_EQ(clicks, "Volume ");
+  EXPECT_FALSE(InputState::Of(engine).GetKeyDown(KeyCode::Return));
+  events().SetNavigationHeld(false);
+  EXPECT_EQ(Press(KeyCode::Tab), "Replay");
 }
 
 TEST_F(FocusTest, MovingTheFocusCastsOnlyWhenAKeyIsPressed) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace vellaby::test {
@@ -16,9 +17,11 @@ class FaultyDisk {
  public:
   enum class Fault { Full, NoPermission, ReadError };
 
-  /// Installs itself as SQLite's default VFS until it goes.
-  explicit FaultyDisk(Fault fault) {
+  /// Installs itself as SQLite's default VFS until it goes. With `when`, the fault shows only
+  /// while `when()` says so, asked at each read or write: a disk that fills up or frees mid-run.
+  explicit FaultyDisk(Fault fault, std::function<bool()> when = {}) {
     fault_ = fault;
+    when_ = std::move(when);
     real_ = sqlite3_vfs_find(nullptr);
     vfs_ = *real_;
     vfs_.zName = "vellaby-faulty-disk";
@@ -29,6 +32,7 @@ class FaultyDisk {
     sqlite3_vfs_register(&vfs_, 1);
   }
   ~FaultyDisk() {
+    when_ = {};
     sqlite3_vfs_unregister(&vfs_);
     sqlite3_vfs_register(real_, 1);
   }
@@ -41,6 +45,7 @@ class FaultyDisk {
     sqlite3_file* Real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
   };
   static sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<File*>(f)->Real(); }
+  static bool Is(Fault f) { return fault_ == f && (!when_ || when_()); }
   static int Fail(int code, int err) {
     lastErrno_ = err;
     return code;
@@ -48,7 +53,7 @@ class FaultyDisk {
 
   static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
     f->pMethods = nullptr;
-    if (fault_ == Fault::NoPermission && (flags & SQLITE_OPEN_MAIN_DB))
+    if (Is(Fault::NoPermission) && (flags & SQLITE_OPEN_MAIN_DB))
       return Fail(SQLITE_CANTOPEN, EACCES);
     int rc = real_->xOpen(real_, name, R(f), flags, out);
     if (rc == SQLITE_OK) f->pMethods = &methods_;
@@ -56,6 +61,7 @@ class FaultyDisk {
   }
 
   static inline Fault fault_ = Fault::Full;
+  static inline std::function<bool()> when_;
   static inline int lastErrno_ = 0;
   static inline sqlite3_vfs* real_ = nullptr;
   sqlite3_vfs vfs_{};
@@ -64,11 +70,11 @@ class FaultyDisk {
       2,
       [](sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); },
       [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
-        if (fault_ == Fault::ReadError) return Fail(SQLITE_IOERR_READ, EIO);
+        if (Is(Fault::ReadError)) return Fail(SQLITE_IOERR_READ, EIO);
         return R(f)->pMethods->xRead(R(f), b, n, o);
       },
       [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-        if (fault_ == Fault::Full) return Fail(SQLITE_FULL, ENOSPC);
+        if (Is(Fault::Full)) return Fail(SQLITE_FULL, ENOSPC);
         return R(f)->pMethods->xWrite(R(f), b, n, o);
       },
       [](sqlite3_file* f, sqlite3_int64 s) { return R(f)->pMethods->xTruncate(R(f), s); },
@@ -82,7 +88,7 @@ class FaultyDisk {
       [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
       // A full disk cannot grow the shared-memory file either: that is where opening fails.
       [](sqlite3_file* f, int pg, int sz, int extend, void volatile** p) {
-        if (fault_ == Fault::Full && extend) return Fail(SQLITE_IOERR_SHMSIZE, ENOSPC);
+        if (extend && Is(Fault::Full)) return Fail(SQLITE_IOERR_SHMSIZE, ENOSPC);
         return R(f)->pMethods->xShmMap(R(f), pg, sz, extend, p);
       },
       [](sqlite3_file* f, int o, int n, int fl) { return R(f)->pMethods->xShmLock(R(f), o, n, fl); },

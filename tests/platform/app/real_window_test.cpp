@@ -1,0 +1,215 @@
+// The game in a real window on a virtual X display: it opens where it was closed under a window
+// manager, start after start, wholly on the display; F11 with no window manager fills the
+// display with the picture letterboxed in the middle, where the pointer finds it; and the boxes
+// that stop a start (another game holds the player's data, no scene to go to) end on SIGTERM
+// and SIGINT.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/core/json.h"
+
+namespace vellaby::test {
+namespace {
+namespace fs = std::filesystem;
+
+bool Installed(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class RealWindowTest : public ::testing::Test {
+ protected:
+  RealWindowTest() {
+    dir = fs::temp_directory_path() /
+          ("vellaby-window-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+  }
+  ~RealWindowTest() override { fs::remove_all(dir); }
+
+  /// The shell line that runs `game` (arguments after the binary) on a display of `screen`
+  /// ("1280x800"), with openbox managing it when `managed`. The display is a local one of
+  /// xvfb-run's own, gone when the command ends.
+  std::string OnDisplay(const std::string& screen, bool managed, const std::string& game,
+                        const std::string& content = VELLABY_SOURCE_CONTENT) {
+    const std::string run = std::string(VELLABY_APP_BINARY) + " --content " + content + " --data-dir " +
+                            (dir / "data").string() + " " + game;
+    const std::string inner = managed ? "openbox --sm-disable >/dev/null 2>&1 & wm=$!; sleep 1; " + run +
+                                            "; rc=$?; kill $wm; exit $rc"
+                                      : run;
+    return "xvfb-run -a -s '-screen 0 " + screen + "x24' sh -c '" + inner + "' 2>>" +
+           (dir / "err.txt").string() + " >/dev/null";
+  }
+  Json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    return Json::parse(in, nullptr, false);
+  }
+  void WriteWindowFile(const std::string& text) { std::ofstream(dir / "data" / "window.json") << text; }
+  std::string Err() {
+    std::ifstream in(dir / "err.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path dir;
+};
+
+TEST_F(RealWindowTest, UnderAWindowManagerTheWindowReopensWhereItWasClosed) {
+  if (!Installed("xvfb-run") || !Installed("openbox")) GTEST_SKIP() << "needs xvfb-run and openbox (scripts/setup)";
+  WriteWindowFile(R"({"width": 800, "height": 500, "x": 200, "y": 150, "fullscreen": false})");
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    ASSERT_EQ(std::system(OnDisplay("1280x800", true, "--frames 40 --dump-state " + (dir / "d.json").string()).c_str()), 0) << Err();
+    const Json w = ReadJson(dir / "d.json")["window"];
+    ASSERT_TRUE(w.is_object()) << Err();
+    ASSERT_GT(w["frame"]["top"].get<int>(), 0) << "openbox frames the window";
+    EXPECT_EQ(w["x"], 200);
+    EXPECT_EQ(w["y"], 150);
+    const Json kept = ReadJson(dir / "data" / "window.json");
+    EXPECT_EQ(kept["x"], 200) << "the client area is kept, not the frame";
+    EXPECT_EQ(kept["y"], 150);
+  }
+  // A place whose bottom is off the display (as a window that walked would end): the frame and
+  // all come back onto it.
+  WriteWindowFile(R"({"width": 800, "height": 600, "x": 100, "y": 400, "fullscreen": false})");
+  ASSERT_EQ(std::system(OnDisplay("1280x800", true, "--frames 40 --dump-state " + (dir / "d.json").string()).c_str()), 0) << Err();
+  const Json w = ReadJson(dir / "d.json")["window"];
+  const Json& frame = w["frame"];
+  EXPECT_GE(w["y"].get<int>() - frame["top"].get<int>(), 0);
+  EXPECT_LE(w["y"].get<int>() + w["height"].get<int>() + frame["bottom"].get<int>(), 800) << w.dump();
+  EXPECT_EQ(w["height"], 600);
+}
+
+TEST_F(RealWindowTest, FullscreenWithoutAWindowManagerLetterboxesTheWholeDisplay) {
+  if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup)";
+  // A player's F11 and click, through the display: the key switches the window, and a click where
+  // the Play button shows on the display must press it.
+  std::ofstream(dir / "play.sh") << std::string(VELLABY_APP_BINARY) + " --content " + VELLABY_SOURCE_CONTENT +
+                                        " --data-dir " + (dir / "data").string() +
+                                        " --frames 420 --screenshot " + (dir / "shot.png").string() +
+                                        " --dump-state " + (dir / "d.json").string() +
+                                        " & game=$!\n"
+                                        "sleep 4; xdotool key F11; sleep 2\n"
+                                        // The Play button's centre: (0.5, 0.42 up) of the 16:9 picture.
+                                        "xdotool mousemove 640 588 click 1\n"
+                                        "wait $game\n";
+  const fs::path shot = dir / "shot.png";
+  ASSERT_EQ(std::system(("xvfb-run -a -s '-screen 0 1280x1024x24' sh " + (dir / "play.sh").string() + " 2>>" +
+                         (dir / "err.txt").string() + " >/dev/null")
+                            .c_str()),
+            0)
+      << Err();
+  const Json w = ReadJson(dir / "d.json")["window"];
+  ASSERT_TRUE(w.is_object()) << Err();
+  EXPECT_EQ(w["fullscreen"], true);
+  EXPECT_EQ(w["drawableWidth"], 1280);
+  EXPECT_EQ(w["drawableHeight"], 1024);
+  EXPECT_EQ(w["screen"], Json::array({1280, 1024})) << "the game follows the drawable";
+  EXPECT_EQ(w["viewport"], Json::array({0, 152, 1280, 720})) << "16:9, centred";
+  EXPECT_NE(ReadJson(dir / "d.json")["dialogs"]["current"], nullptr) << "the click pressed Play: " << Err();
+
+  // The picture: two bars of one colour, the same above and below, and the game between them.
+  SDL_Surface* loaded = IMG_Load(shot.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_EQ(s->w, 1280);
+  ASSERT_EQ(s->h, 1024);
+  auto at = [&](int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4);
+  };
+  const uint32_t bar = at(0, 0);
+  int barRows = 0, pictureRowsDiffering = 0;
+  for (int y = 0; y < 1024; ++y) {
+    const bool inBar = y < 152 || y >= 872;
+    bool allBar = true;
+    for (int x = 0; x < 1280; x += 16) allBar = allBar && at(x, y) == bar;
+    if (inBar) barRows += allBar;
+    else pictureRowsDiffering += !allBar;
+  }
+  EXPECT_EQ(barRows, 1024 - 720) << "every bar row is the bar's colour, top and bottom";
+  EXPECT_GT(pictureRowsDiffering, 700) << "the game fills the rows between the bars";
+  SDL_FreeSurface(s);
+}
+
+TEST_F(RealWindowTest, TheBoxesThatStopAStartEndOnSigtermAndSigint) {
+  if (!Installed("xvfb-run")) GTEST_SKIP() << "needs xvfb-run (scripts/setup)";
+  // This test holds the data folder as a running game would.
+  int lock = ::open((dir / "data" / "vellaby.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  // Content whose build list has no main menu: the boot's error is a box in a window, too.
+  const fs::path noMenu = dir / "no_menu";
+  fs::create_directories(noMenu);
+  for (const auto& entry : fs::directory_iterator(VELLABY_SOURCE_CONTENT))
+    if (entry.path().filename() != "build.json") fs::create_symlink(entry.path(), noMenu / entry.path().filename());
+  std::ofstream(noMenu / "build.json") << R"({"scenes": ["scenes/loading.json", "scenes/data_transfer.json"]})";
+  struct Case {
+    const char* name;
+    int sig;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"another game holds the data, SIGTERM", SIGTERM, VELLABY_SOURCE_CONTENT},
+      {"another game holds the data, SIGINT", SIGINT, VELLABY_SOURCE_CONTENT},
+      {"no main menu to go to, SIGTERM", SIGTERM, noMenu.string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sig = c.sig;
+    if (c.content != VELLABY_SOURCE_CONTENT && lock >= 0) {
+      ::close(lock);
+      lock = -1;
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Its own group, so that the signal reaches the game inside xvfb-run's shell.
+      setpgid(0, 0);
+      execl("/bin/sh", "sh", "-c", OnDisplay("1280x800", false, "--frames 600", c.content).c_str(), nullptr);
+      _exit(127);
+    }
+    setpgid(child, child);
+    // The message is up and waiting for a click: nothing ends the game by itself.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the game ended before the signal: " << Err();
+    // The game alone, by its process id: the display and the shell stay up, so only the signal
+    // can end it.
+    pid_t game = 0;
+    if (FILE* p = popen(("pgrep -g " + std::to_string(child) + " -x vellaby").c_str(), "r")) {
+      if (fscanf(p, "%d", &game) != 1) game = 0;
+      pclose(p);
+    }
+    ASSERT_GT(game, 0) << Err();
+    ASSERT_EQ(kill(game, sig), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    pid_t done = 0;
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done == 0) {
+      kill(-child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "the message stayed up after the signal";
+    }
+  }
+  if (lock >= 0) ::close(lock);
+  EXPECT_NE(Err().find("is in use by another Vellaby process"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("error: scene not loaded: there is no scene with build index 2"), std::string::npos) << Err();
+}
+
+}  // namespace
+}  // namespace vellaby::test
