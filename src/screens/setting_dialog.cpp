@@ -11,6 +11,7 @@
 #include "screens/localize.h"
 #include "screens/localize_base.h"
 #include "services/cloud_data_manager.h"
+#include "services/firebase_controller.h"
 
 namespace vellaby {
 
@@ -20,6 +21,7 @@ SettingDialog::SettingDialog() {
   Listen("OnDropdownValueChange", [this](const MessageArg& a) { OnDropdownValueChange(static_cast<int>(ArgFloat(a, -1))); });
   Listen("Save", &SettingDialog::Save);
   Listen("SignInForBackup", &SettingDialog::SignInForBackup);
+  Listen("SignOutOfBackup", &SettingDialog::SignOutOfBackup);
   Listen("OnTrailToggle", &SettingDialog::OnTrailToggle);
 }
 
@@ -29,6 +31,7 @@ void SettingDialog::Describe(Fields& f) {
   f("soundSlider", soundSlider);
   f("languagesDropdown", languagesDropdown);
   f("backupButton", backupButton);
+  f("signOutButton", signOutButton);
   f("trailToggle", trailToggle);
   f("trailOnSprite", trailOnSprite);
   f("trailOffSprite", trailOffSprite);
@@ -73,9 +76,17 @@ void SettingDialog::OnDropdownValueChange(int pos) {
 }
 
 void SettingDialog::RefreshBackupButton() {
-  if (!backupButton) return;
   const bool signingIn = CloudDataManager::HasInstance() && CloudDataManager::Ins()->isSigningIn();
-  backupButton->SetActive(CloudDataManager::HasInstance() && CloudDataManager::CanSignInForBackup() && !signingIn);
+  if (backupButton)
+    backupButton->SetActive(CloudDataManager::HasInstance() && CloudDataManager::CanSignInForBackup() && !signingIn);
+  if (signOutButton)
+    signOutButton->SetActive(CloudDataManager::HasInstance() && !CloudDataManager::Ins()->UserId.empty() && !signingIn);
+}
+
+void SettingDialog::SignOutOfBackup() {
+  if (FirebaseController::HasInstance()) FirebaseController::Ins()->SignOut();
+  else if (CloudDataManager::HasInstance()) CloudDataManager::Ins()->SignOut();
+  RefreshBackupButton();
 }
 
 void SettingDialog::SignInForBackup() {
@@ -118,6 +129,7 @@ Json SettingDialog::DumpState() const {
   out["selected"] = languagesDropdown ? languagesDropdown->value() : -1;
   out["trail"] = Prefs::IsShotTrailOn();
   out["backupButton"] = backupButton && backupButton->activeSelf() ? "visible" : "hidden";
+  out["signOutButton"] = signOutButton && signOutButton->activeSelf() ? "visible" : "hidden";
   return out;
 }
 

@@ -25,6 +25,9 @@ class SettingDialog : public Dialog {
   Ref<Slider> soundSlider;
   Ref<Dropdown> languagesDropdown;
   Ref<GameObject> backupButton;
+  /// Shown while signed in to the backup: signs out, so the backup button can sign in again,
+  /// perhaps to another account.
+  Ref<GameObject> signOutButton;
   /// The switch of the flight trail, showing `trailOnSprite` or `trailOffSprite`.
   Ref<Image> trailToggle;
   Sprite trailOnSprite;
@@ -38,10 +41,12 @@ class SettingDialog : public Dialog {
   void OnSoundChange(float value);
   void OnDropdownValueChange(int pos);
   void SignInForBackup();
+  void SignOutOfBackup();
   /// Flips the flight trail preference; a level being played shows or hides its trail at once.
   void OnTrailToggle();
   void RefreshTrailToggle();
-  /// Shows the backup button only while a sign-in by hand can still help.
+  /// Shows the backup button only while a sign-in by hand can still help, and the sign-out
+  /// button only while signed in.
   void RefreshBackupButton();
   void Close() override;
   void Save() { Close(); }

@@ -19,6 +19,12 @@ std::string CloudDataManager::LeaderboardId() {
 
 void CloudDataManager::Start() {
   Singleton::Start();
+  // The menu never waits on the network: the local record is put in place at once, and a
+  // signed-in run joins the cloud record into it in the background.
+  if (GameData* data = GameData::Find(); data && !data->isDataReady) {
+    data->LoadLocal();
+    data->isDataReady = true;
+  }
   Timer::Schedule(this, 0.1f, [this] { InitiatePlayGames(); });
 }
 
@@ -40,9 +46,11 @@ void CloudDataManager::Login() {
       return;
     }
     GameData* data = GameData::Ins();
-    data->LoadLocal();
+    if (!data->isDataReady) {
+      data->LoadLocal();
+      data->isDataReady = true;
+    }
     FirebaseController::Ins()->Init();
-    data->isDataReady = true;
   });
 }
 
@@ -75,6 +83,12 @@ void CloudDataManager::SignInForBackup(std::function<void(bool)> done) {
     else Log::Info("The backup sign-in did not complete.");
     if (done) done(success);
   });
+}
+
+void CloudDataManager::SignOut() {
+  Games().SignOut();
+  UserId.clear();
+  AuthCode.clear();
 }
 
 void CloudDataManager::LoadFromCloud(AfterLoad afterLoadAction) {

@@ -40,6 +40,9 @@ class CloudDataManager : public Singleton<CloudDataManager> {
   /// The settings dialog's "Back up progress": signs in asking the player, then goes on as a
   /// start-up sign-in does. `done` (may be empty) hears whether the sign-in succeeded.
   void SignInForBackup(std::function<void(bool)> done = {});
+  /// Forgets the signed-in player: the provider signs out and the ids are cleared, so saves stay
+  /// local until the next sign-in (which may be another account).
+  void SignOut();
   /// Reads the saved game and hands its text to `afterLoadAction`; ignored while signed out or
   /// while a load or save is in flight (and `afterLoadAction` then never runs).
   void LoadFromCloud(AfterLoad afterLoadAction);

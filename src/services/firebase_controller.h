@@ -8,6 +8,7 @@
 // refused, the read failed), the run falls back to the local copy and the data is marked ready,
 // so the loading bar never waits for an answer that will not come.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/online/firebase_app.h"
 #include "platform/online/realtime_database.h"
 #include "progress/singleton.h"
+#include "services/cloud_sync.h"
 
 namespace vellaby {
 
@@ -31,11 +33,24 @@ class FirebaseController : public Singleton<FirebaseController>, public CloudBac
   RealtimeDatabase* Db() const { return _db; }
 
   void AuthInit(const std::string& authCode);
+  /// Signs the player out of Firebase and the game service; the local record stays as it is.
+  void SignOut();
   void Init();
   Routine GetTokenAsync();
 
-  /// The key of a player's cloud record: "game_data" directly followed by the id.
+  /// Where records were kept before they moved under the Firebase account: "game_data" directly
+  /// followed by the game-service id. Read once, when the account's own record is missing.
   static std::string CloudPath(const std::string& userId) { return "game_data" + userId; }
+  /// The player's record under the Firebase account, which the database rules protect.
+  static std::string AccountPath(const std::string& firebaseUid) { return "users/" + firebaseUid; }
+  /// The exchange with the cloud record, once Firebase has signed the player in; else null.
+  CloudSync* Sync() const { return m_sync.get(); }
+  /// What a sound cloud record may hold, from the catalogues of this build.
+  static CloudLimits Limits();
+  /// The preference key of the exchange's own state (the installation's coin counts).
+  static constexpr const char* kSyncStateKey = "cloud_sync";
+  /// Unsound cloud values are kept under this name, a dash and the time.
+  static constexpr const char* kCloudUnsoundKey = "game_data_cloud_unsound";
   /// Reads the cloud record: its JSON text, empty when there is none, nothing when the read
   /// failed or there is no database or user id.
   void FBLoadJson(std::function<void(std::optional<std::string>)> done);
@@ -58,7 +73,15 @@ class FirebaseController : public Singleton<FirebaseController>, public CloudBac
   /// The local path of a signed-out run, for a signed-in start-up that cannot go on.
   void FallBackToLocal();
 
+  /// Starts keeping the record in step with the account's cloud record.
+  void StartSync(const std::string& firebaseUid);
+  void OnSignedOut();
+  static SyncState LoadSyncState();
+  static void StoreSyncState(const SyncState& state);
+
   RealtimeDatabase* _db = nullptr;  // owned by the engine's online services, which outlive us
+  std::unique_ptr<CloudSync> m_sync;
+  bool m_applying = false;
 };
 
 }  // namespace vellaby

@@ -80,5 +80,35 @@ TEST_F(SettingBackupTest, APressSignsInThroughTheProviderAndTheButtonGoes) {
   EXPECT_EQ(ButtonInDump(), "hidden");
 }
 
+// Signed in, the sign-out button shows in the backup button's place; a press forgets the
+// account and every flag says so, and the backup button is back to sign in again, perhaps to
+// another account.
+TEST_F(SettingBackupTest, SignOutForgetsTheAccountAndOffersTheSignInAgain) {
+  FakeGames& games = InstallFakeGames();
+  PlaceAccount();
+  ASSERT_EQ(manager->UserId, "g123");
+  SettingDialog* dialog = OpenSettings();
+  ASSERT_NE(dialog, nullptr);
+  auto dump = [] { return DialogsDumpMember()["settings"]; };
+  EXPECT_EQ(dump()["signOutButton"], "visible");
+  EXPECT_EQ(dump()["backupButton"], "hidden");
+
+  dialog->signOutButton->GetComponent<Button>()->onClick.Invoke();
+  Frames(2);
+  EXPECT_EQ(manager->UserId, "");
+  EXPECT_EQ(manager->AuthCode, "");
+  EXPECT_FALSE(games.IsAuthenticated());
+  EXPECT_FALSE(FirebaseController::Ins()->isFirebaseAuthed);
+  EXPECT_EQ(FirebaseController::Ins()->Sync(), nullptr);
+  EXPECT_EQ(dump()["signOutButton"], "hidden");
+  EXPECT_EQ(dump()["backupButton"], "visible");
+
+  games.id = "g456";
+  Press(dialog);
+  Frames(3);
+  EXPECT_EQ(manager->UserId, "g456") << "another account signs in";
+  EXPECT_EQ(dump()["signOutButton"], "visible");
+}
+
 }  // namespace
 }  // namespace vellaby::test

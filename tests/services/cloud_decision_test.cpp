@@ -136,13 +136,14 @@ TEST_F(ServicesTest, ASignedOutRunLoadsLocallyAndNeverMirrors) {
 }
 
 // Signed in with the game service but Firebase cannot sign in (no account configured here): the
-// start still ends on the local copy, ready.
+// start ends on the local copy, ready before the sign-in has even been asked for.
 TEST_F(ServicesTest, AFailedFirebaseSignInStillEndsTheWaitOnTheLocalCopy) {
   FakeGames& games = InstallFakeGames();
   Prefs::SetGameData(WriteSaveText(RecordWithLevels(1, 7)));
   Prefs::SetIsFirstTime(false);
   Boot();
   ASSERT_TRUE(DataReady(5));
+  ASSERT_TRUE(FramesUntil([&] { return log.Contains("SignInWithCredentialAsync encountered an error: "); }));
   EXPECT_EQ(games.signIns, 1);
   EXPECT_EQ(CloudDataManager::Ins()->UserId, "g123");
   EXPECT_FALSE(FirebaseController::Ins()->isFirebaseAuthed);

@@ -49,6 +49,7 @@ class FakeGames final : public GameServices {
   std::string UserId() const override { return signedIn_ ? id : ""; }
   std::string ServerAuthCode() const override { return signedIn_ ? code : ""; }
   void SetSignedIn(bool v) { signedIn_ = v; }
+  void SignOut() override { signedIn_ = false; }
 
   void OpenWithAutomaticConflictResolution(const std::string& filename, DataSource, ConflictResolutionStrategy,
                                            Opened done) override {

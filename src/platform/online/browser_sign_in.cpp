@@ -81,7 +81,8 @@ BrowserSignIn::BrowserSignIn(HttpClient& http, OnlineSettings::BrowserSignIn set
       http_(http),
       settings_(std::move(settings)),
       keyring_(keyring ? std::move(keyring) : std::make_unique<NoKeyring>()),
-      opener_(opener ? std::move(opener) : UrlOpener(&BrowserSignIn::OpenWithDesktop)),
+      opener_(opener ? opener : UrlOpener(&BrowserSignIn::OpenWithDesktop)),
+      usesDesktop_(!opener),
       worker_(std::make_unique<Worker>()) {}
 
 BrowserSignIn::~BrowserSignIn() { worker_.reset(); }
@@ -135,6 +136,7 @@ void BrowserSignIn::ManuallyAuthenticate(SignedIn done) {
 
   Pkce pkce = Pkce::Make();
   std::string state = RandomUrlSafe(16);
+  if (state.empty() || pkce.verifier.empty()) return fail("no random state could be made");
   std::string redirectUri = redirect->RedirectUri();
   std::string url = settings_.authorizationUrl + (settings_.authorizationUrl.find('?') == std::string::npos ? "?" : "&") +
                     HttpClient::FormEncode({{"client_id", settings_.clientId},
@@ -144,7 +146,15 @@ void BrowserSignIn::ManuallyAuthenticate(SignedIn done) {
                                             {"code_challenge", pkce.challenge},
                                             {"code_challenge_method", "S256"},
                                             {"state", state}});
-  if (!opener_(url)) return fail("the browser could not be opened");
+  signInUrl_.clear();
+  if (usesDesktop_ && SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    // No window, no player at the screen: a headless run never opens a browser. The address
+    // goes to the state dump, where a script (or a person) can follow it.
+    signInUrl_ = url;
+    Log::Info("browser sign-in: no window, so no browser is opened; the address is in the state dump");
+  } else if (!opener_(url)) {
+    return fail("the browser could not be opened");
+  }
   waiting_ = true;
   auto result = std::make_shared<LoopbackRedirect::Result>();
   std::atomic<bool>& cancel = worker_->cancel;

@@ -53,6 +53,8 @@ class BrowserSignIn final : public GameServices {
 
   /// The desktop's URL handler.
   static bool OpenWithDesktop(const std::string& url);
+  /// The address of a sign-in waiting in a run without a window (none is opened there).
+  std::string PendingSignInUrl() const override { return waiting_ ? signInUrl_ : std::string(); }
 
  private:
   struct Session {
@@ -70,6 +72,8 @@ class BrowserSignIn final : public GameServices {
   OnlineSettings::BrowserSignIn settings_;
   std::shared_ptr<SecretStore> keyring_;
   UrlOpener opener_;
+  bool usesDesktop_ = false;
+  std::string signInUrl_;
   std::optional<Session> session_;
   bool waiting_ = false;
   std::unique_ptr<Worker> worker_;

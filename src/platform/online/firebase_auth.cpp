@@ -68,7 +68,64 @@ FirebaseAuth::FirebaseAuth(HttpClient& http, OnlineSettings::Auth settings, Cloc
 double FirebaseAuth::Now() const {
   if (clock_) return clock_();
   using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+std::optional<Json> TokenClaims(const std::string& token) {
+  size_t a = token.find('.');
+  size_t b = a == std::string::npos ? a : token.find('.', a + 1);
+  if (b == std::string::npos) return std::nullopt;
+  std::string part = token.substr(a + 1, b - a - 1);
+  std::string bytes;
+  int val = 0, bits = -8;
+  for (char c : part) {
+    int d;
+    if (c >= 'A' && c <= 'Z') d = c - 'A';
+    else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
+    else if (c >= '0' && c <= '9') d = c - '0' + 52;
+    else if (c == '-' || c == '+') d = 62;
+    else if (c == '_' || c == '/') d = 63;
+    else if (c == '=') break;
+    else return std::nullopt;
+    val = (val << 6) | d;
+    bits += 6;
+    if (bits >= 0) {
+      bytes.push_back(static_cast<char>((val >> bits) & 0xFF));
+      bits -= 8;
+    }
+  }
+  auto j = ParseReplyJson(bytes);
+  if (!j || !j->is_object()) return std::nullopt;
+  return j;
+}
+
+}  // namespace
+
+bool FirebaseAuth::CheckIdToken(const std::string& idToken, const std::string& projectId, double now, std::string* why) {
+  auto no = [why](const char* w) {
+    if (why) *why = w;
+    return false;
+  };
+  auto claims = TokenClaims(idToken);
+  if (!claims) return no("the ID token cannot be read");
+  if (!projectId.empty()) {
+    if (TextMember(*claims, "aud") != projectId) return no("the ID token is for another project");
+    if (TextMember(*claims, "iss") != "https://securetoken.google.com/" + projectId)
+      return no("the ID token comes from another issuer");
+  }
+  auto exp = claims->find("exp");
+  if (exp == claims->end() || !exp->is_number() || exp->get<double>() <= now) return no("the ID token has run out");
+  return true;
+}
+
+void FirebaseAuth::EndSession(const std::string& why) {
+  const bool was = user_.has_value();
+  user_.reset();
+  idToken_.clear();
+  refreshToken_.clear();
+  if (was && signedOut_) signedOut_(why);
 }
 
 std::string FirebaseAuth::SignInUrl() const {
@@ -132,6 +189,8 @@ void FirebaseAuth::SignInWithCredential(const IdpCredential& credential, Done do
       lifetime = SecondsMember(*j, "expiresIn");
       if (user.userId.empty() || idToken.empty() || refreshToken.empty() || lifetime <= 0)
         why = "the reply lacks the account or its tokens";
+      else if (std::string bad; !CheckIdToken(idToken, settings_.projectId, Now(), &bad))
+        why = bad;
     }
     if (!why.empty()) {
       result.error = j ? why : "the reply is " + why;
@@ -159,9 +218,7 @@ void FirebaseAuth::SignOut() {
   }
   refreshOwner_.Reset();
   refreshing_ = false;
-  user_.reset();
-  idToken_.clear();
-  refreshToken_.clear();
+  EndSession({});
   FinishRefresh({});
 }
 
@@ -189,12 +246,18 @@ void FirebaseAuth::Refresh() {
   http_.Send(std::move(req), refreshOwner_, [this](const HttpResponse& r) {
     refreshing_ = false;
     if (!r.ok()) {
-      // A refused refresh token ends the session; a network fault leaves it for the next try.
-      if (r.error.empty() && r.status >= 400 && r.status < 500) {
-        Log::Warning("Firebase sign-in: the session ended; signed out");
-        user_.reset();
-        idToken_.clear();
-        refreshToken_.clear();
+      // Only a refresh token the server says is invalid or revoked ends the session; any other
+      // refusal (a quota, a key problem) or a network fault leaves it for the next try.
+      const std::string said = r.error.empty() ? ServerMessage(r.body) : "";
+      static const char* kEnded[] = {"INVALID_REFRESH_TOKEN", "TOKEN_EXPIRED", "USER_DISABLED", "USER_NOT_FOUND",
+                                     "INVALID_GRANT"};
+      bool ended = false;
+      for (const char* code : kEnded) ended |= said.rfind(code, 0) == 0;
+      if (ended) {
+        Log::Warning("Firebase sign-in: the session ended ({}); signed out", said);
+        EndSession(said);
+      } else {
+        Log::Warning("Firebase token refresh failed: {}", Failure(r));
       }
       FinishRefresh({});
       return;
@@ -203,6 +266,12 @@ void FirebaseAuth::Refresh() {
     auto j = ParseReplyJson(r.body, &why);
     std::string idToken = j ? TextMember(*j, "id_token") : "";
     double lifetime = j ? SecondsMember(*j, "expires_in") : 0;
+    std::string bad;
+    if (!idToken.empty() && lifetime > 0 && !CheckIdToken(idToken, settings_.projectId, Now(), &bad)) {
+      Log::Warning("Firebase token refresh: {}", bad);
+      FinishRefresh({});
+      return;
+    }
     if (idToken.empty() || lifetime <= 0) {
       Log::Warning("Firebase token refresh: the reply is {}", j ? "missing the token" : why);
       FinishRefresh({});

@@ -46,10 +46,11 @@ struct AuthResult {
 
 class FirebaseAuth {
  public:
-  using Clock = std::function<double()>;  // seconds, steady
+  using Clock = std::function<double()>;  // seconds on the wall clock, so a suspend counts
   using Done = std::function<void(const AuthResult&)>;
 
-  /// `http` must outlive this; `clock` defaults to the steady clock.
+  /// `http` must outlive this; `clock` defaults to the system's wall clock (a steady clock stops
+  /// while the machine sleeps, and a token would seem good long after it ran out).
   FirebaseAuth(HttpClient& http, OnlineSettings::Auth settings, Clock clock = {});
 
   /// Whether an API key is configured; without one, every sign-in faults.
@@ -61,6 +62,15 @@ class FirebaseAuth {
   /// The signed-in user, or null.
   const FirebaseUser* CurrentUser() const { return user_ ? &*user_ : nullptr; }
   void SignOut();
+  /// Heard once per sign-out, whether asked for or forced by a refused refresh token; `why` is
+  /// empty for a sign-out the player asked for.
+  void SetSignedOutListener(std::function<void(const std::string& why)> listener) { signedOut_ = std::move(listener); }
+  /// The database refused the token (401): the next WithIdToken refreshes it first.
+  void InvalidateIdToken() { expiresAt_ = 0; }
+
+  /// Checks an ID token's claims: `aud` is the project, `iss` its secure-token issuer and `exp`
+  /// still ahead of `now` (seconds since the epoch). An empty project skips the first two.
+  static bool CheckIdToken(const std::string& idToken, const std::string& projectId, double now, std::string* why);
 
   /// Calls `use` (on the frame thread, perhaps at once) with an ID token good for at least a
   /// little while, refreshing it first when it is close to running out; with an empty token when
@@ -89,6 +99,8 @@ class FirebaseAuth {
   double lifetime_ = 0;
   bool refreshing_ = false;
   std::vector<std::function<void(const std::string&)>> waiting_;
+  std::function<void(const std::string&)> signedOut_;
+  void EndSession(const std::string& why);
 };
 
 }  // namespace vellaby

@@ -92,6 +92,8 @@ class GameServices {
   }
   /// Forgets the player on this machine.
   virtual void SignOut() {}
+  /// The address a sign-in waits at when no browser could be shown it (a run without a window).
+  virtual std::string PendingSignInUrl() const { return {}; }
 
   // Saved games. Without a service: AuthenticationError while signed out, else InternalError.
   virtual void OpenWithAutomaticConflictResolution(const std::string& filename, DataSource source,

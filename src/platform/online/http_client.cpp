@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cctype>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -72,6 +73,7 @@ struct Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string body;
+  std::vector<std::pair<std::string, std::string>> replyHeaders;
   size_t cap = 0;
   double timeout = 0;
   bool tooLarge = false;
@@ -86,6 +88,27 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     return 0;  // curl ends the transfer with a write error
   }
   t->body.append(data, n);
+  return n;
+}
+
+size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t n = size * count;
+  std::string_view line(data, n);
+  // A new status line (an interim reply, or none yet) starts a new set of fields.
+  if (line.rfind("HTTP/", 0) == 0) {
+    t->replyHeaders.clear();
+    return n;
+  }
+  size_t colon = line.find(':');
+  if (colon == std::string_view::npos || t->replyHeaders.size() >= 100) return n;
+  std::string name(line.substr(0, colon));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+    value.remove_suffix(1);
+  t->replyHeaders.emplace_back(std::move(name), std::string(value.substr(0, 8192)));
   return n;
 }
 
@@ -105,6 +128,17 @@ std::string Describe(CURLcode code, const Transfer& t) {
 }
 
 }  // namespace
+
+std::string HttpResponse::Header(std::string_view name) const {
+  for (auto& [key, value] : headers) {
+    if (key.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < key.size() && same; ++i)
+      same = key[i] == std::tolower(static_cast<unsigned char>(name[i]));
+    if (same) return value;
+  }
+  return {};
+}
 
 std::string HttpResponse::Problem() const {
   if (!error.empty()) return error;
@@ -180,7 +214,7 @@ struct HttpClient::Worker {
     else if (parts.scheme != "http" && parts.scheme != "https") refusal = "refused: not an http or https URL";
     if (!refusal.empty()) {
       std::string method = knownMethod ? req.method : "?";
-      Finish(std::move(job), HttpResponse{0, {}, refusal}, method, host);
+      Finish(std::move(job), HttpResponse{0, {}, refusal, {}}, method, host);
       return;
     }
 
@@ -206,6 +240,8 @@ struct HttpClient::Worker {
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WriteHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     if (r.method == "GET") {
       curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
@@ -238,6 +274,7 @@ struct HttpClient::Worker {
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
         response.status = static_cast<int>(status);
         response.body = std::move(t->body);
+        response.headers = std::move(t->replyHeaders);
       } else {
         response.error = Describe(code, *t);
       }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct HttpResponse {
   std::string body;
   /// Empty when a whole reply came (whatever its status); else why not, in words fit for the log.
   std::string error;
+  /// The reply's header fields, names in lower case, in the order they came.
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  /// The value of header `name` (any case), or empty when the reply has none.
+  std::string Header(std::string_view name) const;
 
   bool ok() const { return error.empty() && status >= 200 && status < 300; }
   /// "status 500", "timed out after 2 s", ...: what went wrong, or empty when ok().

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace vellaby {
 namespace {
@@ -55,28 +56,11 @@ std::string Page(const char* headline, const char* line) {
          headline + "</h1><p>" + line + "</p></body></html>";
 }
 
-/// Reads one request's head, giving up after `seconds` (a browser that opened a connection and
-/// said nothing must not hold up the sign-in).
-bool ReadHead(int fd, std::string* head, double seconds) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  char chunk[2048];
-  while (head->find("\r\n\r\n") == std::string::npos) {
-    if (head->size() > kMaxRequestBytes) return false;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n <= 0) return false;
-    head->append(chunk, static_cast<size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 LoopbackRedirect::~LoopbackRedirect() {
   if (fd_ >= 0) ::close(fd_);
+  if (fd6_ >= 0) ::close(fd6_);
 }
 
 bool LoopbackRedirect::Open(std::string* why) {
@@ -98,6 +82,21 @@ bool LoopbackRedirect::Open(std::string* why) {
     return false;
   }
   port_ = ntohs(addr.sin_port);
+  // The same port on ::1 as well, for a browser that reaches the loopback over IPv6; a machine
+  // without IPv6 simply has the one listener.
+  fd6_ = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd6_ >= 0) {
+    int only = 1;
+    ::setsockopt(fd6_, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+    sockaddr_in6 addr6{};
+    addr6.sin6_family = AF_INET6;
+    addr6.sin6_addr = in6addr_loopback;
+    addr6.sin6_port = htons(static_cast<uint16_t>(port_));
+    if (::bind(fd6_, reinterpret_cast<sockaddr*>(&addr6), sizeof addr6) != 0 || ::listen(fd6_, 8) != 0) {
+      ::close(fd6_);
+      fd6_ = -1;
+    }
+  }
   return true;
 }
 
@@ -123,53 +122,101 @@ std::map<std::string, std::string> LoopbackRedirect::ParseQuery(const std::strin
 
 LoopbackRedirect::Result LoopbackRedirect::Wait(double seconds, const std::string& state,
                                                 const std::atomic<bool>& cancel) {
+  using Clock = std::chrono::steady_clock;
   Result result;
   if (fd_ < 0) {
     result.error = "not listening";
     return result;
   }
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  // Every connection is served side by side: one that opens and says nothing (a browser's
+  // speculative connection, another program) neither delays the real redirect nor holds a slot
+  // beyond its own few seconds.
+  struct Client {
+    int fd;
+    std::string head;
+    Clock::time_point deadline;
+  };
+  std::vector<Client> clients;
+  auto drop = [&clients](size_t i) {
+    ::close(clients[i].fd);
+    clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  auto dropAll = [&clients] {
+    for (auto& c : clients) ::close(c.fd);
+    clients.clear();
+  };
+  const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+  const std::vector<int> listeners = fd6_ >= 0 ? std::vector<int>{fd_, fd6_} : std::vector<int>{fd_};
   while (!cancel.load()) {
-    if (std::chrono::steady_clock::now() >= until) {
+    const auto now = Clock::now();
+    if (now >= until) {
+      dropAll();
       result.error = "the browser did not come back in time";
       return result;
     }
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
-    std::string head;
-    if (!ReadHead(client, &head, 5)) {
-      ::close(client);
-      continue;
+    for (size_t i = clients.size(); i-- > 0;)
+      if (now >= clients[i].deadline) drop(i);
+    std::vector<pollfd> fds;
+    for (int l : listeners) fds.push_back({l, POLLIN, 0});
+    for (auto& c : clients) fds.push_back({c.fd, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), 100) <= 0) continue;
+    for (size_t i = 0; i < listeners.size(); ++i) {
+      if (!(fds[i].revents & POLLIN)) continue;
+      int client = ::accept4(listeners[i], nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (client < 0) continue;
+      if (clients.size() >= kMaxClients) {
+        ::close(client);
+        continue;
+      }
+      clients.push_back({client, {}, Clock::now() + std::chrono::seconds(5)});
     }
-    // "GET /?code=...&state=... HTTP/1.1"
-    size_t sp1 = head.find(' ');
-    size_t sp2 = sp1 == std::string::npos ? sp1 : head.find(' ', sp1 + 1);
-    std::string method = head.substr(0, sp1);
-    std::string target = sp2 == std::string::npos ? "" : head.substr(sp1 + 1, sp2 - sp1 - 1);
-    size_t q = target.find('?');
-    std::string path = target.substr(0, q);
-    auto params = q == std::string::npos ? std::map<std::string, std::string>{} : ParseQuery(target.substr(q + 1));
-    if (method != "GET" || path != "/" || (!params.count("code") && !params.count("error"))) {
-      Reply(client, "404 Not Found", Page("Not here", "This address only takes the end of a Vellaby sign-in."));
-      ::close(client);
-      continue;
+    // Clients accepted just now have no poll entry yet; they are read on the next turn.
+    const size_t polled = fds.size() - listeners.size();
+    for (size_t i = std::min(polled, clients.size()); i-- > 0;) {
+      if (!(fds[listeners.size() + i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      Client& c = clients[i];
+      char chunk[2048];
+      ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
+      if (n <= 0) {
+        drop(i);
+        continue;
+      }
+      c.head.append(chunk, static_cast<size_t>(n));
+      if (c.head.size() > kMaxRequestBytes) {
+        drop(i);
+        continue;
+      }
+      if (c.head.find("\r\n\r\n") == std::string::npos) continue;
+      // "GET /?code=...&state=... HTTP/1.1"
+      const std::string& head = c.head;
+      size_t sp1 = head.find(' ');
+      size_t sp2 = sp1 == std::string::npos ? sp1 : head.find(' ', sp1 + 1);
+      std::string method = head.substr(0, sp1);
+      std::string target = sp2 == std::string::npos ? "" : head.substr(sp1 + 1, sp2 - sp1 - 1);
+      size_t q = target.find('?');
+      std::string path = target.substr(0, q);
+      auto params = q == std::string::npos ? std::map<std::string, std::string>{} : ParseQuery(target.substr(q + 1));
+      if (method != "GET" || path != "/" || (!params.count("code") && !params.count("error"))) {
+        Reply(c.fd, "404 Not Found", Page("Not here", "This address only takes the end of a Vellaby sign-in."));
+        drop(i);
+        continue;
+      }
+      if (params["state"] != state) {
+        Reply(c.fd, "400 Bad Request", Page("Not this sign-in", "This is not the sign-in Vellaby is waiting for."));
+        drop(i);
+        continue;
+      }
+      bool signedIn = params.count("code") > 0;
+      Reply(c.fd, "200 OK",
+            signedIn ? Page("Signed in", "You can close this tab and go back to Vellaby.")
+                     : Page("Not signed in", "The sign-in was not completed. You can close this tab."));
+      dropAll();
+      result.ok = true;
+      result.params = std::move(params);
+      return result;
     }
-    if (params["state"] != state) {
-      Reply(client, "400 Bad Request", Page("Not this sign-in", "This is not the sign-in Vellaby is waiting for."));
-      ::close(client);
-      continue;
-    }
-    bool signedIn = params.count("code") > 0;
-    Reply(client, "200 OK",
-          signedIn ? Page("Signed in", "You can close this tab and go back to Vellaby.")
-                   : Page("Not signed in", "The sign-in was not completed. You can close this tab."));
-    ::close(client);
-    result.ok = true;
-    result.params = std::move(params);
-    return result;
   }
+  dropAll();
   result.error = "canceled";
   return result;
 }

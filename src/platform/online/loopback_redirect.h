@@ -4,6 +4,7 @@
 // short page and hands over the redirect's query (code and state, or error).
 
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -24,7 +25,8 @@ class LoopbackRedirect {
   LoopbackRedirect(const LoopbackRedirect&) = delete;
   LoopbackRedirect& operator=(const LoopbackRedirect&) = delete;
 
-  /// Listens on 127.0.0.1 and a free port; false, with `why`, when it cannot.
+  /// Listens on 127.0.0.1 and a free port (and on ::1 with the same port where it can); false,
+  /// with `why`, when it cannot.
   bool Open(std::string* why);
   int port() const { return port_; }
   /// "http://127.0.0.1:<port>".
@@ -39,7 +41,9 @@ class LoopbackRedirect {
 
  private:
   int fd_ = -1;
+  int fd6_ = -1;  // ::1 on the same port, when the machine has IPv6
   int port_ = 0;
+  static constexpr size_t kMaxClients = 16;
 };
 
 }  // namespace vellaby

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdint>
 
+#include "platform/core/log.h"
 #include "platform/online/reply_json.h"
 
 namespace vellaby {
@@ -59,9 +60,12 @@ std::optional<std::string> FromBase64Url(std::string_view text) {
 
 std::string RandomUrlSafe(size_t bytes) {
   std::string raw(bytes, '\0');
-  int ok = RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(raw.size()));
-  assert(ok == 1 && "the system's random generator failed");
-  (void)ok;
+  // Checked in every build: a state or verifier that is not random would let another program
+  // on the machine finish the sign-in in the player's place.
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(raw.size())) != 1) {
+    Log::Error("the system's random generator failed; no sign-in can start");
+    return {};
+  }
   return Base64Url(raw);
 }
 

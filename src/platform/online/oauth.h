@@ -23,7 +23,8 @@ struct Pkce {
 std::string Base64Url(std::string_view bytes);
 /// Nothing when `text` is not base64url.
 std::optional<std::string> FromBase64Url(std::string_view text);
-/// `bytes` random bytes from the system's generator, as base64url: for state values.
+/// `bytes` random bytes from the system's generator, as base64url: for state values. Empty (and
+/// an error in the log) when the generator fails.
 std::string RandomUrlSafe(size_t bytes);
 
 /// The claims (payload) of a JSON Web Token, unverified: fit only for a token that came straight

@@ -10,7 +10,8 @@ Json OnlineState::ToJson() const {
           {"signedIn", signedIn},
           {"userIdPresent", userIdPresent},
           {"firebaseSignedIn", firebaseSignedIn},
-          {"pendingWrites", pendingWrites}};
+          {"pendingWrites", pendingWrites},
+          {"signInUrl", signInUrl}};
 }
 
 OnlineServices::OnlineServices(Engine& engine) : settings_(OnlineSettings::Load(engine.resources())) {
@@ -46,6 +47,7 @@ OnlineState OnlineServices::State() const {
   s.userIdPresent = !games_->UserId().empty();
   s.firebaseSignedIn = firebase_->Auth().IsSignedIn();
   s.pendingWrites = firebase_->DefaultInstance().PendingWrites();
+  s.signInUrl = games_->PendingSignInUrl();
   return s;
 }
 

@@ -25,8 +25,10 @@ struct OnlineState {
   bool userIdPresent = false;
   bool firebaseSignedIn = false;
   size_t pendingWrites = 0;
+  /// Where a sign-in in a run without a window waits for the player; empty otherwise.
+  std::string signInUrl;
 
-  /// {"provider", "signedIn", "userIdPresent", "firebaseSignedIn", "pendingWrites"}.
+  /// {"provider", "signedIn", "userIdPresent", "firebaseSignedIn", "pendingWrites", "signInUrl"}.
   Json ToJson() const;
 };
 

@@ -79,6 +79,7 @@ OnlineSettings OnlineSettings::FromJson(const Json& json, const std::string& fil
     Text(r, "identityToolkitUrl", s.auth.identityToolkitUrl);
     Text(r, "secureTokenUrl", s.auth.secureTokenUrl);
     Text(r, "emulatorHost", s.auth.emulatorHost);
+    Text(r, "projectId", s.auth.projectId);
     r.CheckUnknown();
   }
   {

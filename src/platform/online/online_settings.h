@@ -23,6 +23,8 @@ struct OnlineSettings {
     std::string secureTokenUrl = "https://securetoken.googleapis.com/v1";
     /// "127.0.0.1:9099": send every account request to a local emulator, in its form.
     std::string emulatorHost;
+    /// The Firebase project's id: ID tokens must name it as their audience and issuer.
+    std::string projectId;
     bool enabled() const { return !apiKey.empty(); }
   };
   struct Database {

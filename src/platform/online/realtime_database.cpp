@@ -75,8 +75,33 @@ bool RealtimeDatabase::IsValidKey(std::string_view key, std::string* why) {
   return true;
 }
 
+bool RealtimeDatabase::IsValidPath(std::string_view path, std::string* why) {
+  if (path.empty()) {
+    if (why) *why = "it is empty";
+    return false;
+  }
+  size_t at = 0;
+  for (;;) {
+    size_t slash = path.find('/', at);
+    std::string_view segment = path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+    if (!IsValidKey(segment, why)) return false;
+    if (slash == std::string_view::npos) return true;
+    at = slash + 1;
+  }
+}
+
 std::string RealtimeDatabase::UrlFor(const std::string& key, const std::string& idToken, bool silent) const {
-  std::string url = base_ + "/" + HttpClient::Escape(key) + ".json";
+  // Each segment of a path is escaped on its own, so "users/abc" stays a path.
+  std::string escaped;
+  size_t at = 0;
+  for (;;) {
+    size_t slash = key.find('/', at);
+    escaped += HttpClient::Escape(std::string_view(key).substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+    if (slash == std::string::npos) break;
+    escaped += "/";
+    at = slash + 1;
+  }
+  std::string url = base_ + "/" + escaped + ".json";
   std::vector<std::pair<std::string, std::string>> query;
   if (!namespace_.empty()) query.emplace_back("ns", namespace_);
   if (!idToken.empty()) query.emplace_back("auth", idToken);
@@ -98,6 +123,124 @@ bool RealtimeDatabase::Refuse(const std::string& key, const char* what) {
     return true;
   }
   return false;
+}
+
+bool RealtimeDatabase::RefusePath(const std::string& path, const char* what) {
+  if (!enabled()) return Refuse(path, what);
+  std::string why;
+  if (!IsValidPath(path, &why)) {
+    Log::Warning("Realtime Database: the path is not a valid database path ({}); the {} is not sent", why, what);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+/// The reason a request failed, with the database's own "error" text when the reply has one.
+std::string FailureOf(const HttpResponse& r) {
+  std::string problem = r.Problem();
+  if (r.status >= 400) {
+    if (auto reply = ParseReplyJson(r.body, nullptr); reply && reply->is_object()) {
+      auto it = reply->find("error");
+      if (it != reply->end() && it->is_string()) problem += ": " + it->get<std::string>();
+    }
+  }
+  return problem;
+}
+
+}  // namespace
+
+void RealtimeDatabase::GetTagged(const std::string& path, TaggedReadDone done) {
+  if (RefusePath(path, "read")) {
+    owner_.Later(http_.frameQueue(), [done] {
+      TaggedRead read;
+      read.error = "refused";
+      done(read);
+    });
+    return;
+  }
+  ++tagged_;
+  WithToken([this, path, done = std::move(done)](const std::string& token) {
+    HttpRequest req;
+    req.url = UrlFor(path, token, false);
+    req.headers = {{"X-Firebase-ETag", "true"}};
+    http_.Send(std::move(req), owner_, [this, done](const HttpResponse& r) {
+      --tagged_;
+      TaggedRead read;
+      read.status = r.status;
+      if (!r.ok()) {
+        read.error = FailureOf(r);
+        done(read);
+        return;
+      }
+      std::string why;
+      auto value = ParseReplyJson(r.body, &why);
+      read.etag = r.Header("etag");
+      if (!value || read.etag.empty()) {
+        read.error = value ? "the reply carries no ETag" : "the reply is " + why;
+        Log::Warning("Realtime Database: a versioned read failed: {}", read.error);
+        done(read);
+        return;
+      }
+      read.ok = true;
+      read.snapshot.exists = !value->is_null();
+      if (read.snapshot.exists) read.snapshot.rawJson = r.body;
+      done(read);
+    });
+  });
+}
+
+void RealtimeDatabase::PutIfMatch(const std::string& path, std::string json, const std::string& etag,
+                                  ConditionalDone done) {
+  std::string why;
+  bool refused = RefusePath(path, "write");
+  if (!refused && !ParseReplyJson(json, &why)) {
+    Log::Warning("Realtime Database: the value to write is {}; the write is not sent", why);
+    refused = true;
+  }
+  if (!refused && etag.empty()) {
+    // Never a blind write: without the version read there is nothing to make the write safe.
+    Log::Warning("Realtime Database: a versioned write without an ETag is not sent");
+    refused = true;
+  }
+  if (refused) {
+    owner_.Later(http_.frameQueue(), [done] {
+      ConditionalWrite w;
+      w.outcome = ConditionalWrite::Outcome::Refused;
+      w.error = "refused";
+      done(w);
+    });
+    return;
+  }
+  ++tagged_;
+  WithToken([this, path, etag, json = std::move(json), done = std::move(done)](const std::string& token) mutable {
+    HttpRequest req;
+    req.method = "PUT";
+    req.url = UrlFor(path, token, false);
+    req.headers = {{"Content-Type", "application/json"}, {"if-match", etag}, {"X-Firebase-ETag", "true"}};
+    req.body = std::move(json);
+    http_.Send(std::move(req), owner_, [this, done](const HttpResponse& r) {
+      --tagged_;
+      ConditionalWrite w;
+      w.status = r.status;
+      w.etag = r.Header("etag");
+      if (r.ok()) {
+        w.outcome = ConditionalWrite::Outcome::Written;
+      } else if (r.error.empty() && r.status == 412) {
+        w.outcome = ConditionalWrite::Outcome::Conflict;
+        if (auto value = ParseReplyJson(r.body, nullptr)) {
+          DataSnapshot now;
+          now.exists = !value->is_null();
+          if (now.exists) now.rawJson = r.body;
+          w.current = now;
+        }
+      } else {
+        w.error = FailureOf(r);
+      }
+      done(w);
+    });
+  });
 }
 
 void RealtimeDatabase::WithToken(std::function<void(const std::string&)> use) {

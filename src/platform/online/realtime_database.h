@@ -43,6 +43,30 @@ struct DatabaseRead {
 
 enum class WriteOutcome { Written, Superseded, Failed, Refused };
 
+/// A read that also names the version it saw, for a write that must not pass over another.
+struct TaggedRead {
+  bool ok = false;
+  /// The HTTP status (0 when no reply came).
+  int status = 0;
+  /// Why the read failed, in words fit for the log, with the server's own message when it sent one.
+  std::string error;
+  DataSnapshot snapshot;
+  /// The database's ETag of the value read ("null_etag" style for no value); empty on failure.
+  std::string etag;
+};
+
+/// The outcome of a write made only if the value is still the one read.
+struct ConditionalWrite {
+  enum class Outcome { Written, Conflict, Failed, Refused };
+  Outcome outcome = Outcome::Failed;
+  int status = 0;
+  std::string error;
+  /// Written: the ETag of the new value. Conflict: the ETag of the value found instead.
+  std::string etag;
+  /// Conflict: the value the database holds now, when the reply carried it.
+  std::optional<DataSnapshot> current;
+};
+
 class RealtimeDatabase {
  public:
   using ReadDone = std::function<void(const DatabaseRead&)>;
@@ -64,6 +88,21 @@ class RealtimeDatabase {
   /// Writes on the wire or waiting behind one.
   size_t PendingWrites() const;
 
+  // --- versioned access: a value at a path ("users/abc"), read with its ETag and written back
+  // only if nobody has written it since ---
+  using TaggedReadDone = std::function<void(const TaggedRead&)>;
+  using ConditionalDone = std::function<void(const ConditionalWrite&)>;
+  /// Reads the value at `path` with its ETag.
+  void GetTagged(const std::string& path, TaggedReadDone done);
+  /// Replaces the value at `path` with `json` if its ETag is still `etag`; a 412 comes back as
+  /// Conflict with the value that is there now, so the caller can merge and try again.
+  void PutIfMatch(const std::string& path, std::string json, const std::string& etag, ConditionalDone done);
+  /// Requests of either kind on the wire.
+  size_t TaggedInFlight() const { return tagged_; }
+
+  /// Whether `path` is one or more valid keys joined by "/".
+  static bool IsValidPath(std::string_view path, std::string* why = nullptr);
+
   /// Whether `key` may name a top-level value: not empty, at most 768 bytes, and free of
   /// ".", "$", "#", "[", "]", "/" and control characters. `why` says what is wrong.
   static bool IsValidKey(std::string_view key, std::string* why = nullptr);
@@ -81,6 +120,7 @@ class RealtimeDatabase {
   };
 
   bool Refuse(const std::string& key, const char* what);
+  bool RefusePath(const std::string& path, const char* what);
   void StartWrite(const std::string& key, PendingWrite write);
   void WithToken(std::function<void(const std::string&)> use);
 
@@ -93,6 +133,7 @@ class RealtimeDatabase {
   bool toldOff_ = false;
   RequestOwner owner_;
   std::map<std::string, Slot> writes_;
+  size_t tagged_ = 0;
 };
 
 }  // namespace vellaby

@@ -1,6 +1,16 @@
 #include "platform/online/browser_sign_in.h"
 
 #include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <map>
 #include <mutex>
@@ -243,6 +253,18 @@ TEST_F(BrowserSignInTest, WithoutAKeyringTheSignInWorksButIsNotKept) {
   EXPECT_TRUE(PumpUntil(queue, [&] { return log.Contains("not kept for next time (no keyring: not kept)"); }));
 }
 
+// A run without a window (no video) never opens a browser: the address waits in the state dump.
+TEST_F(BrowserSignInTest, WithoutAWindowNoBrowserIsOpenedAndTheAddressIsInTheDump) {
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the test process has no window";
+  auto provider = Provider({});
+  provider->ManuallyAuthenticate([](bool) {});
+  const std::string url = provider->PendingSignInUrl();
+  EXPECT_EQ(url.rfind(settings.authorizationUrl, 0), 0u) << url;
+  EXPECT_NE(url.find("code_challenge="), std::string::npos);
+  EXPECT_TRUE(log.Contains("no browser is opened"));
+  provider.reset();
+}
+
 TEST_F(BrowserSignInTest, ABrowserThatCannotBeOpenedEndsTheSignIn) {
   auto games = Provider([](const std::string&) { return false; });
   EXPECT_FALSE(SignIn(*games, true));
@@ -259,6 +281,67 @@ TEST_F(BrowserSignInTest, AProviderGoneWhileTheBrowserIsOpenCallsNobody) {
   }
   queue.Drain();
   EXPECT_EQ(calls, 0);
+}
+
+/// A connection to the redirect listener on `family`'s loopback; -1 when there is none.
+int ConnectLoopback(int family, int port) {
+  int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int rc;
+  if (family == AF_INET) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    rc = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  } else {
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    a.sin6_port = htons(static_cast<uint16_t>(port));
+    rc = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  if (rc != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Stray connections that say nothing, or half a request, do not hold up the browser's redirect,
+// which may come over IPv4 or (where the machine has it) IPv6.
+TEST(LoopbackRedirectListener, IdleConnectionsDoNotDelayTheRedirect) {
+  for (int family : {AF_INET, AF_INET6}) {
+    SCOPED_TRACE(family == AF_INET ? "IPv4" : "IPv6");
+    LoopbackRedirect redirect;
+    std::string why;
+    ASSERT_TRUE(redirect.Open(&why)) << why;
+    std::vector<int> strays;
+    for (int i = 0; i < 3; ++i) strays.push_back(ConnectLoopback(AF_INET, redirect.port()));
+    ASSERT_GE(strays[0], 0);
+    const std::string half = "GET /?code=x";
+    ASSERT_EQ(::send(strays[1], half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+    int real = ConnectLoopback(family, redirect.port());
+    if (real < 0) {
+      for (int fd : strays) ::close(fd);
+      GTEST_SKIP() << "no loopback for this family here";
+    }
+    std::atomic<bool> cancel{false};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread browser([real] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const std::string req = "GET /?code=abc&state=s1 HTTP/1.1\r\nHost: x\r\n\r\n";
+      (void)::send(real, req.data(), req.size(), MSG_NOSIGNAL);
+    });
+    LoopbackRedirect::Result r = redirect.Wait(10, "s1", cancel);
+    browser.join();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.params["code"], "abc");
+    EXPECT_LT(took, 2.0) << "the idle connections held the redirect up";
+    ::close(real);
+    for (int fd : strays) ::close(fd);
+  }
 }
 
 TEST(OAuthPieces, PkceMatchesTheStandardsExampleAndIsFreshEachTime) {

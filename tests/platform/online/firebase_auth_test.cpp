@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "online_fixture.h"
 #include "platform/core/log.h"
 #include "platform/online/reply_json.h"
@@ -35,7 +37,7 @@ class AuthServer {
                            {"localId", "fb-user-7"},
                            {"email", "player@example.invalid"},
                            {"displayName", "Robin"},
-                           {"idToken", "id-token-1"},
+                           {"idToken", IdTokenFor("id-token-1")},
                            {"refreshToken", "refresh-1"},
                            {"expiresIn", "3600"}}
                           .dump(),
@@ -45,12 +47,12 @@ class AuthServer {
       server.Record(req);
       std::string given = req.get_param_value("refresh_token");
       if (req.get_param_value("grant_type") != "refresh_token" || given.rfind("refresh-", 0) != 0 || refuseRefresh)
-        return Error(res, 400, "TOKEN_EXPIRED");
+        return Error(res, refuseRefresh ? refuseStatus : 400, refuseRefresh ? refuseMessage : "TOKEN_EXPIRED");
       int n = std::stoi(given.substr(8)) + 1;
       res.set_content(Json{{"expires_in", "3600"},
                            {"token_type", "Bearer"},
                            {"refresh_token", "refresh-" + std::to_string(n)},
-                           {"id_token", "id-token-" + std::to_string(n)},
+                           {"id_token", IdTokenFor("id-token-" + std::to_string(n))},
                            {"user_id", "fb-user-7"}}
                           .dump(),
                       "application/json");
@@ -68,6 +70,8 @@ class AuthServer {
 
   LocalServer server;
   bool refuseRefresh = false;
+  int refuseStatus = 400;
+  std::string refuseMessage = "TOKEN_EXPIRED";
 
  private:
   bool emulator_;
@@ -118,7 +122,7 @@ TEST_F(FirebaseAuthTest, SignsInWithAGoogleOrPlayGamesCredential) {
     EXPECT_EQ(r.user.displayName, "Robin");
     ASSERT_TRUE(auth.IsSignedIn());
     EXPECT_EQ(auth.CurrentUser()->userId, "fb-user-7");
-    EXPECT_EQ(Token(auth), "id-token-1");
+    EXPECT_EQ(Token(auth), IdTokenFor("id-token-1"));
   }
   EXPECT_EQ(log.Lines().size(), 0u);
 }
@@ -158,16 +162,16 @@ TEST_F(FirebaseAuthTest, RefreshesTheIdTokenBeforeItRunsOut) {
   FirebaseAuth auth(http, settings, clock);
   ASSERT_TRUE(SignIn(auth, IdpCredential::Google("good-google-id")).ok());
   now += 3000;
-  EXPECT_EQ(Token(auth), "id-token-1");
+  EXPECT_EQ(Token(auth), IdTokenFor("id-token-1"));
   EXPECT_EQ(Refreshes(), 0);
   now += 400;  // 200 s left: inside the margin
   std::vector<std::string> got;
   for (int i = 0; i < 3; ++i) auth.WithIdToken([&](const std::string& t) { got.push_back(t); });
   ASSERT_TRUE(PumpUntil(queue, [&] { return got.size() == 3; }));
-  EXPECT_EQ(got, (std::vector<std::string>{"id-token-2", "id-token-2", "id-token-2"}));
+  EXPECT_EQ(got, (std::vector<std::string>{IdTokenFor("id-token-2"), IdTokenFor("id-token-2"), IdTokenFor("id-token-2")}));
   EXPECT_EQ(Refreshes(), 1);
   now += 3500;
-  EXPECT_EQ(Token(auth), "id-token-3");
+  EXPECT_EQ(Token(auth), IdTokenFor("id-token-3"));
   auto requests = peer.server.Requests();
   ASSERT_EQ(Refreshes(), 2);
   EXPECT_EQ(requests.back().Param("refresh_token"), "refresh-2");
@@ -182,8 +186,71 @@ TEST_F(FirebaseAuthTest, ARefusedRefreshSignsOut) {
   now += 3590;
   EXPECT_EQ(Token(auth), "");
   EXPECT_FALSE(auth.IsSignedIn());
-  EXPECT_EQ(log.Count("the session ended"), 1);
+  EXPECT_EQ(log.Count("the session ended (TOKEN_EXPIRED)"), 1) << "the server's word is in the log";
   EXPECT_FALSE(log.Contains("refresh-1"));
+}
+
+// Only a refresh token the server calls invalid or revoked ends the session: any other refusal
+// leaves the player signed in for the next try. The listener hears each forced sign-out once.
+TEST_F(FirebaseAuthTest, OnlyAnInvalidOrRevokedRefreshTokenSignsOut) {
+  struct Case {
+    int status;
+    const char* message;
+    bool signsOut;
+  };
+  const std::vector<Case> cases = {
+      {400, "TOKEN_EXPIRED", true},          {400, "INVALID_REFRESH_TOKEN", true},
+      {400, "USER_DISABLED", true},          {429, "TOO_MANY_ATTEMPTS_TRY_LATER", false},
+      {403, "API key not valid", false},     {503, "UNAVAILABLE", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    FirebaseAuth auth(http, settings, clock);
+    int heard = 0;
+    auth.SetSignedOutListener([&](const std::string& why) {
+      ++heard;
+      EXPECT_EQ(why, c.message);
+    });
+    ASSERT_TRUE(SignIn(auth, IdpCredential::Google("good-google-id")).ok());
+    peer.refuseStatus = c.status;
+    peer.refuseMessage = c.message;
+    peer.refuseRefresh = true;
+    now += 3590;
+    EXPECT_EQ(Token(auth), "");
+    EXPECT_EQ(auth.IsSignedIn(), !c.signsOut);
+    EXPECT_EQ(heard, c.signsOut ? 1 : 0);
+    EXPECT_TRUE(log.Contains(c.message)) << "the server's message is logged";
+    peer.refuseRefresh = false;
+  }
+}
+
+// An ID token is taken only for this project, from its issuer, and while it has not run out.
+TEST(FirebaseIdToken, AudienceIssuerAndExpiryAreChecked) {
+  struct Case {
+    const char* what;
+    std::string token;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"this project's", IdTokenFor("t", "u1", 2000, "vellaby-test"), true},
+      {"another project's", IdTokenFor("t", "u1", 2000, "someone-else"), false},
+      {"one that ran out", IdTokenFor("t", "u1", 999, "vellaby-test"), false},
+      {"no token at all", "id-token-1", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirebaseAuth::CheckIdToken(c.token, "vellaby-test", 1000, nullptr), c.ok) << c.what;
+  EXPECT_TRUE(FirebaseAuth::CheckIdToken(IdTokenFor("t", "u1", 2000, "someone-else"), "", 1000, nullptr))
+      << "no project configured: expiry only";
+}
+
+// Expiry runs on the wall clock: a token taken before a long suspend counts as run out after
+// it, where a steady clock would have stood still.
+TEST_F(FirebaseAuthTest, TheDefaultClockIsTheWallClock) {
+  FirebaseAuth auth(http, settings);
+  ASSERT_TRUE(SignIn(auth, IdpCredential::Google("good-google-id")).ok());
+  const double wall = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  // A token whose "exp" lies an hour behind the wall clock is refused, whatever the uptime.
+  EXPECT_FALSE(FirebaseAuth::CheckIdToken(IdTokenFor("t", "u1", wall - 3600), "", wall, nullptr));
+  EXPECT_EQ(Token(auth), IdTokenFor("id-token-1")) << "a fresh token is used as it is";
 }
 
 TEST(FirebaseAuthEmulator, TheEmulatorHostTakesTheEmulatorsForm) {
@@ -207,7 +274,7 @@ TEST(FirebaseAuthEmulator, TheEmulatorHostTakesTheEmulatorsForm) {
   std::optional<std::string> token;
   auth.WithIdToken([&](const std::string& t) { token = t; });
   ASSERT_TRUE(PumpUntil(queue, [&] { return token.has_value(); }));
-  EXPECT_EQ(*token, "id-token-2");
+  EXPECT_EQ(*token, IdTokenFor("id-token-2"));
 }
 
 TEST(FirebaseAuthEmulator, ARemoteEmulatorHostIsRefused) {

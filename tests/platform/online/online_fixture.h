@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/json.h"
 #include "platform/core/main_thread.h"
 
 namespace vellaby::test {
@@ -124,6 +125,33 @@ class ChildProcess {
   int in_ = -1, out_ = -1;
   std::string buffered_;
 };
+
+/// An ID token of the form the account service issues (unsigned here): `label` rides along as
+/// its "label" claim so tests can tell tokens apart; `aud`/`iss` name `project` when given.
+inline std::string IdTokenFor(const std::string& label, const std::string& uid = "u1", double exp = 4102444800,
+                              const std::string& project = {}) {
+  auto b64url = [](const std::string& in) {
+    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    int val = 0, bits = -6;
+    for (unsigned char c : in) {
+      val = (val << 8) + c;
+      bits += 8;
+      while (bits >= 0) {
+        out.push_back(a[(val >> bits) & 0x3F]);
+        bits -= 6;
+      }
+    }
+    if (bits > -6) out.push_back(a[((val << 8) >> (bits + 8)) & 0x3F]);
+    return out;
+  };
+  Json claims = {{"label", label}, {"user_id", uid}, {"sub", uid}, {"exp", exp}};
+  if (!project.empty()) {
+    claims["aud"] = project;
+    claims["iss"] = "https://securetoken.google.com/" + project;
+  }
+  return b64url(R"({"alg":"none","typ":"JWT"})") + "." + b64url(claims.dump()) + ".";
+}
 
 /// Whether `program` is on PATH.
 bool OnPath(const std::string& program);

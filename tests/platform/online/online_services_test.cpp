@@ -177,7 +177,7 @@ class BrowserConfiguredTest : public HeadlessTest {
 
 TEST_F(OnlineServicesTest, AnEngineStartsOfflineAndItsStateShowsNoIds) {
   EXPECT_EQ(OnlineServices::StateOf(engine).ToJson(),
-            Json::parse(R"({"provider":"offline","signedIn":false,"userIdPresent":false,"firebaseSignedIn":false,"pendingWrites":0})"));
+            Json::parse(R"({"provider":"offline","signedIn":false,"userIdPresent":false,"firebaseSignedIn":false,"pendingWrites":0,"signInUrl":""})"));
   auto& online = engine.Service<OnlineServices>();
   EXPECT_EQ(online.Games().ProviderName(), "offline");
   EXPECT_FALSE(online.Firebase().DefaultInstance().enabled());

@@ -213,12 +213,14 @@ TEST(RealtimeDatabaseWrites, CarryTheFreshIdTokenAndKeepTheirOrderAcrossARefresh
   int refreshes = 0;
   server.server().Post("/v1/accounts:signInWithIdp", [&](const httplib::Request& req, httplib::Response& res) {
     server.Record(req);
-    res.set_content(R"({"localId":"u1","idToken":"id-1","refreshToken":"r-1","expiresIn":"3600"})", "application/json");
+    res.set_content(Json{{"localId", "u1"}, {"idToken", IdTokenFor("id-1")}, {"refreshToken", "r-1"}, {"expiresIn", "3600"}}.dump(),
+                    "application/json");
   });
   server.server().Post("/v1/token", [&](const httplib::Request& req, httplib::Response& res) {
     server.Record(req);
     ++refreshes;
-    res.set_content(R"({"id_token":"id-2","refresh_token":"r-2","expires_in":"3600","user_id":"u1"})", "application/json");
+    res.set_content(Json{{"id_token", IdTokenFor("id-2")}, {"refresh_token", "r-2"}, {"expires_in", "3600"}, {"user_id", "u1"}}.dump(),
+                    "application/json");
   });
   server.server().Put(".*", [&](const httplib::Request& req, httplib::Response& res) {
     server.Record(req);
@@ -248,9 +250,9 @@ TEST(RealtimeDatabaseWrites, CarryTheFreshIdTokenAndKeepTheirOrderAcrossARefresh
   for (auto& r : server.Requests())
     if (r.method == "PUT") puts.emplace_back(r.body, r.Param("auth"));
   ASSERT_EQ(puts.size(), 3u);
-  EXPECT_EQ(puts[0], (std::pair<std::string, std::string>{"1", "id-1"}));
-  EXPECT_EQ(puts[1], (std::pair<std::string, std::string>{"2", "id-2"}));
-  EXPECT_EQ(puts[2], (std::pair<std::string, std::string>{"3", "id-2"}));
+  EXPECT_EQ(puts[0], (std::pair<std::string, std::string>{"1", IdTokenFor("id-1")}));
+  EXPECT_EQ(puts[1], (std::pair<std::string, std::string>{"2", IdTokenFor("id-2")}));
+  EXPECT_EQ(puts[2], (std::pair<std::string, std::string>{"3", IdTokenFor("id-2")}));
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 

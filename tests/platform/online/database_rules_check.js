@@ -1,0 +1,58 @@
+// Judges the shipped database rules with targaryen, which evaluates the real rules language:
+// each case says who asks, what, where, and whether it must be allowed. Prints one line per
+// case ("ok ..." or "FAIL ...") and exits non-zero when any case goes the wrong way.
+'use strict';
+const fs = require('fs');
+const targaryen = require('targaryen');
+
+const rules = JSON.parse(fs.readFileSync(process.argv[2], 'utf8'));
+const record = {
+  musicVol: 0.8, soundVol: 1, language: 1, gameLevel: 3, token: 40, curThemId: 0, curSkinId: 1,
+  userRated: 0, highScore: 0,
+  timeActions: [{ key: 'daily_gift_time', value: '638400000000000000' }],
+  themeData: [{ id: '0', unlocked: 1 }],
+  levelData: [{ stars: 3, id: '0_0', unlocked: 1 }, { stars: 0, id: '1_0', unlocked: 0 }],
+  skinData: [{ id: '0', unlocked: 1 }, { id: '1', unlocked: 1 }],
+  sync: { coins: { 'install-a': { earned: 60, spent: 20 } }, settingsAt: 1700000000000, settingsBy: 'install-a' },
+};
+const u1 = { uid: 'u1', provider: 'google' };
+const u2 = { uid: 'u2', provider: 'google' };
+const edit = (f) => { const r = JSON.parse(JSON.stringify(record)); f(r); return r; };
+
+const cases = [
+  ['the owner reads its record', u1, 'read', '/users/u1', undefined, true],
+  ['the owner writes a sound record', u1, 'write', '/users/u1', record, true],
+  ['the owner removes its record', u1, 'write', '/users/u1', null, true],
+  ['another player reads it', u2, 'read', '/users/u1', undefined, false],
+  ['another player writes it', u2, 'write', '/users/u1', record, false],
+  ['nobody signed in reads it', null, 'read', '/users/u1', undefined, false],
+  ['nobody signed in writes it', null, 'write', '/users/u1', record, false],
+  ['the owner lists every player', u1, 'read', '/users', undefined, false],
+  ['the owner reads the root', u1, 'read', '/', undefined, false],
+  ['the owner writes a top-level key', u1, 'write', '/game_datag123', record, false],
+  ['an empty object, which the database takes for a removal', u1, 'write', '/users/u1', {}, true],
+  ['a record lacking its numbers', u1, 'write', '/users/u1', { levelData: record.levelData }, false],
+  ['a record of only a balance', u1, 'write', '/users/u1', { token: 5 }, false],
+  ['negative stars', u1, 'write', '/users/u1', edit((r) => { r.levelData[0].stars = -5; }), false],
+  ['four stars', u1, 'write', '/users/u1', edit((r) => { r.levelData[0].stars = 4; }), false],
+  ['the largest balance', u1, 'write', '/users/u1', edit((r) => { r.token = 2147483647; }), false],
+  ['a theme out of range', u1, 'write', '/users/u1', edit((r) => { r.curThemId = 99; }), false],
+  ['a negative volume', u1, 'write', '/users/u1', edit((r) => { r.musicVol = -5; }), false],
+  ['an unknown member', u1, 'write', '/users/u1', edit((r) => { r.foo = 1; }), false],
+  ['a string for a number', u1, 'write', '/users/u1', edit((r) => { r.token = '40'; }), false],
+  ['an unknown member of a level', u1, 'write', '/users/u1', edit((r) => { r.levelData[0].x = 1; }), false],
+  ['a negative coin count', u1, 'write', '/users/u1', edit((r) => { r.sync.coins['install-a'].spent = -1; }), false],
+  ['ten thousand and one levels', u1, 'write', '/users/u1',
+    edit((r) => { for (let i = 0; i < 10001; i++) r.levelData[i] = { id: 'l' + i, stars: 1, unlocked: 1 }; }), false],
+];
+
+let failed = 0;
+for (const [what, auth, kind, path, value, allowed] of cases) {
+  const db = targaryen.database(rules, { users: { u1: record, u2: record } }).as(auth);
+  const result = kind === 'read' ? db.read(path) : db.write(path, value);
+  const ok = result.allowed === allowed;
+  if (!ok) failed++;
+  process.stdout.write(`${ok ? 'ok' : 'FAIL'} ${what}: ${result.allowed ? 'allowed' : 'denied'}\n`);
+  if (!ok) process.stdout.write(result.info + '\n');
+}
+process.exit(failed ? 1 : 0);
