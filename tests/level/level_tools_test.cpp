@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "level/level_check.h"
 #include "level/level_description.h"
@@ -420,6 +421,101 @@ TEST(LevelSolveTest, RunsSideBySideEndAsRunsAlone) {
   ASSERT_EQ(together.code, 0) << together.out;
   EXPECT_NE(alone.out.find("narrowest window"), std::string::npos) << alone.out;
   EXPECT_EQ(together.out, alone.out);
+}
+
+TEST(LevelSolveTest, EveryWinScriptAimsAtLeastADegreeInsideItsWindows) {
+  // A player aims by hand: each shot of a committed win must still do its part turned 1° either
+  // way at its own timing. Turns of 0.25° out to 1° are enough to tell.
+  // Named here until a wider script is found, and no other may join them: 0-6's last shot meets
+  // the falling crates in a window of 1.75° at every pull and moment the search has tried; 0-3's
+  // first shot must also bring the bird down (the replay test asks it to), which the window's
+  // middle does not, and the window measures the ropes alone.
+  const std::set<std::string> narrow{"level_0_6_win.json", "level_0_3_win.json"};
+  int scripts = 0;
+  for (const std::string& file : FindLevelFiles(kContent)) {
+    const LevelDesc d = ReadLevelDesc(file);
+    const fs::path win = fs::path(kContent) / d.WinScriptPath();
+    if (!fs::exists(win)) continue;
+    SCOPED_TRACE(win.string());
+    ++scripts;
+    const RunResult r = RunTool(Tool("vellaby-solve").string() + " " + file + " --reach 1 --min-margin 1 --workers 5 --windows-of " +
+                                win.string());
+    if (narrow.count(win.filename().string())) {
+      EXPECT_EQ(r.code, 1) << "now at least 1° inside its window: take it off the list\n" << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("from an edge"), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(scripts, 30);
+}
+
+TEST(LevelSolveTest, MarginAndCentringSayWhatTheyFind) {
+  // Level 0-1's win: a script with a shot turned 0.5° off its own window's edge is named;
+  // centring it gives one whose aims are inside by a degree and which still wins.
+  const fs::path dir = fs::temp_directory_path() / ("vellaby-solve-centre-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string solve = Tool("vellaby-solve").string() + " --scene 4 --workers 5 ";
+  const std::string committed = (fs::path(kContent) / "replays/level_0_1_win.json").string();
+  RunResult w = RunTool(solve + "--reach 8 --windows-of " + committed);
+  ASSERT_EQ(w.code, 0) << w.out;
+  // Shot 1's upper edge, from "(-b, +a)".
+  const size_t at = w.out.find("shot 1:");
+  ASSERT_NE(at, std::string::npos) << w.out;
+  const size_t plus = w.out.find("+", w.out.find("(-", at));
+  const float above = std::stof(w.out.substr(plus + 1));
+  ASSERT_GE(above, 1.0f) << w.out;
+  Json script = ReadJson(committed);
+  // Turn the first shot's drag up by (above - 0.5)°: it is then half a degree from its edge.
+  const float turn = (above - 0.5f) * 3.14159265f / 180;
+  Json& events = script["events"];
+  size_t down = 0;
+  while (events[down].value("pointer", "") != "down" || events[down + 1].value("pointer", "") != "move") ++down;
+  const float cx = events[down]["x"].get<float>(), cy = events[down]["y"].get<float>();
+  for (size_t i = down + 1; events[i - 1].value("pointer", "") != "up"; ++i) {
+    const float dx = events[i]["x"].get<float>() - cx, dy = events[i]["y"].get<float>() - cy;
+    events[i]["x"] = cx + dx * std::cos(turn) - dy * std::sin(turn);
+    events[i]["y"] = cy + dx * std::sin(turn) + dy * std::cos(turn);
+  }
+  std::ofstream(dir / "off.json") << script.dump(1);
+  w = RunTool(solve + "--reach 1 --min-margin 1 --windows-of " + (dir / "off.json").string());
+  EXPECT_EQ(w.code, 1) << w.out;
+  EXPECT_NE(w.out.find("shot 1: aim"), std::string::npos) << w.out;
+  EXPECT_NE(w.out.find("less than 1.00 degrees from an edge"), std::string::npos) << w.out;
+  const RunResult c = RunTool(solve + "--centre --min-margin 1 --from " + (dir / "off.json").string() + " --out " +
+                              (dir / "centred.json").string());
+  EXPECT_EQ(c.code, 0) << c.out;
+  ASSERT_TRUE(fs::exists(dir / "centred.json")) << c.out;
+  EXPECT_EQ(ReadJson(dir / "centred.json")["solver"]["stars"], 3);
+  w = RunTool(solve + "--reach 1 --min-margin 1 --windows-of " + (dir / "centred.json").string());
+  EXPECT_EQ(w.code, 0) << w.out;
+  fs::remove_all(dir);
+}
+
+TEST(LevelSolveTest, TheScriptIsTheSameWhateverTheWorkersAndItsNumbersAreShort) {
+  const fs::path dir = fs::temp_directory_path() / ("vellaby-solve-workers-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string first;
+  for (int workers : {1, 4, 5}) {
+    SCOPED_TRACE(workers);
+    const fs::path out = dir / ("win_" + std::to_string(workers) + ".json");
+    const RunResult r = RunTool(Tool("vellaby-solve").string() + " --scene 4 --budget 80 --progress 0 --workers " +
+                                std::to_string(workers) + " --out " + out.string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (first.empty()) first = text;
+    EXPECT_EQ(text, first);
+    // Every coordinate at the four places the replay reads, not a float's long tail.
+    for (const Json& e : Json::parse(text)["events"])
+      for (const char* c : {"x", "y"}) {
+        const std::string v = e[c].dump();
+        EXPECT_LE(v.size() - v.find('.'), 5u) << v;
+      }
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ namespace {
 constexpr float kDeg = 3.14159265f / 180.0f;
 
 Json Pointer(int frame, const char* what, float x, float y) {
-  auto round4 = [](float v) { return std::round(v * 10000.0f) / 10000.0f; };
+  // Written at the four places the replay needs, as a double so that the file says 0.4708 and
+  // not the float's 0.4708000123500824; the game reads it back as the same float.
+  auto round4 = [](float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; };
   return {{"frame", frame}, {"pointer", what}, {"x", round4(x)}, {"y", round4(y)}};
 }
 

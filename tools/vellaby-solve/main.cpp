@@ -106,6 +106,18 @@ int main(int argc, char** argv) {
                  "clean shot of its round (0: keep the first found)");
   app.add_option("--waits", o.maxWaits,
                  "Rounds of 40 frames to wait for a better moment before a shot is given up (default 3)");
+  float reach = 8, margin = 0;
+  app.add_option("--reach", reach, "Degrees either way --windows-of and --centre turn a shot to (default 8)")
+      ->check(CLI::Range(0.25f, 45.0f));
+  app.add_option("--min-margin", margin,
+                 "With --windows-of: exit 1 when a shot's aim is closer than this many degrees to "
+                 "either edge of its window");
+  bool centre = false;
+  app.add_flag("--centre", centre,
+               "Turn each shot of the committed win to the middle of its window and write it back "
+               "when it still wins with as many stars (no search)");
+  std::string from;
+  app.add_option("--from", from, "The win script --keep and --centre start from (default: the committed one)");
   int keep = 0;
   app.add_option("--keep", keep,
                  "Keep the first N shots of the committed win script and search on from there");
@@ -128,24 +140,29 @@ int main(int argc, char** argv) {
       }
       if (!found) throw ContentError("--scene " + std::to_string(scene) + ": no level description has that build index");
     }
-    auto report = [&](const std::vector<Shot>& plan) {
-      const std::vector<ShotWindow> w = ShotWindows(d, o, plan);
+    // Says each shot's window; true when every aim is at least `margin` inside both its edges.
+    auto print = [&](const std::vector<Shot>& plan, const std::vector<ShotWindow>& w) {
       float narrowest = 1e9f;
+      bool inside = true;
       for (size_t k = 0; k < plan.size(); ++k) {
-        fmt::print("  shot {}: aim {:.2f}, pull {:.2f}: window {:.2f} degrees (-{:.2f}, +{:.2f})\n", k + 1,
-                   plan[k].aim, plan[k].pull, w[k].Width(), w[k].below, w[k].above);
+        const bool close = w[k].below < margin || w[k].above < margin;
+        fmt::print("  shot {}: aim {:.2f}, pull {:.2f}: window {:.2f} degrees (-{:.2f}, +{:.2f}){}\n", k + 1,
+                   plan[k].aim, plan[k].pull, w[k].Width(), w[k].below, w[k].above,
+                   close ? fmt::format(": less than {:.2f} degrees from an edge", margin) : "");
         narrowest = std::min(narrowest, w[k].Width());
+        inside = inside && !close;
       }
       fmt::print("{}: narrowest window {:.2f} degrees\n", d.file, narrowest);
+      return inside;
     };
+    auto report = [&](const std::vector<Shot>& plan) { return print(plan, ShotWindows(d, o, plan, 0.25f, reach)); };
     if (!windowsOf.empty()) {
       const Script script = ReadScript(windowsOf);
       o.opening = script.opening;
-      report(script.shots);
-      return 0;
+      return report(script.shots) ? 0 : 1;
     }
     // A committed win that opens otherwise than with the tutorial's tap keeps its opening.
-    const fs::path committed = fs::path(o.contentDir) / d.WinScriptPath();
+    const fs::path committed = from.empty() ? fs::path(o.contentDir) / d.WinScriptPath() : fs::path(from);
     if (fs::exists(committed)) {
       const Script script = ReadScript(committed.string());
       o.opening = script.opening;
@@ -154,6 +171,31 @@ int main(int argc, char** argv) {
       o.prefix.assign(script.shots.begin(), script.shots.begin() + keep);
     } else if (keep > 0) {
       throw ContentError("--keep: no committed win script for this level");
+    }
+    auto write = [&](const std::vector<Shot>& plan, int stars) {
+      const fs::path path = out.empty() ? fs::path(o.contentDir) / d.WinScriptPath() : fs::path(out);
+      Json doc = ScriptJson(plan, o.opening.is_null());
+      Json withStars;
+      withStars["solver"] = {{"stars", stars}, {"shots", static_cast<int>(plan.size())}};
+      Json events = o.opening.is_array() ? o.opening : Json::array();
+      for (const Json& e : doc["events"]) events.push_back(e);
+      withStars["events"] = events;
+      std::ofstream(path) << withStars.dump(1) << "\n";
+      fmt::print("wrote {}\n", path.string());
+    };
+    if (centre) {
+      if (!fs::exists(committed)) throw ContentError("--centre: no committed win script for this level");
+      const Json was = ParseJson(Resources::ReadFile(committed.string(), committed.string()), committed.string());
+      const int stars = was.contains("solver") ? was["solver"].value("stars", 0) : 0;
+      const CentredPlan c = CentreShots(d, o, ReadScript(committed.string()).shots, reach);
+      const bool inside = print(c.plan, c.windows);
+      if (c.outcome.state != 2 || c.outcome.stars < stars) {
+        fmt::print("{}: the centred script ends with {} star(s), not {}; nothing written\n", d.file,
+                   c.outcome.state == 2 ? c.outcome.stars : 0, stars);
+        return 1;
+      }
+      if (!dry) write(c.plan, c.outcome.stars);
+      return inside ? 0 : 1;
     }
     SolveResult r = Solve(d, o);
     if (!r.won) {
@@ -164,17 +206,7 @@ int main(int argc, char** argv) {
     fmt::print("{}: {} star(s), {} shot(s), {:.2f} s left, {} shots simulated\n", d.file, r.stars,
                r.plan.size(), r.timeLeft, r.shots);
     if (windows) report(r.plan);
-    if (!dry) {
-      const fs::path path = out.empty() ? fs::path(o.contentDir) / d.WinScriptPath() : fs::path(out);
-      Json doc = ScriptJson(r.plan, o.opening.is_null());
-      Json withStars;
-      withStars["solver"] = {{"stars", r.stars}, {"shots", static_cast<int>(r.plan.size())}};
-      Json events = o.opening.is_array() ? o.opening : Json::array();
-      for (const Json& e : doc["events"]) events.push_back(e);
-      withStars["events"] = events;
-      std::ofstream(path) << withStars.dump(1) << "\n";
-      fmt::print("wrote {}\n", path.string());
-    }
+    if (!dry) write(r.plan, r.stars);
     return r.stars >= 1 ? 0 : 1;
   } catch (const ContentError& e) {
     fmt::print(stderr, "vellaby-solve: {}\n", e.what());

@@ -213,6 +213,23 @@ std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& 
   return out;
 }
 
+CentredPlan CentreShots(const LevelDesc& level, const SolveOptions& opt, std::vector<Shot> plan, float reach) {
+  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
+  CentredPlan out;
+  for (size_t k = 0; k < plan.size(); ++k) {
+    // Each shot after the ones before it as they now stand: moving a shot moves what the next
+    // one meets.
+    const std::vector<Shot> before(plan.begin(), plan.begin() + static_cast<long>(k));
+    const ShotWindow w = WindowAround(boot, before, plan[k], opt.workers, 0.25f, reach);
+    plan[k].aim += (w.above - w.below) / 2;
+    out.windows.push_back(WindowAround(boot, before, plan[k], opt.workers, 0.25f, reach));
+  }
+  Job whole{plan, (plan.empty() ? boot.pauseAt() : plan.back().ReleaseFrame()) + 60 * 60, -1};
+  out.outcome = Evaluate(boot, {whole}, 1)[0];
+  out.plan = std::move(plan);
+  return out;
+}
+
 SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
@@ -326,7 +343,9 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
         all.insert(all.end(), sweep.begin(), sweep.end());
       }
       // Try them a batch at a time; a clean cut ends the round.
-      const size_t batch = static_cast<size_t>(opt.workers) * 2;
+      // The batch is the same whatever the number of workers, so that --workers changes how fast
+      // the search goes and never which shots it tries.
+      constexpr size_t batch = 8;
       int pick = -1;
       LevelOutcome pickOutcome;
       Shot pickShot;

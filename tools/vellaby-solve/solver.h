@@ -58,6 +58,17 @@ struct ShotWindow {
 std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& options,
                                     const std::vector<Shot>& plan, float step = 0.25f, float reach = 8);
 
+/// `plan` with each shot turned to the middle of its window of aims (found by turns of 0.25° up
+/// to `reach` either way), shot by shot, each measured after the ones before it as turned; the
+/// windows measured again around the turned aims, and how the whole plan ends.
+struct CentredPlan {
+  std::vector<Shot> plan;
+  std::vector<ShotWindow> windows;
+  LevelOutcome outcome;
+};
+CentredPlan CentreShots(const LevelDesc& level, const SolveOptions& options, std::vector<Shot> plan,
+                        float reach = 8);
+
 /// How a search's simulations start: the level booted and played to the frame the search pauses
 /// at, the tutorial closed. What every boot would otherwise redo (compiling the level, reading
 /// the build list, the temporary folder of a level of its own, the sound files' lengths) is done
