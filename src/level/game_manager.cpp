@@ -49,9 +49,10 @@ void GameManager::Start() {
   if (const Scene* scene = Engine::Current().scenes().GetActiveScene()) {
     const std::string& root = Engine::Current().resources().root();
 #ifndef NDEBUG
-    LogLevelProblems(scene->buildIndex, root);
+    LogLevelProblems(scene->buildIndex, root, true, scene->name);
 #else
-    if (OutsideShippedBuild(scene->buildIndex, scene->path, root)) LogLevelProblems(scene->buildIndex, root, false);
+    if (OutsideShippedBuild(scene->buildIndex, scene->path, root))
+      LogLevelProblems(scene->buildIndex, root, false, scene->name);
 #endif
   }
   const int L = ThemeShop::Ins()->CurLevel();

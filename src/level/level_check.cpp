@@ -510,10 +510,13 @@ bool OutsideShippedBuild(int buildIndex, const std::string& scenePath, const std
   }
 }
 
-int LogLevelProblems(int buildIndex, const std::string& contentDir, bool traceShots) {
+int LogLevelProblems(int buildIndex, const std::string& contentDir, bool traceShots,
+                     const std::string& sceneName) {
   for (const std::string& file : FindLevelFiles(contentDir)) {
     try {
-      if (ReadLevelDesc(file, false).BuildIndex() != buildIndex) continue;
+      const LevelDesc d = ReadLevelDesc(file, false);
+      if (buildIndex >= 0 ? d.BuildIndex() != buildIndex : sceneName.empty() || d.SceneName() != sceneName)
+        continue;
     } catch (const ContentError& e) {
       continue;  // another level's fault; its own load reports it
     }

@@ -48,7 +48,9 @@ std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& th
 /// Checks the description of the level at `buildIndex` (found under `contentDir`/levels) and
 /// logs a warning per problem; a scene without a description is left alone. Returns the count.
 /// Debug builds call it when a level starts.
-int LogLevelProblems(int buildIndex, const std::string& contentDir, bool traceShots = true);
+/// A scene loaded from a file (no build index) is found by its name instead.
+int LogLevelProblems(int buildIndex, const std::string& contentDir, bool traceShots = true,
+                     const std::string& sceneName = "");
 
 /// Whether the scene at `scenePath` is not the one the shipped build list (`contentDir`/build.json)
 /// names at `buildIndex`: a scene from a file, an editor or a build list of its own. Such a level
