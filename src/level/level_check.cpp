@@ -466,8 +466,16 @@ std::vector<LevelProblem> CheckLevelLoads(const LevelDesc& level, const ThemeDes
   try {
     BuildSceneAsleep(engine, CompileLevel(level, theme, contentDir), level.file);
   } catch (const ContentError& e) {
-    // The message names the level file, then the object and the field.
-    return {{"", "", e.what()}};
+    // The message names the level file, then the object and the field; a fault inside a prop's
+    // template names the template instead, so the prop that uses it goes before it.
+    const std::string what = e.what();
+    if (what.rfind(level.file + ":", 0) == 0) return {{"", "", what}};
+    for (size_t i = 0; i < level.props.size(); ++i) {
+      const PropDesc& p = level.props[i];
+      if (what.rfind(p.templatePath + ":", 0) == 0)
+        return {{level.file, "props[" + std::to_string(i) + "]" + (p.id.empty() ? "" : " (" + p.id + ")"), what}};
+    }
+    return {{level.file, "", what}};
   }
   return {};
 }

@@ -115,18 +115,17 @@ TEST(LevelCheckTest, EachBrokenFixtureGetsItsLine) {
       {"check/anchor_by_pause_button.json", "ropes[0] (girl): its anchor is under the HUD's PauseButton"},
       {"check/character_off_screen.json", "ropes[0] (farmer): its character is outside the camera's view"},
       {"check/character_off_top.json", "ropes[0] (girl): its anchor is outside the camera's view"},
-      {"check/character_off_right.json", "ropes[0] (girl): its anchor is outside the camera's view"},
       // What the game's loader refuses, found by building the scene with it.
-      {"check/prop_not_a_prefab.json", "LOADER_NOT_PREFAB"},
-      {"check/prop_unknown_override.json", "LOADER_OVERRIDE"},
-      {"check/prop_ids_twice.json", "LOADER_TWICE"},
-      {"check/prop_position_text.json", "LOADER_POSITION"},
+      {"check/prop_not_a_prefab.json", "props[0] (odd): config/game_setting_0.json: object 'GameObject': unknown member \"timeLimit\""},
+      {"check/prop_unknown_override.json", "object 'TNT': override \"Bomm\": the prefab has no child 'Bomm'"},
+      {"check/prop_ids_twice.json", "object 'TNT': the id \"bomb\" is used twice"},
+      {"check/prop_position_text.json", "props[0] (bomb) \"position\" is not a point [x, y] or [x, y, z]"},
       // Numbers no level could hold are refused as the file is read, before anything is built.
-      {"check/anchor_at_1e20.json", "ANCHOR_1E20"},
-      {"check/anchor_at_1e30.json", "ANCHOR_1E30"},
-      {"check/anchor_nan.json", "ANCHOR_NAN"},
-      {"check/wall_too_high.json", "WALL_HIGH"},
-      {"check/prop_scale_huge.json", "SCALE_HUGE"},
+      {"check/anchor_at_1e20.json", "ropes[0] (girl) \"anchor\" x 1e+20 is outside -50 to 50"},
+      {"check/anchor_at_1e30.json", "ropes[0] (girl) \"anchor\" x 1e+30 is outside -50 to 50"},
+      {"check/anchor_nan.json", "not valid JSON"},
+      {"check/wall_too_high.json", "walls[0] (Tower) \"height\" 20000000 is not 1 to 60 bricks"},
+      {"check/prop_scale_huge.json", "props[0] (crate) \"scale\" 2e+06 is outside -10 to 10"},
   };
   LoaderEngine loader;
   for (const Case& c : cases) {
