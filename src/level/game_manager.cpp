@@ -44,11 +44,17 @@ int GameManager::LevelTheme() const {
 
 void GameManager::Start() {
   Singleton::Start();
+  // Tells a level's author what is wrong with it, as vellaby-check-level would: always in a
+  // debug build, and in a release build for a level from outside the shipped build list.
+  if (const Scene* scene = Engine::Current().scenes().GetActiveScene()) {
+    const std::string& root = Engine::Current().resources().root();
 #ifndef NDEBUG
-  // Tells a level's author what is wrong with it, as vellaby-check-level would.
-  if (const Scene* scene = Engine::Current().scenes().GetActiveScene())
-    LogLevelProblems(scene->buildIndex, Engine::Current().resources().root());
+    LogLevelProblems(scene->buildIndex, root, true, scene->name);
+#else
+    if (OutsideShippedBuild(scene->buildIndex, scene->path, root))
+      LogLevelProblems(scene->buildIndex, root, false, scene->name);
 #endif
+  }
   const int L = ThemeShop::Ins()->CurLevel();
   m_curTime = data.timeLimit;
   const int arrows = ArrowLimit(L);

@@ -8,6 +8,8 @@
 
 #include "level/game_setting.h"
 #include "platform/core/content_error.h"
+#include "platform/core/engine.h"
+#include "platform/core/object_builder.h"
 #include "platform/core/fields.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -340,7 +342,9 @@ void CheckSetting(const LevelDesc& level, const ThemeDesc& theme, const std::str
     problem("arrowLimits", "has no arrow limit for level " + std::to_string(level.level) + " (" +
                                level.file + "); it lists " + std::to_string(s.arrowLimits.size()));
   else if (s.arrowLimits[level.level] < 1)
-    problem("arrowLimits", "gives level " + std::to_string(level.level) + " no arrows");
+    problem("arrowLimits[" + std::to_string(level.level) + "]",
+            "gives level " + std::to_string(level.level) + " no arrows (" +
+                std::to_string(s.arrowLimits[level.level]) + ")");
   if (s.goals.empty()) problem("goals", "is empty: a win would always rate one star");
   // The first goal met decides the stars, so the table must go from the hardest to the easiest.
   for (size_t i = 1; i < s.goals.size(); ++i) {
@@ -351,13 +355,22 @@ void CheckSetting(const LevelDesc& level, const ThemeDesc& theme, const std::str
               "is out of order: each goal must give fewer stars and ask no more than the one before "
               "(stars " + std::to_string(a.stars) + " then " + std::to_string(b.stars) + ")");
   }
-  if (s.timeLimit <= 0) problem("timeLimit", "is not above 0");
+  if (!(s.timeLimit > 0)) problem("timeLimit", "is not above 0");
+  if (s.victimLife < 1) problem("victimLife", "is not at least 1");
+  for (size_t i = 0; i < s.goals.size(); ++i) {
+    const Goal& g = s.goals[i];
+    const std::string at = "goals[" + std::to_string(i) + "].";
+    if (g.stars < 1 || g.stars > 3) problem(at + "stars", "is not 1 to 3");
+    if (!(g.lifeRate >= 0 && g.lifeRate <= 1)) problem(at + "lifeRate", "is not 0 to 1");
+    if (!(g.timeRequire >= 0 && g.timeRequire <= 1)) problem(at + "timeRequire", "is not 0 to 1");
+  }
 }
 
 }  // namespace
 
 std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& theme,
-                                     const std::string& contentDir, const ShotModel& model) {
+                                     const std::string& contentDir, const ShotModel& model,
+                                     bool traceShots) {
   std::vector<LevelProblem> out;
   auto problem = [&](const std::string& object, const std::string& what) {
     out.push_back({level.file, object, what});
@@ -413,8 +426,8 @@ std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& th
     out.push_back({theme.file, "hud", e.what()});
   }
   // Reachable straight from the bow, or through a teleport or a helper the bow reaches.
-  const Reach reach = ReachOf(model, level, ReachPropsOf(level, contentDir));
-  for (size_t i = 0; i < level.ropes.size(); ++i)
+  const Reach reach = traceShots ? ReachOf(model, level, ReachPropsOf(level, contentDir)) : Reach{};
+  for (size_t i = 0; traceShots && i < level.ropes.size(); ++i)
     if (!level.ropes[i].character.empty() && !reach.ropes[i])
       problem(RopeName(i, level.ropes[i]),
               "no shot the bow can make reaches its rope, directly or through a teleport or a helper");
@@ -428,25 +441,95 @@ std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& th
   return out;
 }
 
+void BuildSceneAsleep(Engine& engine, const Json& scene, const std::string& file) {
+  ObjectBuilder builder(engine, 0);
+  try {
+    if (scene.contains("objects"))
+      for (const Json& d : scene["objects"]) builder.BuildFromFile(d, file, nullptr);
+    builder.LoadFields();
+  } catch (const ContentError&) {
+    builder.Discard();
+    throw;
+  } catch (const Json::exception& e) {
+    // A value read without its kind checked: the loader's content error, as the game gives it.
+    builder.Discard();
+    throw ContentError(file + ": " + Fields::JsonReason(e));
+  } catch (const std::exception& e) {
+    builder.Discard();
+    throw ContentError(file + ": " + e.what());
+  }
+  builder.Discard();
+}
+
+std::vector<LevelProblem> CheckLevelLoads(const LevelDesc& level, const ThemeDesc& theme,
+                                          const std::string& contentDir, Engine& engine) {
+  try {
+    BuildSceneAsleep(engine, CompileLevel(level, theme, contentDir), level.file);
+  } catch (const ContentError& e) {
+    // The message names the level file, then the object and the field; a fault inside a prop's
+    // template names the template instead, so the prop that uses it goes before it.
+    const std::string what = e.what();
+    if (what.rfind(level.file + ":", 0) == 0) return {{"", "", what}};
+    for (size_t i = 0; i < level.props.size(); ++i) {
+      const PropDesc& p = level.props[i];
+      if (what.rfind(p.templatePath + ":", 0) == 0)
+        return {{level.file, "props[" + std::to_string(i) + "]" + (p.id.empty() ? "" : " (" + p.id + ")"), what}};
+    }
+    return {{level.file, "", what}};
+  }
+  return {};
+}
+
 std::vector<LevelProblem> CheckLevelFile(const std::string& levelPath, const std::string& contentDir,
-                                         const ShotModel& model) {
+                                         const ShotModel& model, Engine* engine, bool traceShots) {
   try {
     LevelDesc level = ReadLevelDesc(levelPath, /*strict=*/false);
     ThemeDesc theme = ReadThemeDesc(ThemeFileFor(levelPath));
-    return CheckLevel(level, theme, contentDir, model);
+    std::vector<LevelProblem> out = CheckLevel(level, theme, contentDir, model, traceShots);
+    // A level without ropes, or with a missing template, is already a problem of its own; the
+    // compiler would only say it again.
+    const bool compiles = !level.ropes.empty() &&
+                          std::none_of(out.begin(), out.end(), [](const LevelProblem& p) {
+                            return p.what.find("is missing") != std::string::npos ||
+                                   p.what.find("has no character") != std::string::npos ||
+                                   p.what.find("has no sprites") != std::string::npos;
+                          });
+    if (engine && compiles)
+      for (LevelProblem& p : CheckLevelLoads(level, theme, contentDir, *engine)) out.push_back(std::move(p));
+    return out;
   } catch (const ContentError& e) {
     return {{"", "", e.what()}};  // the message names the file and the entry
   }
 }
 
-int LogLevelProblems(int buildIndex, const std::string& contentDir) {
+bool OutsideShippedBuild(int buildIndex, const std::string& scenePath, const std::string& contentDir) {
+  if (buildIndex < 0) return true;
+  try {
+    const Json doc = ParseJson(Resources::ReadFile((fs::path(contentDir) / "build.json").string(), "build.json"),
+                               "build.json");
+    const Json& scenes = doc.at("scenes");
+    if (static_cast<size_t>(buildIndex) >= scenes.size() || !scenes[buildIndex].is_string()) return true;
+    std::error_code ec;
+    const fs::path shipped = fs::weakly_canonical(fs::path(contentDir) / scenes[buildIndex].get<std::string>(), ec);
+    const fs::path loaded = fs::weakly_canonical(fs::path(contentDir) / scenePath, ec);
+    return shipped != loaded;
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+int LogLevelProblems(int buildIndex, const std::string& contentDir, bool traceShots,
+                     const std::string& sceneName) {
   for (const std::string& file : FindLevelFiles(contentDir)) {
     try {
-      if (ReadLevelDesc(file, false).BuildIndex() != buildIndex) continue;
+      const LevelDesc d = ReadLevelDesc(file, false);
+      if (buildIndex >= 0 ? d.BuildIndex() != buildIndex : sceneName.empty() || d.SceneName() != sceneName)
+        continue;
     } catch (const ContentError& e) {
       continue;  // another level's fault; its own load reports it
     }
-    const std::vector<LevelProblem> found = CheckLevelFile(file, contentDir);
+    // The running game's loader built the scene already; its own checks need no second build.
+    const std::vector<LevelProblem> found = CheckLevelFile(file, contentDir, {}, nullptr, traceShots);
     for (const LevelProblem& p : found) Log::Warning("level check: {}", p.Line());
     return static_cast<int>(found.size());
   }

@@ -11,6 +11,8 @@
 
 namespace vellaby {
 
+class Engine;
+
 struct LevelProblem {
   std::string file;
   std::string object;  // "ropes[1] (farmer)", "goals", "arrowLimits", ...
@@ -20,18 +22,40 @@ struct LevelProblem {
 };
 
 /// Checks a level file and its theme, reading prop templates and the theme's GameSetting from
-/// `contentDir`. A level file that does not read at all is one problem.
+/// `contentDir`. A level file that does not read at all is one problem. With an `engine` (whose
+/// registry holds the game's components, its content folder `contentDir`), the level is also
+/// compiled and its scene built asleep by the game's own loader, so whatever the game would
+/// refuse to load is a problem here too, naming the file, the object and the field.
 std::vector<LevelProblem> CheckLevelFile(const std::string& levelPath, const std::string& contentDir,
-                                         const ShotModel& model = {});
+                                         const ShotModel& model = {}, Engine* engine = nullptr,
+                                         bool traceShots = true);
 
-/// The checks on a level already read.
+/// Builds a compiled level scene asleep in `engine` as the game's loader does, and throws it
+/// away; no hook runs. Throws ContentError naming `file`, the object and the field.
+void BuildSceneAsleep(Engine& engine, const Json& scene, const std::string& file);
+
+/// Compiles the level and builds its scene asleep; what the compiler or the loader refuses is
+/// one problem (none when both take it).
+std::vector<LevelProblem> CheckLevelLoads(const LevelDesc& level, const ThemeDesc& theme,
+                                          const std::string& contentDir, Engine& engine);
+
+/// The checks on a level already read. `traceShots` false leaves out the reach of the bow's
+/// shots, the one check that takes long.
 std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& theme,
-                                     const std::string& contentDir, const ShotModel& model = {});
+                                     const std::string& contentDir, const ShotModel& model = {},
+                                     bool traceShots = true);
 
 /// Checks the description of the level at `buildIndex` (found under `contentDir`/levels) and
 /// logs a warning per problem; a scene without a description is left alone. Returns the count.
 /// Debug builds call it when a level starts.
-int LogLevelProblems(int buildIndex, const std::string& contentDir);
+/// A scene loaded from a file (no build index) is found by its name instead.
+int LogLevelProblems(int buildIndex, const std::string& contentDir, bool traceShots = true,
+                     const std::string& sceneName = "");
+
+/// Whether the scene at `scenePath` is not the one the shipped build list (`contentDir`/build.json)
+/// names at `buildIndex`: a scene from a file, an editor or a build list of its own. Such a level
+/// is checked when it starts in release builds too.
+bool OutsideShippedBuild(int buildIndex, const std::string& scenePath, const std::string& contentDir);
 
 /// Whether some shot the bow can make from where the archer stands cuts rope `rope` (walls and
 /// platforms in the way count).

@@ -392,8 +392,18 @@ LevelDesc ReadLevelDesc(const std::string& path, bool strict) {
     for (const char* key : {"rotation", "scale"}) {
       const Json* j = e.Member(key);
       if (!j) continue;
-      if (j->is_number()) (void)Need<float>(e, key);
-      else (void)Need<Vec3>(e, key);
+      if (std::string_view(key) == "scale") {
+        Vec3 v{1, 1, 1};
+        if (j->is_number()) v.x = v.y = Need<float>(e, key);
+        else v = Need<Vec3>(e, key);
+        for (float c : {v.x, v.y})
+          if (!(std::abs(c) <= kMaxPropScale))
+            e.Fail(fmt::format("\"scale\" {:g} is outside -{:g} to {:g}", c, kMaxPropScale, kMaxPropScale));
+      } else if (j->is_number()) {
+        (void)Need<float>(e, key);
+      } else {
+        (void)Need<Vec3>(e, key);
+      }
       (std::string_view(key) == "rotation" ? p.rotation : p.scale) = *j;
     }
     if (const Json* j = e.Member("overrides")) {

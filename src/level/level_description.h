@@ -43,6 +43,8 @@ inline constexpr size_t kMaxLevelText = 200;
 inline constexpr size_t kMaxLevelComment = 4000;
 /// Positions lie within this many units of the origin, either way (the camera shows 9.6 by 5.4).
 inline constexpr double kMaxLevelCoordinate = 50;
+/// A prop's scale, either way, on each axis: a prefab drawn a hundred times its size is a typo.
+inline constexpr double kMaxPropScale = 10;
 
 struct RopeDesc {
   std::string id;         // unique in the level; the ids of its pieces derive from it

@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "app/components.h"
 #include "level/level_check.h"
 #include "level/level_description.h"
 #include "platform/core/content_error.h"
+#include "platform/core/engine.h"
 #include "platform/core/json.h"
 #include "support/headless_run.h"
 #include "platform/core/log.h"
@@ -63,6 +66,18 @@ class PatchedContent {
   fs::path dir;
 };
 
+/// An engine whose registry holds the game's components: the checker builds each level's scene
+/// in it with the game's own loader.
+struct LoaderEngine {
+  static EngineOptions Options() {
+    EngineOptions eo;
+    eo.contentDir = kContent;
+    return eo;
+  }
+  LoaderEngine() : engine(Options()) { RegisterComponents(engine.registry()); }
+  Engine engine;
+};
+
 Json ReadJson(const fs::path& p) {
   std::ifstream in(p);
   return Json::parse(in);
@@ -71,8 +86,9 @@ Json ReadJson(const fs::path& p) {
 TEST(LevelCheckTest, EveryShippedLevelPasses) {
   const std::vector<std::string> files = FindLevelFiles(kContent);
   ASSERT_GE(files.size(), 3u);
+  LoaderEngine loader;
   for (const std::string& f : files)
-    for (const LevelProblem& p : CheckLevelFile(f, kContent)) ADD_FAILURE() << p.Line();
+    for (const LevelProblem& p : CheckLevelFile(f, kContent, {}, &loader.engine)) ADD_FAILURE() << p.Line();
   // The tool plays the committed win scripts as well.
   RunResult r = RunTool(Tool("vellaby-check-level").string() + " --content " + kContent);
   EXPECT_EQ(r.code, 0) << r.out;
@@ -99,12 +115,25 @@ TEST(LevelCheckTest, EachBrokenFixtureGetsItsLine) {
       {"check/anchor_under_time_bar.json", "ropes[0] (girl): its anchor is under the HUD's TimeBar"},
       {"check/anchor_by_pause_button.json", "ropes[0] (girl): its anchor is under the HUD's PauseButton"},
       {"check/character_off_screen.json", "ropes[0] (farmer): its character is outside the camera's view"},
+      {"check/character_off_top.json", "ropes[0] (girl): its anchor is outside the camera's view"},
+      // What the game's loader refuses, found by building the scene with it.
+      {"check/prop_not_a_prefab.json", "props[0] (odd): config/game_setting_0.json: object 'GameObject': unknown member \"timeLimit\""},
+      {"check/prop_unknown_override.json", "object 'TNT': override \"Bomm\": the prefab has no child 'Bomm'"},
+      {"check/prop_ids_twice.json", "object 'TNT': the id \"bomb\" is used twice"},
+      {"check/prop_position_text.json", "props[0] (bomb) \"position\" is not a point [x, y] or [x, y, z]"},
+      // Numbers no level could hold are refused as the file is read, before anything is built.
+      {"check/anchor_at_1e20.json", "ropes[0] (girl) \"anchor\" x 1e+20 is outside -50 to 50"},
+      {"check/anchor_at_1e30.json", "ropes[0] (girl) \"anchor\" x 1e+30 is outside -50 to 50"},
+      {"check/anchor_nan.json", "not valid JSON"},
+      {"check/wall_too_high.json", "walls[0] (Tower) \"height\" 20000000 is not 1 to 60 bricks"},
+      {"check/prop_scale_huge.json", "props[0] (crate) \"scale\" 2e+06 is outside -10 to 10"},
   };
+  LoaderEngine loader;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = kFixtures + "/" + c.file;
     std::vector<std::string> lines;
-    for (const LevelProblem& p : CheckLevelFile(path, kContent)) lines.push_back(p.Line());
+    for (const LevelProblem& p : CheckLevelFile(path, kContent, {}, &loader.engine)) lines.push_back(p.Line());
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
@@ -185,6 +214,47 @@ TEST(LevelCheckTest, ATimeLimitTheWinScriptCannotMakeIsReported) {
       << r.out;
 }
 
+TEST(LevelCheckTest, ASettingNumberOutOfItsRangeIsNamedByItsOwnField) {
+  PatchedContent content;
+  Json setting = ReadJson(fs::path(kContent) / "config/game_setting_0.json");
+  setting["arrowLimits"][0] = -2;
+  setting["victimLife"] = 0;
+  setting["goals"][0]["lifeRate"] = 1.5;
+  setting["goals"][0]["stars"] = 4;
+  content.Put("config/game_setting_0.json", setting);
+  const std::string level = kContent + "/levels/theme_0/level_0.json";
+  // Played, the script loses for want of arrows; that is not the time limit's fault.
+  RunResult r = RunTool(Tool("vellaby-check-level").string() + " --content " + content.dir.string() + " " + level);
+  EXPECT_EQ(r.code, 1) << r.out;
+  for (const char* line : {"config/game_setting_0.json: arrowLimits[0]: gives level 0 no arrows (-2)",
+                           "config/game_setting_0.json: victimLife: is not at least 1",
+                           "config/game_setting_0.json: goals[0].lifeRate: is not 0 to 1",
+                           "config/game_setting_0.json: goals[0].stars: is not 1 to 3"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_EQ(r.out.find("timeLimit"), std::string::npos) << r.out;
+}
+
+TEST(LevelCheckTest, ALevelFromOutsideTheShippedBuildListIsCheckedAsItStarts) {
+  // Level 0-1's scene played from a file of its own; its setting gives it no arrows.
+  PatchedContent content;
+  Json setting = ReadJson(fs::path(kContent) / "config/game_setting_0.json");
+  setting["arrowLimits"] = Json::array({3});
+  content.Put("config/game_setting_0.json", setting);
+  const fs::path copy = content.dir / "config/level_copy.json";
+  fs::copy_file(fs::path(kContent) / "scenes/levels/level_0_1.json", copy);
+  const std::string args = "--content '" + content.dir.string() + "' --data-dir '" +
+                           (content.dir / "data").string() + "' --scene-file '" + copy.string() + "' --frames 30";
+  const HeadlessRun run = RunHeadless(args, content.dir / "state.json");
+  EXPECT_TRUE(run.Succeeded()) << run.Describe();
+  EXPECT_NE(run.stderrText.find("level check: config/game_setting_0.json: arrowLimits: has no arrow limit for level 1"),
+            std::string::npos)
+      << run.Describe();
+  // The shipped list's own scene is the shipped level: a release build leaves it to the tools.
+  EXPECT_FALSE(OutsideShippedBuild(4, "scenes/levels/level_0_1.json", kContent));
+  EXPECT_TRUE(OutsideShippedBuild(4, "/tmp/vellaby-solve-1-0/scene.json", kContent));
+  EXPECT_TRUE(OutsideShippedBuild(-1, copy.string(), kContent));
+}
+
 TEST(LevelCheckTest, TheLoadTimeCheckLogsALinePerProblemOfThatLevelOnly) {
   PatchedContent content;
   Json setting = ReadJson(fs::path(kContent) / "config/game_setting_0.json");
@@ -195,6 +265,43 @@ TEST(LevelCheckTest, TheLoadTimeCheckLogsALinePerProblemOfThatLevelOnly) {
   EXPECT_EQ(LogLevelProblems(4, content.dir.string()), 1);
   EXPECT_TRUE(log.Contains("level check: config/game_setting_0.json: arrowLimits: has no arrow limit for level 1"));
   EXPECT_EQ(LogLevelProblems(2, content.dir.string()), 0) << "the menu has no description";
+}
+
+/// Moves every object of `j` placed at `from` (the first two numbers of its position) to `x`.
+int MovePlaced(Json& j, Vec2 from, double x) {
+  int moved = 0;
+  if (j.is_object() && j.contains("position") && j["position"].is_array() && j["position"].size() >= 2 &&
+      j["position"][0].is_number() && std::fabs(j["position"][0].get<double>() - from.x) < 1e-4 &&
+      std::fabs(j["position"][1].get<double>() - from.y) < 1e-4) {
+    j["position"][0] = x;
+    ++moved;
+  }
+  if (j.is_structured())
+    for (Json& each : j) moved += MovePlaced(each, from, x);
+  return moved;
+}
+
+TEST(LevelDescriptionTest, ARingFarOffTheWorldNeitherCrashesNorHangsTheGame) {
+  // A scene compiled before the bounds (or written by hand) still plays: the physics rebuilds the
+  // fixtures of a body at a pose past float range once, not round and round.
+  const std::string path = kFixtures + "/check/missing_template.json";
+  LevelDesc d = ReadLevelDesc(path);
+  d.props.clear();
+  const ThemeDesc t = ReadThemeDesc(ThemeFileFor(path));
+  const fs::path dir = fs::temp_directory_path() / ("vellaby-far-ring-" + std::to_string(getpid()));
+  for (double x : {1e20, 1e30}) {
+    SCOPED_TRACE(x);
+    Json scene = CompileLevel(d, t, kContent);
+    ASSERT_GE(MovePlaced(scene, d.ropes[0].anchor, x), 1);
+    fs::create_directories(dir);
+    std::ofstream(dir / "scene.json") << scene.dump(1);
+    const HeadlessRun run = RunHeadless("--content '" + kContent + "' --data-dir '" + (dir / "data").string() +
+                                            "' --scene-file '" + (dir / "scene.json").string() + "' --frames 120",
+                                        dir / "state.json");
+    EXPECT_TRUE(run.Succeeded()) << run.Describe();
+    EXPECT_TRUE(run.dumped) << run.Describe();
+  }
+  fs::remove_all(dir);
 }
 
 TEST(LevelDescriptionTest, AnUnknownTemplateNamesTheLevelFileAndTheEntry) {

@@ -8,13 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "app/components.h"
 #include "app/content_location.h"
 #include "level/game_setting.h"
 #include "level/level_check.h"
 #include "platform/core/content_error.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/resources.h"
 
 namespace fs = std::filesystem;
@@ -133,9 +137,16 @@ int main(int argc, char** argv) {
   }
   const bool play = !noPlay && fs::is_regular_file(game);
   if (!noPlay && !play) fmt::print(stderr, "vellaby-check-level: {} not found; win scripts not played\n", game);
+  // The game's own loader builds each level's scene (asleep, thrown away), so whatever the game
+  // would refuse is a problem here too.
+  Log::SetStderrLevel(LogLevel::Error);
+  EngineOptions eo;
+  eo.contentDir = content;
+  Engine engine(eo);
+  RegisterComponents(engine.registry());
   int problems = 0;
   for (const std::string& file : files) {
-    std::vector<LevelProblem> found = CheckLevelFile(file, content);
+    std::vector<LevelProblem> found = CheckLevelFile(file, content, {}, &engine);
     if (found.empty() || !found.front().file.empty()) {
       try {
         LevelDesc level = ReadLevelDesc(file, false);
@@ -145,7 +156,12 @@ int main(int argc, char** argv) {
           found.push_back({"", "", e.what()});
         }
         CheckBuildList(level, content, found);
-        if (play) CheckWinScript(level, content, game, found);
+        // A setting that gives the level no arrows, no time or no life already says why the
+        // script cannot win; playing it would only blame the time limit.
+        const bool settingSound = std::none_of(found.begin(), found.end(), [](const LevelProblem& p) {
+          return p.object.starts_with("arrowLimits") || p.object == "timeLimit" || p.object == "victimLife";
+        });
+        if (play && settingSound) CheckWinScript(level, content, game, found);
       } catch (const ContentError&) {
       }
     }

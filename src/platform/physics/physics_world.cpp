@@ -543,7 +543,7 @@ bool PhysicsWorld::ChainChanged(const PhysicsBody& b, size_t from) const {
 }
 
 void PhysicsWorld::SyncFromTransform(PhysicsBody& b) {
-  if (!ChainChanged(b, 0)) return;
+  if (b.rebuilding || !ChainChanged(b, 0)) return;
   RefreshChain(b);
   Affine2 w = b.parentWorld * b.object->transform().LocalMatrix();
   float rot;
@@ -561,7 +561,9 @@ void PhysicsWorld::SyncFromTransform(PhysicsBody& b) {
   b.syncedAngle = b.body->GetAngle();
   if (!NearlySame(scale, b.builtScale)) {
     b.builtScale = scale;
+    b.rebuilding = true;
     for (Collider2D* c : std::vector<Collider2D*>(b.colliders)) BuildFixtures(c, b, true);
+    b.rebuilding = false;
   }
 }
 

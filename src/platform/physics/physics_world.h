@@ -75,6 +75,10 @@ struct PhysicsBody {
   Vec2 builtScale{1, 1};   // world scale the fixtures were built at
   b2Vec2 syncedPosition{0, 0};
   float syncedAngle = 0;   // radians, as Box2D keeps it
+  /// Set while SyncFromTransform rebuilds the fixtures: BuildFixtures syncs the body first, and
+  /// a scale that never compares equal to itself (a pose far past float range) must not send
+  /// the two round each other again.
+  bool rebuilding = false;
 };
 
 class PhysicsWorld final : public EngineSystem {
