@@ -145,6 +145,12 @@ TEST_F(RealWindowTest, FullscreenWithoutAWindowManagerLetterboxesTheWholeDisplay
   SDL_FreeSurface(s);
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 TEST_F(RealWindowTest, TheBoxesThatStopAStartEndOnSigtermAndSigint) {
   if (!Installed("xvfb-run")) GTEST_SKIP() << "needs xvfb-run (scripts/setup)";
   // This test holds the data folder as a running game would.
@@ -161,11 +167,12 @@ TEST_F(RealWindowTest, TheBoxesThatStopAStartEndOnSigtermAndSigint) {
     const char* name;
     int sig;
     std::string content;
+    const char* line;  // what the game writes to the terminal as its box goes up
   };
   const Case cases[] = {
-      {"another game holds the data, SIGTERM", SIGTERM, VELLABY_SOURCE_CONTENT},
-      {"another game holds the data, SIGINT", SIGINT, VELLABY_SOURCE_CONTENT},
-      {"no main menu to go to, SIGTERM", SIGTERM, noMenu.string()},
+      {"another game holds the data, SIGTERM", SIGTERM, VELLABY_SOURCE_CONTENT, "is in use by another Vellaby process"},
+      {"another game holds the data, SIGINT", SIGINT, VELLABY_SOURCE_CONTENT, "is in use by another Vellaby process"},
+      {"no main menu to go to, SIGTERM", SIGTERM, noMenu.string(), "there is no scene with build index 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,18 +190,28 @@ TEST_F(RealWindowTest, TheBoxesThatStopAStartEndOnSigtermAndSigint) {
       _exit(127);
     }
     setpgid(child, child);
-    // The message is up and waiting for a click: nothing ends the game by itself.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Wait until the game has said why it stops (its box goes up next): a busy machine may take
+    // a while to start the display and the game.
+    const std::size_t linesBefore = Occurrences(Err(), c.line);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the game ended before the signal: " << Err();
-    // The game alone, by its process id: the display and the shell stay up, so only the signal
-    // can end it.
     pid_t game = 0;
-    if (FILE* p = popen(("pgrep -g " + std::to_string(child) + " -x vellaby").c_str(), "r")) {
-      if (fscanf(p, "%d", &game) != 1) game = 0;
-      pclose(p);
+    const auto upBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < upBy &&
+           (game == 0 || Occurrences(Err(), c.line) == linesBefore)) {
+      ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the game ended before the signal: " << Err();
+      // The game alone, by its process id: the display and the shell stay up, so only the
+      // signal can end it.
+      if (FILE* p = popen(("pgrep -g " + std::to_string(child) + " -x vellaby").c_str(), "r")) {
+        if (fscanf(p, "%d", &game) != 1) game = 0;
+        pclose(p);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_GT(game, 0) << Err();
+    ASSERT_GT(Occurrences(Err(), c.line), linesBefore) << Err();
+    // The message is up and waiting for a click: nothing ends the game by itself.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the game ended before the signal: " << Err();
     ASSERT_EQ(kill(game, sig), 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     pid_t done = 0;
