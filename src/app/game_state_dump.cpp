@@ -20,6 +20,7 @@
 #include "screens/toast.h"
 #include "services/firebase_controller.h"
 #include "services/internet_checking.h"
+#include "services/leaderboard.h"
 #include "services/mediation_ads.h"
 
 namespace vellaby {
@@ -68,6 +69,8 @@ void AddGameDumpMembers(StateDump& dump, Engine& engine, FrameOverlay& overlay) 
     online["urls"] = UrlOpener::NotOpened();
     return online;
   });
+  // The level board last opened: its top entries, the player's place and own best.
+  dump.Add("leaderboard", [] { return Leaderboard::DumpMember(); });
   // The game's services of this run, in the order they registered (the reverse of teardown).
   dump.Add("context", [&engine] { return Json(GameContext::Of(engine).Names()); });
 }
