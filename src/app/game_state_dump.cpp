@@ -12,6 +12,7 @@
 #include "progress/game_context.h"
 #include "progress/game_data.h"
 #include "progress/theme_shop.h"
+#include "screens/board_panel.h"
 #include "screens/daily_gift_controller.h"
 #include "screens/dialogs_dump.h"
 #include "screens/localize.h"
@@ -70,7 +71,11 @@ void AddGameDumpMembers(StateDump& dump, Engine& engine, FrameOverlay& overlay) 
     return online;
   });
   // The level board last opened: its top entries, the player's place and own best.
-  dump.Add("leaderboard", [] { return Leaderboard::DumpMember(); });
+  dump.Add("leaderboard", [] {
+    Json j = Leaderboard::DumpMember();
+    if (j.is_object()) j["panel"] = BoardPanel::DumpState(FindObjectOfType<BoardPanel>());
+    return j;
+  });
   // The game's services of this run, in the order they registered (the reverse of teardown).
   dump.Add("context", [&engine] { return Json(GameContext::Of(engine).Names()); });
 }

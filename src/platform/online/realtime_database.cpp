@@ -232,10 +232,10 @@ void RealtimeDatabase::GetAt(const std::vector<std::string>& path, ReadDone done
         done(read);
         return;
       }
-      std::string why;
-      auto value = ParseReplyJson(r.body, &why);
+      std::string problem;
+      auto value = ParseReplyJson(r.body, &problem);
       if (!value) {
-        read.error = "the reply is " + why;
+        read.error = "the reply is " + problem;
         done(read);
         return;
       }
