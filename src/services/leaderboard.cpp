@@ -182,8 +182,11 @@ void Leaderboard::Submit(int theme, int level, int stars, double time, int arrow
   auto a = account ? account() : std::nullopt;
   if (!a) return;
   ++m_reads;
+  ++m_inFlight;
   a->db->GetAt({kRoot, board, a->uid}, [self = Ref<Leaderboard>(this), a = *a, board, won](const DatabaseRead& r) {
-    if (!self || !r.ok) return;  // read again when a board of this level is opened
+    if (!self) return;
+    --self->m_inFlight;
+    if (!r.ok) return;  // read again when a board of this level is opened
     std::optional<BoardEntry> held;
     if (r.snapshot.Exists())
       if (auto j = TryParseJson(r.snapshot.GetRawJsonValue())) held = ParseEntry(a.uid, *j);
@@ -199,7 +202,9 @@ void Leaderboard::PostIfBetter(const Account& a, const std::string& board, Board
   best.name = BoundName(a.name);
   if (best.name.empty()) best.name = kDefaultName;
   ++m_posts;
-  a.db->SetAt({kRoot, board, a.uid}, best.ToJson(), [self = Ref<Leaderboard>(this), board, best](WriteOutcome o) {
+  ++m_inFlight;
+  a.db->SetAt({kRoot, board, a.uid}, best.ToJson().dump(), [self = Ref<Leaderboard>(this), board, best](WriteOutcome o) {
+    if (self) --self->m_inFlight;
     if (o != WriteOutcome::Written) {
       Log::Warning("Leaderboard: the entry for board {} was not written", board);
       return;
@@ -216,9 +221,12 @@ void Leaderboard::Open(int theme, int level, std::function<void()> changed) {
   m_view.loading = a.has_value();
   if (changed) changed();
   if (!a) return;
+  ++m_inFlight;
   a->db->GetAt({kRoot, board}, [self = Ref<Leaderboard>(this), a = *a, board, read, theme, level,
                                 changed](const DatabaseRead& r) {
-    if (!self || self->m_reads != read) return;
+    if (!self) return;
+    --self->m_inFlight;
+    if (self->m_reads != read) return;
     if (!r.ok) {
       Log::Warning("Leaderboard: board {} could not be read ({}); showing the player's own best", board, r.error);
       self->m_view = OwnView(board, theme, level);
@@ -246,6 +254,7 @@ Json Leaderboard::DumpMember() {
   j["ownPlace"] = v.ownPlace;
   j["own"] = v.own ? Json(EntryDump(*v.own, ownUid)) : Json(nullptr);
   j["posts"] = lb->m_posts;
+  j["inFlight"] = lb->m_inFlight;
   return j;
 }
 

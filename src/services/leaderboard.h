@@ -84,6 +84,8 @@ class Leaderboard : public Singleton<Leaderboard> {
   const BoardView& view() const { return m_view; }
   /// Posts on the way or the last one's outcome, for the dump and tests.
   int postsSent() const { return m_posts; }
+  /// Reads and posts not answered yet.
+  int inFlight() const { return m_inFlight; }
 
   /// The "leaderboard" member of the state dump.
   static Json DumpMember();
@@ -104,6 +106,7 @@ class Leaderboard : public Singleton<Leaderboard> {
 
   BoardView m_view;
   int m_posts = 0;
+  int m_inFlight = 0;
   int m_reads = 0;  // tells a late answer from the read of the board now open
 };
 

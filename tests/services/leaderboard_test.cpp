@@ -82,6 +82,9 @@ TEST(LeaderboardRanking, TopTenAndTheOwnPlaceBeyondIt) {
   EXPECT_TRUE(Leaderboard::Rank("0_3", "not json", "me").top.empty());
 }
 
+/// The database keeps members in its own order and may send 20.0 back as 20.
+nlohmann::json Unordered(const Json& j) { return nlohmann::json::parse(j.dump()); }
+
 std::string NodeModules() {
   if (const char* dir = std::getenv("VELLABY_NODE_MODULES")) return dir;
   const char* home = std::getenv("HOME");
@@ -127,8 +130,7 @@ class LeaderboardTest : public ServicesTest {
     ASSERT_EQ(*done, WriteOutcome::Written);
   }
   bool Settled(Leaderboard& lb) {
-    return FramesUntil([&] { return !lb.view().loading && db->PendingWrites() == 0; }) &&
-           FramesUntil([] { return false; }, 0.3);  // let a write that was posted land
+    return FramesUntil([&] { return !lb.view().loading && lb.inFlight() == 0; });
   }
 
   ChildProcess server;
@@ -142,7 +144,7 @@ TEST_F(LeaderboardTest, AWinIsPostedOnlyWhenItImproves) {
   const std::vector<std::string> mine{"leaderboards", "0_2", "me"};
   lb.Submit(0, 2, 2, 20.004, 6);
   Settled(lb);
-  EXPECT_EQ(At(mine), (Json{{"stars", 2}, {"time", 20.0}, {"arrows", 6}, {"name", "Robin"}}));
+  EXPECT_EQ(Unordered(At(mine)), Unordered(Json{{"stars", 2}, {"time", 20.0}, {"arrows", 6}, {"name", "Robin"}}));
 
   struct Row {
     int stars;
@@ -163,7 +165,7 @@ TEST_F(LeaderboardTest, AWinIsPostedOnlyWhenItImproves) {
     Json held = At(mine);
     EXPECT_EQ(held["stars"], r.posted ? r.stars : held["stars"].get<int>());
   }
-  EXPECT_EQ(At(mine), (Json{{"stars", 3}, {"time", 40.0}, {"arrows", 9}, {"name", "Robin"}}));
+  EXPECT_EQ(Unordered(At(mine)), Unordered(Json{{"stars", 3}, {"time", 40.0}, {"arrows", 9}, {"name", "Robin"}}));
 }
 
 TEST_F(LeaderboardTest, ABetterEntryFromAnotherMachineIsKept) {
