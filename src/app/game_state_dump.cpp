@@ -12,6 +12,7 @@
 #include "progress/game_context.h"
 #include "progress/game_data.h"
 #include "progress/theme_shop.h"
+#include "screens/board_panel.h"
 #include "screens/daily_gift_controller.h"
 #include "screens/dialogs_dump.h"
 #include "screens/localize.h"
@@ -20,6 +21,7 @@
 #include "screens/toast.h"
 #include "services/firebase_controller.h"
 #include "services/internet_checking.h"
+#include "services/leaderboard.h"
 #include "services/mediation_ads.h"
 
 namespace vellaby {
@@ -67,6 +69,12 @@ void AddGameDumpMembers(StateDump& dump, Engine& engine, FrameOverlay& overlay) 
     online["events"] = AnalyticsEvents::Unsent();
     online["urls"] = UrlOpener::NotOpened();
     return online;
+  });
+  // The level board last opened: its top entries, the player's place and own best.
+  dump.Add("leaderboard", [] {
+    Json j = Leaderboard::DumpMember();
+    if (j.is_object()) j["panel"] = BoardPanel::DumpState(FindObjectOfType<BoardPanel>());
+    return j;
   });
   // The game's services of this run, in the order they registered (the reverse of teardown).
   dump.Add("context", [&engine] { return Json(GameContext::Of(engine).Names()); });

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "progress/game_constants.h"
 #include "progress/game_data.h"
+#include "screens/board_panel.h"
 #include "screens/dialog_db.h"
 #include "screens/level_item_ui.h"
 #include "screens/localize.h"
@@ -14,7 +15,10 @@
 
 namespace vellaby {
 
-LevelListDialog::LevelListDialog() { Listen("Back", &LevelListDialog::Back); }
+LevelListDialog::LevelListDialog() {
+  Listen("Back", &LevelListDialog::Back);
+  Listen("Board", &LevelListDialog::ShowBoard);
+}
 
 void LevelListDialog::Describe(Fields& f) {
   Dialog::Describe(f);
@@ -25,12 +29,26 @@ void LevelListDialog::Describe(Fields& f) {
   f("itemUIs", itemUIs);
   f("bgColors", bgColors);
   f("useScreenFader", useScreenFader);
+  f("board", board);
 }
 
 void LevelListDialog::Show() {
   Dialog::Show();
   m_thems = ThemeShop::Ins()->items;
+  if (BoardPanel* b = board.Get()) b->Close();
   UpdateUI();
+}
+
+void LevelListDialog::ShowBoard() {
+  BoardPanel* b = board.Get();
+  const int theme = GameData::Ins()->prefData.curThemId;
+  if (!b || theme < 0 || theme >= static_cast<int>(m_thems.size())) return;
+  const int levels = m_thems[static_cast<size_t>(theme)].maxLevel;
+  int newest = 0;
+  for (int idx = 0; idx < levels; ++idx)
+    if (const LevelPref* p = GameData::Ins()->GetLevelPref(ThemeShop::LevelId(idx, theme)); p && p->unlocked)
+      newest = idx;
+  b->OpenFor(theme, newest, levels);
 }
 
 void LevelListDialog::UpdateUI() {
@@ -122,6 +140,7 @@ Json LevelListDialog::DumpState() const {
   Json out = {{"theme", theme}, {"stars", m_themeStars}, {"buttons", std::move(buttons)}};
   if (theme >= 0 && theme < static_cast<int>(m_thems.size()))
     out["name"] = m_thems[static_cast<size_t>(theme)].name;
+  out["board"] = BoardPanel::DumpState(board.Get());
   return out;
 }
 

@@ -15,6 +15,7 @@
 
 namespace vellaby {
 
+class BoardPanel;
 class LevelItemUI;
 
 class LevelListDialog : public Dialog {
@@ -32,6 +33,8 @@ class LevelListDialog : public Dialog {
   std::vector<Color> bgColors;
   /// Whether the picked level's scene comes in behind the screen fader.
   bool useScreenFader = false;
+  /// The level board, opened by the "Board" button on the newest open level of the theme.
+  Ref<BoardPanel> board;
 
   bool m_levelClicked = false;
   int m_curLevel = 0;
@@ -40,6 +43,7 @@ class LevelListDialog : public Dialog {
   void Describe(Fields& f) override;
   void Show() override;
   void Back() { Close(); }
+  void ShowBoard();
   void OnDialogCompleteClosed() override;
   /// Rebuilds the grid for the current theme.
   void UpdateUI();

@@ -1,3 +1,4 @@
+#include "screens/board_panel.h"
 #include "screens/screens_components.h"
 
 #include "platform/core/component_registry.h"
@@ -57,6 +58,7 @@ namespace vellaby {
 
 void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<DialogDB>();
+  r.Add<BoardPanel>();
   r.Add<Dialog>();
   r.Add<YesNoDialog>();
   r.Add<OkDialog>();

@@ -1,10 +1,13 @@
 #include "screens/win_dialog.h"
 
 #include "audio/audio_controller.h"
+#include "level/game_manager.h"
 #include "platform/tween/tween.h"
 #include "progress/game_constants.h"
 #include "progress/theme_shop.h"
+#include "screens/board_panel.h"
 #include "screens/end_dialog_steps.h"
+#include "services/leaderboard.h"
 #include "services/mediation_ads.h"
 
 namespace vellaby {
@@ -13,12 +16,38 @@ WinDialog::WinDialog() {
   Listen("Next", &WinDialog::Next);
   Listen("Replay", &WinDialog::Replay);
   Listen("LevelList", &WinDialog::LevelList);
+  Listen("Board", &WinDialog::ShowBoard);
+}
+
+void WinDialog::Describe(Fields& f) {
+  EndDialog::Describe(f);
+  f("board", board);
 }
 
 void WinDialog::OnFirstShow(int got) {
   if (got >= 1 && got <= 3) PopStar(0, got);
   AudioController::Play(&AudioController::Success);
   if (MediationAds* ads = MediationAds::Find()) ads->ShowInterAds(true);
+  if (BoardPanel* b = board.Get()) b->Close();
+  // The win goes to the level's board: the time it took and the arrows shot.
+  GameManager* gm = GameManager::Find();
+  Leaderboard* lb = Leaderboard::Find();
+  if (gm && lb) {
+    const int level = ThemeShop::Ins()->CurLevel();
+    const double time = static_cast<double>(gm->data.timeLimit - gm->CurTime());
+    const int shot = gm->ArrowLimit(level) - static_cast<int>(gm->CurArrow());
+    lb->Submit(gm->LevelTheme(), level, got, time, shot);
+  }
+}
+
+void WinDialog::ShowBoard() {
+  BoardPanel* b = board.Get();
+  GameManager* gm = GameManager::Find();
+  if (!b || !gm) return;
+  const int theme = gm->LevelTheme();
+  const auto& items = ThemeShop::Ins()->items;
+  const int levels = theme >= 0 && theme < static_cast<int>(items.size()) ? items[static_cast<size_t>(theme)].maxLevel : 1;
+  b->OpenFor(theme, ThemeShop::Ins()->CurLevel(), levels);
 }
 
 void WinDialog::PopStar(size_t i, int upTo) {

@@ -7,6 +7,8 @@
 
 namespace vellaby {
 
+class BoardPanel;
+
 class WinDialog : public EndDialog {
   VELLABY_COMPONENT(WinDialog)
 
@@ -16,6 +18,12 @@ class WinDialog : public EndDialog {
   void Next();
   void Replay();
   void LevelList();
+  /// Opens the board of the level just won.
+  void ShowBoard();
+
+  /// The level board, hidden until the "Board" button opens it.
+  Ref<BoardPanel> board;
+  void Describe(Fields& f) override;
 
  protected:
   void OnFirstShow(int got) override;

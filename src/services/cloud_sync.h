@@ -58,7 +58,7 @@ struct CloudLimits {
   /// Stars a theme costs, by theme index; an unlocked theme the record's stars cannot pay for
   /// makes the value unsound. Empty: not checked.
   std::vector<int> themePrices;
-  int64_t maxCoins = 10'000'000;
+  int64_t maxCoins = PrefData::kMaxToken;
   int installations = 64;
   size_t maxBytes = 256 * 1024;
 };

@@ -7,6 +7,7 @@
 #include "services/firebase_controller.h"
 #include "services/internet_checking.h"
 #include "services/job_worker.h"
+#include "services/leaderboard.h"
 #include "services/mediation_ads.h"
 #include "services/one_signal_controller.h"
 
@@ -19,6 +20,7 @@ void RegisterServicesComponents(ComponentRegistry& r) {
   r.Add<FirebaseController>();
   r.Add<InternetChecking>();
   r.Add<JobWorker>();
+  r.Add<Leaderboard>();
   r.Add<MediationAds>();
   r.Add<OneSignalController>();
 }

@@ -336,4 +336,86 @@ size_t RealtimeDatabase::PendingWrites() const {
   return n;
 }
 
+namespace {
+
+/// "a/b/c" from valid keys, each escaped; empty (with `why`) when one is not a valid key.
+std::string JoinPath(const std::vector<std::string>& path, std::string* why) {
+  if (path.empty()) {
+    *why = "the path is empty";
+    return {};
+  }
+  std::string joined;
+  for (const std::string& key : path) {
+    if (!RealtimeDatabase::IsValidKey(key, why)) return {};
+    if (!joined.empty()) joined += "/";
+    joined += HttpClient::Escape(key);
+  }
+  return joined;
+}
+
+}  // namespace
+
+void RealtimeDatabase::GetAt(const std::vector<std::string>& path, ReadDone done) {
+  std::string why;
+  std::string joined = JoinPath(path, &why);
+  if (!enabled() || joined.empty()) {
+    if (enabled()) Log::Warning("Realtime Database: the path is not a valid database path ({}); the read is not sent", why);
+    owner_.Later(http_.frameQueue(), [done] { done(DatabaseRead{false, "refused", {}}); });
+    return;
+  }
+  WithToken([this, joined, done = std::move(done)](const std::string& token) {
+    HttpRequest req;
+    // UrlFor escapes its key whole; the path's keys are escaped one by one above.
+    req.url = UrlFor("", token, false);
+    req.url.insert(base_.size() + 1, joined);
+    http_.Send(std::move(req), owner_, [done](const HttpResponse& r) {
+      DatabaseRead read;
+      if (!r.ok()) {
+        read.error = r.Problem();
+        done(read);
+        return;
+      }
+      std::string problem;
+      auto value = ParseReplyJson(r.body, &problem);
+      if (!value) {
+        read.error = "the reply is " + problem;
+        done(read);
+        return;
+      }
+      read.ok = true;
+      read.snapshot.exists = !value->is_null();
+      if (read.snapshot.exists) read.snapshot.rawJson = r.body;
+      done(read);
+    });
+  });
+}
+
+void RealtimeDatabase::SetAt(const std::vector<std::string>& path, std::string json, WriteDone done) {
+  auto refuse = [&] {
+    if (done) owner_.Later(http_.frameQueue(), [done] { done(WriteOutcome::Refused); });
+  };
+  std::string why;
+  std::string joined = JoinPath(path, &why);
+  if (!enabled()) return refuse();
+  if (joined.empty()) {
+    Log::Warning("Realtime Database: the path is not a valid database path ({}); the write is not sent", why);
+    return refuse();
+  }
+  if (!ParseReplyJson(json, &why)) {
+    Log::Warning("Realtime Database: the value to write is {}; the write is not sent", why);
+    return refuse();
+  }
+  WithToken([this, joined, json = std::move(json), done = std::move(done)](const std::string& token) mutable {
+    HttpRequest req;
+    req.method = "PUT";
+    req.url = UrlFor("", token, true);
+    req.url.insert(base_.size() + 1, joined);
+    req.headers = {{"Content-Type", "application/json"}};
+    req.body = std::move(json);
+    http_.Send(std::move(req), owner_, [done](const HttpResponse& r) {
+      if (done) done(r.ok() ? WriteOutcome::Written : WriteOutcome::Failed);
+    });
+  });
+}
+
 }  // namespace vellaby

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/online/http_client.h"
 #include "platform/online/online_settings.h"
@@ -102,6 +103,11 @@ class RealtimeDatabase {
 
   /// Whether `path` is one or more valid keys joined by "/".
   static bool IsValidPath(std::string_view path, std::string* why = nullptr);
+  /// The same read and write at a nested path: `path` names the keys from the top down, each
+  /// one a valid key (IsValidKey). Writes here are not ordered behind one another: each is
+  /// sent as it is made.
+  void GetAt(const std::vector<std::string>& path, ReadDone done);
+  void SetAt(const std::vector<std::string>& path, std::string json, WriteDone done = {});
 
   /// Whether `key` may name a top-level value: not empty, at most 768 bytes, and free of
   /// ".", "$", "#", "[", "]", "/" and control characters. `why` says what is wrong.

@@ -15,6 +15,7 @@ const record = {
   skinData: [{ id: '0', unlocked: 1 }, { id: '1', unlocked: 1 }],
   sync: { coins: { 'install-a': { earned: 60, spent: 20 } }, settingsAt: 1700000000000, settingsBy: 'install-a' },
 };
+const entry = { stars: 3, time: 12.5, arrows: 2, name: 'Archer' };
 const u1 = { uid: 'u1', provider: 'google' };
 const u2 = { uid: 'u2', provider: 'google' };
 const edit = (f) => { const r = JSON.parse(JSON.stringify(record)); f(r); return r; };
@@ -36,7 +37,7 @@ const cases = [
   ['negative stars', u1, 'write', '/users/u1', edit((r) => { r.levelData[0].stars = -5; }), false],
   ['four stars', u1, 'write', '/users/u1', edit((r) => { r.levelData[0].stars = 4; }), false],
   ['the largest balance', u1, 'write', '/users/u1', edit((r) => { r.token = 2147483647; }), false],
-  ['a theme out of range', u1, 'write', '/users/u1', edit((r) => { r.curThemId = 99; }), false],
+  ['a theme past the most a catalogue may hold', u1, 'write', '/users/u1', edit((r) => { r.curThemId = 100; }), false],
   ['a negative volume', u1, 'write', '/users/u1', edit((r) => { r.musicVol = -5; }), false],
   ['an unknown member', u1, 'write', '/users/u1', edit((r) => { r.foo = 1; }), false],
   ['a string for a number', u1, 'write', '/users/u1', edit((r) => { r.token = '40'; }), false],
@@ -44,6 +45,16 @@ const cases = [
   ['a negative coin count', u1, 'write', '/users/u1', edit((r) => { r.sync.coins['install-a'].spent = -1; }), false],
   ['ten thousand and one levels', u1, 'write', '/users/u1',
     edit((r) => { for (let i = 0; i < 10001; i++) r.levelData[i] = { id: 'l' + i, stars: 1, unlocked: 1 }; }), false],
+  ['the owner writes its board entry', u1, 'write', '/leaderboards/0_1/u1', entry, true],
+  ['a signed-in player reads a board', u2, 'read', '/leaderboards/0_1', undefined, true],
+  ['nobody signed in reads a board', null, 'read', '/leaderboards/0_1', undefined, false],
+  ['another player writes my board entry', u2, 'write', '/leaderboards/0_1/u1', entry, false],
+  ['four stars on a board', u1, 'write', '/leaderboards/0_1/u1', { ...entry, stars: 4 }, false],
+  ['a negative time on a board', u1, 'write', '/leaderboards/0_1/u1', { ...entry, time: -1 }, false],
+  ['a long name on a board', u1, 'write', '/leaderboards/0_1/u1', { ...entry, name: 'x'.repeat(33) }, false],
+  ['an unknown member of a board entry', u1, 'write', '/leaderboards/0_1/u1', { ...entry, rank: 1 }, false],
+  ['a board that names no level', u1, 'write', '/leaderboards/menu/u1', entry, false],
+  ['a whole board at once', u1, 'write', '/leaderboards/0_1', { u1: entry }, false],
 ];
 
 let failed = 0;
