@@ -75,8 +75,8 @@ int Run(int frames) {
   using Clock = std::chrono::steady_clock;
   double earlyUs = 0, lateUs = 0;
   for (int f = 0; f < frames; ++f) {
-    gm->m_curArrow = 1000;
-    gm->m_curTime = 1000;
+    gm->curArrow_ = 1000;
+    gm->curTime_ = 1000;
     if (f % kShotEvery == 0) {
       // Straight down into the ground, along a row of six spots.
       const float x = -3.0f + static_cast<float>((f / kShotEvery) % 6);

@@ -90,18 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   gm->data.timeLimit = timeLimit;
   gm->data.victimLife = victimLife;
   gm->data.goals = {{0.0f, 1.0f, 3}};
-  gm->m_curTime = timeLeft;
-  gm->m_curVics = 1;
+  gm->curTime_ = timeLeft;
+  gm->curVics_ = 1;
   shop->SetCurLevel(level);
   const int before = data->prefData.token;
   const std::string won = ThemeShop::LevelId(shop->CurLevel(), data->prefData.curThemId);
   gm->CheckLevelPass();
   Expect(gm->state == GameManager::GameState::Success);
-  Expect(gm->m_stars >= 1 && gm->m_stars <= 3);
+  Expect(gm->stars_ >= 1 && gm->stars_ <= 3);
   ExpectHeld(data->prefData, themes, 3);
-  Expect(data->prefData.token == AddTokens(before, static_cast<long long>(gm->m_stars) * coinsPerStar));
+  Expect(data->prefData.token == AddTokens(before, static_cast<long long>(gm->stars_) * coinsPerStar));
   const LevelPref* entry = data->GetLevelPref(won);
-  Expect(entry && entry->unlocked == 1 && entry->stars >= gm->m_stars);
+  Expect(entry && entry->unlocked == 1 && entry->stars >= gm->stars_);
 
   // The dialogs the gift and the purchase show (made after the win, whose dialogs are the
   // end-of-level flow's concern, not the record's).
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   auto* gift = Make<DailyGiftController>("Gift");
   gift->actionName = "daily_gift";
   gift->repeatRateSeconds = period;
-  gift->m_medalBonus = bonus;
+  gift->medalBonus_ = bonus;
   gift->timerText = g_engine->world().Create("Countdown")->AddComponent<TimerText>();
   const bool available = TimeActions::IsActionAvailable("daily_gift", period, true);
   const int beforeGift = data->prefData.token;

@@ -48,8 +48,8 @@ void ArrowHelperBase::Launch(GameObject* placed, float force) {
 
 void ArrowHelperBase::Damage() {
   // Two arrows entering in one step would both strike it: a helper fires once.
-  if (m_struck) return;
-  m_struck = true;
+  if (struck_) return;
+  struck_ = true;
   Hide(gameObject());
   LevelProps::Report(*this, "struck");
   PlaceArrows();

@@ -43,7 +43,7 @@ class ArrowHelperBase : public Component {
   virtual void LaunchArrows() = 0;
 
  private:
-  bool m_struck = false;
+  bool struck_ = false;
 };
 
 }  // namespace vellaby

@@ -21,20 +21,20 @@ void AutoDestroy::OnEnable() {
 
 void AutoDestroy::DestroyTrigger() {
   if (!gameObject()->activeInHierarchy()) return;
-  if (m_pending) StopRoutine(m_pending);
-  m_pending = StartRoutine(RemoveLater(delay, disableOnly));
+  if (pending_) StopRoutine(pending_);
+  pending_ = StartRoutine(RemoveLater(delay, disableOnly));
 }
 
 Routine AutoDestroy::RemoveLater(float seconds, bool deactivateOnly) {
   co_await WaitSeconds(seconds);
-  m_pending = 0;
+  pending_ = 0;
   if (deactivateOnly) Disable();
   else Destroy(gameObject());
 }
 
 void AutoDestroy::OnDisable() {
-  if (m_pending) StopRoutine(m_pending);
-  m_pending = 0;
+  if (pending_) StopRoutine(pending_);
+  pending_ = 0;
 }
 
 void AutoDestroy::Disable() { gameObject()->SetActive(false); }

@@ -28,11 +28,11 @@ class AutoDestroy : public Component {
   /// Deactivates the object now.
   void Disable();
   /// Whether a removal is waiting for its time.
-  bool pending() const { return m_pending != 0; }
+  bool pending() const { return pending_ != 0; }
 
  private:
   Routine RemoveLater(float seconds, bool deactivateOnly);
-  RoutineId m_pending = 0;
+  RoutineId pending_ = 0;
 };
 
 }  // namespace vellaby

@@ -35,11 +35,11 @@ void BowManager::Describe(Fields& f) {
   f("maxLimited", maxLimited);
 }
 
-void BowManager::Awake() { m_anim = gameObject()->GetComponent<Animator>(); }
+void BowManager::Awake() { anim_ = gameObject()->GetComponent<Animator>(); }
 
 void BowManager::Start() {
   SpawnArrow();
-  if (hand) m_handStartingRot = hand->transform().localEulerAngles().z;
+  if (hand) handStartingRot_ = hand->transform().localEulerAngles().z;
 }
 
 Vec2 BowManager::PointerNormalised() {
@@ -79,9 +79,9 @@ bool BowManager::PauseAsked() {
     }
   if (!key && !in.focusLost() && !in.GetPadButtonDown(PadButton::Start)) return false;
   isDragging = false;
-  m_pressIgnored = false;
-  m_keys.Cancel();
-  m_pad.Cancel();
+  pressIgnored_ = false;
+  keys_.Cancel();
+  pad_.Cancel();
   if (!LevelDialogs::IsShowing()) LevelDialogs::ShowPause();
   return true;
 }
@@ -96,7 +96,7 @@ void BowManager::Update() {
   const PullInput in = ArbitratePull();
   UpdatePullState(in);
   if (isDragging) {
-    if (!m_isFiring && !Aim(in.at)) return;
+    if (!isFiring_ && !Aim(in.at)) return;
   } else if (animArrow) {
     animArrow->SetActive(false);
   }
@@ -111,21 +111,21 @@ void BowManager::Update() {
 BowManager::PullInput BowManager::ArbitratePull() {
   const InputState& in = InputState::Of(Engine::Current());
   const float dt = Time::deltaTime();
-  const VirtualPull::Step keys = m_keys.Update(in, dt);
-  const VirtualPull::Step pad = m_pad.Update(in, dt);
-  if (!isDragging && !m_pressIgnored) {
-    if (Input::GetButtonDown("Fire1")) m_source = PullSource::Pointer;
-    else if (m_keys.pulling() || keys.release) m_source = PullSource::Keys;
-    else if (m_pad.pulling() || pad.release) m_source = PullSource::Pad;
+  const VirtualPull::Step keys = keys_.Update(in, dt);
+  const VirtualPull::Step pad = pad_.Update(in, dt);
+  if (!isDragging && !pressIgnored_) {
+    if (Input::GetButtonDown("Fire1")) source_ = PullSource::Pointer;
+    else if (keys_.pulling() || keys.release) source_ = PullSource::Keys;
+    else if (pad_.pulling() || pad.release) source_ = PullSource::Pad;
   }
   PullInput pull;
-  if (m_source == PullSource::Pointer) {
+  if (source_ == PullSource::Pointer) {
     pull.press = Input::GetButtonDown("Fire1");
     pull.release = Input::GetButtonUp("Fire1");
     pull.at = PointerNormalised();
   } else {
-    VirtualPull& device = m_source == PullSource::Keys ? m_keys : m_pad;
-    const VirtualPull::Step& step = m_source == PullSource::Keys ? keys : pad;
+    VirtualPull& device = source_ == PullSource::Keys ? keys_ : pad_;
+    const VirtualPull::Step& step = source_ == PullSource::Keys ? keys : pad;
     // A pull held while the bow could not take it (an arrow in flight, a dialog) is taken as
     // soon as it can be, rather than waiting for a new key press.
     pull.press = device.pulling() && !isDragging;
@@ -138,20 +138,20 @@ BowManager::PullInput BowManager::ArbitratePull() {
   }
   // Only the holder's string counts: another device's pull started meanwhile is dropped.
   if (isDragging || pull.press) {
-    if (m_source != PullSource::Keys) m_keys.Cancel();
-    if (m_source != PullSource::Pad) m_pad.Cancel();
+    if (source_ != PullSource::Keys) keys_.Cancel();
+    if (source_ != PullSource::Pad) pad_.Cancel();
   }
   return pull;
 }
 
 void BowManager::UpdatePullState(const PullInput& in) {
-  if (in.press && !m_isFiring) {
-    if (PressTakenElsewhere(m_source == PullSource::Pointer)) {
-      m_pressIgnored = true;
+  if (in.press && !isFiring_) {
+    if (PressTakenElsewhere(source_ == PullSource::Pointer)) {
+      pressIgnored_ = true;
     } else {
-      m_pressIgnored = false;
+      pressIgnored_ = false;
       isDragging = true;
-      pos1 = m_source == PullSource::Pointer ? in.at : kPullAnchor;
+      pos1 = source_ == PullSource::Pointer ? in.at : kPullAnchor;
       // A new pull starts from nothing: a release in this same frame, before any drag step has
       // measured the pull, must not shoot with the last shot's.
       pos2 = pos1;
@@ -160,22 +160,22 @@ void BowManager::UpdatePullState(const PullInput& in) {
   }
   // Only a release that ends a drag the bow took counts; a tap on the interface, or a release
   // after a press made while firing, must not shoot again with the last pull.
-  if (in.release && !m_isFiring && isDragging && !m_pressIgnored) {
+  if (in.release && !isFiring_ && isDragging && !pressIgnored_) {
     isDragging = false;
-    m_isFiring = true;
+    isFiring_ = true;
     if (distance > 0.1f) {
-      if (m_anim) m_anim->SetBool("Firing", true);
+      if (anim_) anim_->SetBool("Firing", true);
     } else {
       ResetFire();
     }
   } else if (in.release) {
-    m_pressIgnored = false;
+    pressIgnored_ = false;
   }
 }
 
 bool BowManager::Aim(Vec2 at) {
   if (animArrow) animArrow->SetActive(true);
-  pos2 = m_source == PullSource::Pointer ? at : pos1 + (at - kPullAnchor);
+  pos2 = source_ == PullSource::Pointer ? at : pos1 + (at - kPullAnchor);
   distance = (pos2 - pos1).Length() * dragDistanceScale;
   if (distance < 0.05f) return false;
   // The bow points away from the pull; an archer facing left (a mirrored scale) measures it the
@@ -186,7 +186,7 @@ bool BowManager::Aim(Vec2 at) {
   const Vec2 d = facing > 0 ? pos1 - pos2 : pos2 - pos1;
   if (d.x < 0) Mirror();
   const float A = std::atan2(d.y, d.x) * kRad2Deg;
-  if (hand) hand->transform().SetEulerAngles({0, 0, A * handRotRate + facing * m_handStartingRot});
+  if (hand) hand->transform().SetEulerAngles({0, 0, A * handRotRate + facing * handStartingRot_});
   if (head) head->transform().SetEulerAngles({0, 0, A});
   dragXReverse = distance - maxLimited;
   dragX = std::clamp(maxLimited - distance, minLimited, maxLimited);
@@ -207,18 +207,18 @@ void BowManager::SpawnArrow() {
 
 void BowManager::Fire() {
   GameManager* gm = GameManager::Ins();
-  if (gm->m_curArrow <= 0) return;
+  if (gm->curArrow_ <= 0) return;
   if (arrowClone) arrowClone->SetActive(true);
-  gm->m_curArrow -= 1;
+  gm->curArrow_ -= 1;
   gm->firedFirstShoot = true;
   const float force = std::clamp(distance, 0.0f, 0.5f) * arrowForce;
   SendMessage(arrowClone.Get(), "Fire", force);
   // The last shot's trail gives way to this one's flight.
   if (ShotTrail* trail = ShotTrail::InScene(); trail && arrowClone)
     trail->Follow(arrowClone->GetComponent<vellaby::Arrow>());
-  if (gm->m_curArrow > 0) StartRoutine(CreateNextArrow(0.2f));
-  if (GUIManager* hud = GUIManager::Find()) hud->UpdateArrow(static_cast<int>(gm->m_curArrow));
-  if (gm->m_curArrow <= 0 && gm->state != GameManager::GameState::Success &&
+  if (gm->curArrow_ > 0) StartRoutine(CreateNextArrow(0.2f));
+  if (GUIManager* hud = GUIManager::Find()) hud->UpdateArrow(static_cast<int>(gm->curArrow_));
+  if (gm->curArrow_ <= 0 && gm->state != GameManager::GameState::Success &&
       gm->state != GameManager::GameState::Fail) {
     Timer::Schedule(this, 2.0f, [] {
       if (!GameManager::HasInstance()) return;
@@ -231,8 +231,8 @@ void BowManager::Fire() {
 }
 
 void BowManager::ResetFire() {
-  m_isFiring = false;
-  if (m_anim) m_anim->SetBool("Firing", false);
+  isFiring_ = false;
+  if (anim_) anim_->SetBool("Firing", false);
   dragX = 0;
 }
 

@@ -36,11 +36,11 @@ class BowManager : public Component {
   bool isDragging = false;
   float distance = 0;
   Ref<GameObject> arrowClone;
-  Ref<Animator> m_anim;
-  bool m_isFiring = false;
+  Ref<Animator> anim_;
+  bool isFiring_ = false;
   float dragX = 0;
   float dragXReverse = 0;
-  float m_handStartingRot = 0;
+  float handStartingRot_ = 0;
 
   void Describe(Fields& f) override;
   void Awake() override;
@@ -50,7 +50,7 @@ class BowManager : public Component {
 
   bool IsDragging() const { return isDragging; }
   float Distance() const { return distance; }
-  bool IsFiring() const { return m_isFiring; }
+  bool IsFiring() const { return isFiring_; }
   float DragXReverse() const { return dragXReverse; }
 
   void SpawnArrow();
@@ -81,10 +81,10 @@ class BowManager : public Component {
   /// Opens the pause dialog on a focus loss, Start or a pause key, dropping the pull; true when asked.
   bool PauseAsked();
   void Mirror();
-  bool m_pressIgnored = false;
-  PullSource m_source = PullSource::Pointer;
-  VirtualPull m_keys{VirtualPull::Device::Keys};
-  VirtualPull m_pad{VirtualPull::Device::Pad};
+  bool pressIgnored_ = false;
+  PullSource source_ = PullSource::Pointer;
+  VirtualPull keys_{VirtualPull::Device::Keys};
+  VirtualPull pad_{VirtualPull::Device::Pad};
 };
 
 }  // namespace vellaby

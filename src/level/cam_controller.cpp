@@ -47,7 +47,7 @@ void CamController::OnEnable() {
 }
 
 void CamController::Update() {
-  if (!m_canShake || !camTransform) return;
+  if (!canShake_ || !camTransform) return;
   const float dt = Time::deltaTime();
   // While the game stands still (the pause dialog holds the time scale at 0) the shake holds
   // too, rather than jittering behind the dialog with no time passing.
@@ -59,7 +59,7 @@ void CamController::Update() {
   } else {
     shakeDuration = 0;
     t.SetLocalPosition(originalPos);
-    m_canShake = false;
+    canShake_ = false;
   }
 }
 
@@ -67,11 +67,11 @@ void CamController::ShakeTrigger(float dur, float amount, float factor) {
   shakeDuration = dur;
   shakeAmount = amount;
   decreaseFactor = factor;
-  m_canShake = true;
+  canShake_ = true;
 }
 
 void CamController::ShakeTrigger(bool isTrigger) {
-  m_canShake = isTrigger;
+  canShake_ = isTrigger;
   if (camTransform) camTransform->transform().SetLocalPosition(originalPos);
 }
 
@@ -80,7 +80,7 @@ Json CamController::DumpState() {
   CamController* c = Ins();
   Json j;
   j["object"] = c->camTransform ? c->camTransform->name : std::string();
-  j["shaking"] = c->m_canShake;
+  j["shaking"] = c->canShake_;
   j["shakeDuration"] = c->shakeDuration;
   j["shakeAmount"] = c->shakeAmount;
   j["decreaseFactor"] = c->decreaseFactor;

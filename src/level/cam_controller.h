@@ -25,7 +25,7 @@ class CamController : public Singleton<CamController> {
   /// Radius of the jitter in world units.
   float shakeAmount = 0.7f;
   float decreaseFactor = 1;
-  bool m_canShake = false;
+  bool canShake_ = false;
   /// The rest position (local), taken when the controller is enabled.
   Vec3 originalPos;
 

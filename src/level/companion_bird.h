@@ -16,10 +16,10 @@ class CompanionBird : public Component {
   Ref<BowManager> chac;
   /// Local units a frame while rising (not scaled by time).
   float moveSpeed = 0.05f;
-  Ref<Animator> m_anim;
-  Vec3 m_startingPos;
-  float m_movingStep = 0;
-  float m_prevStep = 0;
+  Ref<Animator> anim_;
+  Vec3 startingPos_;
+  float movingStep_ = 0;
+  float prevStep_ = 0;
 
   /// Local units a frame while gliding back.
   static constexpr float kReturnStep = 0.1f;
@@ -33,14 +33,14 @@ class CompanionBird : public Component {
   void Awake() override;
   void Update() override;
 
-  bool FlyingUp() const { return m_flyingUp; }
-  bool Resting() const { return m_rest; }
+  bool FlyingUp() const { return flyingUp_; }
+  bool Resting() const { return rest_; }
 
  private:
   void SetFlags(bool flyingUp, bool rest);
-  bool m_flyingUp = false;
-  bool m_rest = false;
-  bool m_reported = false;
+  bool flyingUp_ = false;
+  bool rest_ = false;
+  bool reported_ = false;
 };
 
 }  // namespace vellaby

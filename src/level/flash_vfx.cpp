@@ -22,21 +22,21 @@ void FlashVfx::SetSpritesAlpha(Color color) {
 }
 
 void FlashVfx::Update() {
-  if (m_flashingTime > 0) m_flashingTime -= Time::deltaTime();
+  if (flashingTime_ > 0) flashingTime_ -= Time::deltaTime();
 }
 
 void FlashVfx::Flash(float time) {
   if (!gameObject()->activeInHierarchy()) return;
   // A second request would only replace the handle of the flash that runs, and StopFlash would
   // then stop nothing: the running flash keeps its handle and the request is dropped.
-  if (m_isFlashing) return;
-  m_flash = StartRoutine(FlashCo(time));
+  if (isFlashing_) return;
+  flash_ = StartRoutine(FlashCo(time));
 }
 
 Routine FlashVfx::FlashCo(float time) {
-  m_isFlashing = true;
-  m_flashingTime = time;
-  while (m_flashingTime > 0) {
+  isFlashing_ = true;
+  flashingTime_ = time;
+  while (flashingTime_ > 0) {
     SetSpritesAlpha(flashColor);
     co_await WaitSeconds(flashRate);
     SetSpritesAlpha(normalColor);
@@ -45,14 +45,14 @@ Routine FlashVfx::FlashCo(float time) {
     co_await WaitSeconds(flashRate);
     SetSpritesAlpha(normalColor);
   }
-  m_isFlashing = false;
+  isFlashing_ = false;
   co_await NextFrame();
 }
 
 void FlashVfx::StopFlash() {
-  m_isFlashing = false;
-  if (m_flash) StopRoutine(m_flash);
-  m_flash = 0;
+  isFlashing_ = false;
+  if (flash_) StopRoutine(flash_);
+  flash_ = 0;
 }
 
 void FlashVfx::OnDisable() {

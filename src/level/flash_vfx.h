@@ -20,10 +20,10 @@ class FlashVfx : public Component {
   float flashRate = 0;
   Color normalColor;
   Color flashColor;
-  bool m_isFlashing = false;
+  bool isFlashing_ = false;
   /// Seconds of flashing left; a round of colours already begun finishes after it runs out.
-  float m_flashingTime = 0;
-  RoutineId m_flash = 0;
+  float flashingTime_ = 0;
+  RoutineId flash_ = 0;
 
   void Describe(Fields& f) override;
   void Update() override;

@@ -21,8 +21,8 @@ void GameManager::Describe(Fields& f) {
   f("RemainMonsters", RemainMonsters);
 }
 
-BowManager* GameManager::CurPlayer() const { return m_curPlayer.Get(); }
-void GameManager::SetCurPlayer(BowManager* p) { m_curPlayer = p; }
+BowManager* GameManager::CurPlayer() const { return curPlayer_.Get(); }
+void GameManager::SetCurPlayer(BowManager* p) { curPlayer_ = p; }
 
 int GameManager::ArrowLimit(int level) const {
   if (level >= 0 && level < static_cast<int>(data.arrowLimits.size()))
@@ -35,11 +35,11 @@ int GameManager::ArrowLimit(int level) const {
 void GameManager::PlayLevelOfTheme(int theme, int level) {
   ThemeShop* shop = ThemeShop::Ins();
   shop->SetCurLevel(level);
-  m_levelTheme = theme == shop->CurThemId() ? -1 : theme;
+  levelTheme_ = theme == shop->CurThemId() ? -1 : theme;
 }
 
 int GameManager::LevelTheme() const {
-  return m_levelTheme >= 0 ? m_levelTheme : ThemeShop::Ins()->CurThemId();
+  return levelTheme_ >= 0 ? levelTheme_ : ThemeShop::Ins()->CurThemId();
 }
 
 void GameManager::Start() {
@@ -56,16 +56,16 @@ void GameManager::Start() {
 #endif
   }
   const int L = ThemeShop::Ins()->CurLevel();
-  m_curTime = data.timeLimit;
+  curTime_ = data.timeLimit;
   const int arrows = ArrowLimit(L);
-  m_curArrow = static_cast<float>(arrows);
-  m_lostLives = 0;
+  curArrow_ = static_cast<float>(arrows);
+  lostLives_ = 0;
 
-  m_vics.clear();
-  for (HangingCharacter* c : FindObjectsOfType<HangingCharacter>()) m_vics.emplace_back(c);
-  if (!m_vics.empty()) {
-    RemainMonsters = static_cast<int>(m_vics.size());
-    m_curVics = RemainMonsters;
+  vics_.clear();
+  for (HangingCharacter* c : FindObjectsOfType<HangingCharacter>()) vics_.emplace_back(c);
+  if (!vics_.empty()) {
+    RemainMonsters = static_cast<int>(vics_.size());
+    curVics_ = RemainMonsters;
   }
 
   if (Prefs::IsTutorialPassed()) {
@@ -78,7 +78,7 @@ void GameManager::Start() {
   // A level scene without a HUD (a test's, a tool's) plays the same, unseen.
   if (GUIManager* hud = GUIManager::Find()) {
     hud->UpdateCoins();
-    hud->UpdateTimer(m_curTime, data.timeLimit);
+    hud->UpdateTimer(curTime_, data.timeLimit);
     hud->UpdateArrow(arrows);
   }
   ShowTutorial(L);
@@ -86,12 +86,12 @@ void GameManager::Start() {
 
 void GameManager::Update() {
   if (state != GameState::Playing) return;
-  if (m_curTime > 0) {
-    m_curTime -= Time::deltaTime();
-    if (GUIManager* hud = GUIManager::Find()) hud->UpdateTimer(m_curTime, data.timeLimit);
+  if (curTime_ > 0) {
+    curTime_ -= Time::deltaTime();
+    if (GUIManager* hud = GUIManager::Find()) hud->UpdateTimer(curTime_, data.timeLimit);
     return;
   }
-  m_curTime = std::clamp(m_curTime, 0.0f, data.timeLimit);
+  curTime_ = std::clamp(curTime_, 0.0f, data.timeLimit);
   Fail();
 }
 
@@ -103,14 +103,14 @@ void GameManager::Fail() {
 }
 
 void GameManager::ArrowFinish() {
-  if (m_curArrow <= 0 && state != GameState::Success) Fail();
+  if (curArrow_ <= 0 && state != GameState::Success) Fail();
 }
 
 void GameManager::CheckLevelPass() {
-  m_curVics -= 1;
-  if (m_curVics > 0) return;
+  curVics_ -= 1;
+  if (curVics_ > 0) return;
   state = GameState::Success;
-  m_stars = GetStar();
+  stars_ = GetStar();
 
   GameData* gd = GameData::Ins();
   ThemeShop* shop = ThemeShop::Ins();
@@ -121,8 +121,8 @@ void GameManager::CheckLevelPass() {
 
   const bool hasNext = gd->GetLevelPref(nextKey) != nullptr;
   if (LevelPref* cur = gd->GetLevelPref(curKey)) {
-    if (cur->stars < m_stars) {
-      cur->stars = m_stars;
+    if (cur->stars < stars_) {
+      cur->stars = stars_;
       hasBestScore = true;
     }
     // A level won is open, also one played while still locked (straight from the command line).
@@ -134,7 +134,7 @@ void GameManager::CheckLevelPass() {
   }
   // In 64 bits: the product of two 32-bit values cannot wrap there, and AddToken holds the
   // balance at its maximum.
-  gd->AddToken(static_cast<long long>(m_stars) * ConfigController::Ins()->config.coinsPerStar);
+  gd->AddToken(static_cast<long long>(stars_) * ConfigController::Ins()->config.coinsPerStar);
 
   // Only a win in the current theme moves the player on; the last level of another theme
   // (played straight from the command line) leaves the current theme where it is.
@@ -153,7 +153,7 @@ int GameManager::GetStar() const {
   // Characters still at full life: the life every character starts the level with.
   const float full = static_cast<float>(CheckVictimLives(data.victimLife));
   const float lifeShare = full / static_cast<float>(RemainMonsters);
-  const float timeUsed = 1.0f - m_curTime / data.timeLimit;
+  const float timeUsed = 1.0f - curTime_ / data.timeLimit;
   int result = 0;
   for (const Goal& g : data.goals)
     if (lifeShare >= g.lifeRate && timeUsed <= g.timeRequire) {
@@ -164,16 +164,16 @@ int GameManager::GetStar() const {
 }
 
 bool GameManager::IsAllDead() const {
-  if (m_vics.empty()) return false;
+  if (vics_.empty()) return false;
   size_t dead = 0;
-  for (const auto& v : m_vics)
+  for (const auto& v : vics_)
     if (v && v->IsDead()) ++dead;
-  return dead == m_vics.size();
+  return dead == vics_.size();
 }
 
 int GameManager::CheckVictimLives(int life) const {
   int n = 0;
-  for (const auto& v : m_vics)
+  for (const auto& v : vics_)
     if (v && v->CurLife() == life) ++n;
   return n;
 }

@@ -24,19 +24,19 @@ class GameManager : public Singleton<GameManager> {
 
   GameSetting data;
   int RemainMonsters = 10;
-  Ref<BowManager> m_curPlayer;
-  std::vector<Ref<HangingCharacter>> m_vics;
-  float m_curTime = 0;
-  float m_curArrow = 0;
-  float m_lostLives = 0;
-  int m_curVics = 0;
-  int m_stars = 0;
+  Ref<BowManager> curPlayer_;
+  std::vector<Ref<HangingCharacter>> vics_;
+  float curTime_ = 0;
+  float curArrow_ = 0;
+  float lostLives_ = 0;
+  int curVics_ = 0;
+  int stars_ = 0;
   bool firedFirstShoot = false;
   /// Set when a win raised the stored stars of the level.
   bool hasBestScore = false;
   /// The theme this level belongs to when it is not the current theme (a run booted straight
   /// into a level of another theme), else -1. See PlayLevelOfTheme.
-  int m_levelTheme = -1;
+  int levelTheme_ = -1;
   GameState state = GameState::Pause;
 
   void Describe(Fields& f) override;
@@ -48,14 +48,14 @@ class GameManager : public Singleton<GameManager> {
   void SetGirlCurrent(int v) { RemainMonsters = v; }
   BowManager* CurPlayer() const;
   void SetCurPlayer(BowManager* p);
-  float CurTime() const { return m_curTime; }
-  float CurArrow() const { return m_curArrow; }
-  void SetCurArrow(float v) { m_curArrow = v; }
-  float LostLives() const { return m_lostLives; }
-  void SetLostLives(float v) { m_lostLives = v; }
-  int CurVics() const { return m_curVics; }
-  void SetCurVics(int v) { m_curVics = v; }
-  int Stars() const { return m_stars; }
+  float CurTime() const { return curTime_; }
+  float CurArrow() const { return curArrow_; }
+  void SetCurArrow(float v) { curArrow_ = v; }
+  float LostLives() const { return lostLives_; }
+  void SetLostLives(float v) { lostLives_ = v; }
+  int CurVics() const { return curVics_; }
+  void SetCurVics(int v) { curVics_ = v; }
+  int Stars() const { return stars_; }
   GameState CurrentState() const { return state; }
 
   /// One more character has been dealt with (rescued, or dead while others live).
@@ -75,7 +75,7 @@ class GameManager : public Singleton<GameManager> {
   /// plays with that level's arrow limit and a win is filed under that theme's entries, without
   /// making the theme current. Called before the first frame (on the scene's load).
   void PlayLevelOfTheme(int theme, int level);
-  /// The theme whose level this is: `m_levelTheme`, or the current theme.
+  /// The theme whose level this is: `levelTheme_`, or the current theme.
   int LevelTheme() const;
 
   /// The current level's arrow limit; 0 (with an error logged once) when the asset has none.

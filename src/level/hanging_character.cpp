@@ -25,8 +25,8 @@ void HangingCharacter::Describe(Fields& f) {
 }
 
 void HangingCharacter::Start() {
-  m_damageCounting = -1;
-  m_curLife = GameManager::Ins()->data.victimLife;
+  damageCounting_ = -1;
+  curLife_ = GameManager::Ins()->data.victimLife;
 }
 
 void HangingCharacter::Rescued() {
@@ -42,19 +42,19 @@ void HangingCharacter::Damage() {
   AudioController::Play(&AudioController::Hit);
   if (isDead || isRescued) return;
   const int last = static_cast<int>(damageSprites.size()) - 1;
-  m_damageCounting = std::clamp(m_damageCounting + 1, 0, std::max(last, 0));
-  if (sp && m_damageCounting <= last && damageSprites[static_cast<size_t>(m_damageCounting)])
-    sp->sprite = damageSprites[static_cast<size_t>(m_damageCounting)];
-  m_curLife -= 1;
-  if (m_curLife >= 0 && m_curLife < static_cast<int>(lifeUis.size()))
-    if (ToggleSprite* icon = lifeUis[static_cast<size_t>(m_curLife)].Get()) icon->Toggle(false);
-  GameManager::Ins()->m_lostLives += 1;
+  damageCounting_ = std::clamp(damageCounting_ + 1, 0, std::max(last, 0));
+  if (sp && damageCounting_ <= last && damageSprites[static_cast<size_t>(damageCounting_)])
+    sp->sprite = damageSprites[static_cast<size_t>(damageCounting_)];
+  curLife_ -= 1;
+  if (curLife_ >= 0 && curLife_ < static_cast<int>(lifeUis.size()))
+    if (ToggleSprite* icon = lifeUis[static_cast<size_t>(curLife_)].Get()) icon->Toggle(false);
+  GameManager::Ins()->lostLives_ += 1;
   if (auto* flasher = gameObject()->GetComponent<SpriteFlasher>()) flasher->FlashMe();
   CheckStatus();
 }
 
 void HangingCharacter::CheckStatus() {
-  if (m_curLife > 0) return;
+  if (curLife_ > 0) return;
   StopAllRoutines();
   Dead();
   GameManager* gm = GameManager::Ins();

@@ -32,15 +32,15 @@ class HangingCharacter : public Component {
   std::vector<Ref<ToggleSprite>> lifeUis;
   bool isDead = false;
   bool isRescued = false;
-  int m_damageCounting = -1;
-  int m_curLife = 0;
+  int damageCounting_ = -1;
+  int curLife_ = 0;
   Ref<GameObject> body;
 
   void Describe(Fields& f) override;
   void Start() override;
 
   bool IsDead() const { return isDead; }
-  int CurLife() const { return m_curLife; }
+  int CurLife() const { return curLife_; }
 
   void Rescued();
   void Damage();

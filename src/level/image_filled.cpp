@@ -9,7 +9,7 @@ namespace vellaby {
 void ImageFilled::Describe(Fields& f) {
   f("filledImg", filledImg);
   f("OnComplete", OnComplete);
-  f("m_root", m_root);
+  f("m_root", root_);
 }
 
 void ImageFilled::Update() {

@@ -11,13 +11,13 @@ class ImageFilled : public Component {
  public:
   Ref<Image> filledImg;
   UIEvent<> OnComplete;
-  Ref<GameObject> m_root;  // the transform whose rotation the bar copies
+  Ref<GameObject> root_;  // the transform whose rotation the bar copies
 
   void Describe(Fields& f) override;
   void Update() override;
 
-  Transform* Root() const { return m_root ? &m_root->transform() : nullptr; }
-  void SetRoot(Transform* t) { m_root = t ? &t->gameObject() : nullptr; }
+  Transform* Root() const { return root_ ? &root_->transform() : nullptr; }
+  void SetRoot(Transform* t) { root_ = t ? &t->gameObject() : nullptr; }
 
   /// Fills cur/total (or 1 - cur/total); a total of 0 or less changes nothing.
   void UpdateValue(float curVal, float totalVal, bool isReverse);

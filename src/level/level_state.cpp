@@ -22,15 +22,15 @@ Json LevelState::DumpMember() {
   const auto s = static_cast<size_t>(gm->state);
   Json j;
   j["state"] = s < names.size() ? std::string(names[s]) : std::to_string(s);
-  j["stars"] = gm->m_stars;
+  j["stars"] = gm->stars_;
   j["levelId"] = ThemeShop::HasInstance()
                      ? Json(ThemeShop::LevelId(ThemeShop::Ins()->CurLevel(), gm->LevelTheme()))
                      : Json(nullptr);
-  j["curTime"] = gm->m_curTime;
-  j["curArrow"] = gm->m_curArrow;
-  j["curVics"] = gm->m_curVics;
+  j["curTime"] = gm->curTime_;
+  j["curArrow"] = gm->curArrow_;
+  j["curVics"] = gm->curVics_;
   j["remainMonsters"] = gm->RemainMonsters;
-  j["lostLifes"] = gm->m_lostLives;
+  j["lostLifes"] = gm->lostLives_;
   j["camera"] = CamController::DumpState();
   j["pools"] = PoolersManager::DumpState();
   j["effects"] = EffectsState::DumpMember();

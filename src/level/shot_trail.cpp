@@ -37,8 +37,8 @@ void ShotTrail::Describe(Fields& f) {
 void ShotTrail::OnEnable() { RefreshVisible(); }
 
 void ShotTrail::Follow(Arrow* arrow) {
-  m_points.clear();
-  m_arrow = Ref<Arrow>(arrow);
+  points_.clear();
+  arrow_ = Ref<Arrow>(arrow);
   if (arrow) {
     const Vec3 at = arrow->transform().position();
     Add({at.x, at.y});
@@ -47,57 +47,57 @@ void ShotTrail::Follow(Arrow* arrow) {
 }
 
 void ShotTrail::LateUpdate() {
-  Arrow* arrow = m_arrow.Get();
+  Arrow* arrow = arrow_.Get();
   if (!arrow) {
-    m_arrow = {};
+    arrow_ = {};
     return;
   }
   const Vec3 at3 = arrow->transform().position();
   const Vec2 at{at3.x, at3.y};
   const bool flying = arrow->isFiring && arrow->enabled();
-  const Vec2 last = m_points.empty() ? at : m_points.back();
+  const Vec2 last = points_.empty() ? at : points_.back();
   const float dx = at.x - last.x, dy = at.y - last.y;
   const float flown = std::sqrt(dx * dx + dy * dy);
   // A fast arrow covers several dots in one frame: lay them along the straight piece it flew.
   if (flown >= spacing && spacing > 0) {
     const int n = static_cast<int>(flown / spacing);
-    for (int i = 1; i <= n && static_cast<int>(m_points.size()) < maxPoints; ++i) {
+    for (int i = 1; i <= n && static_cast<int>(points_.size()) < maxPoints; ++i) {
       const float t = spacing * static_cast<float>(i) / flown;
       Add({last.x + dx * t, last.y + dy * t});
     }
     ShowDots();
   }
-  if (!flying || static_cast<int>(m_points.size()) >= maxPoints || GoneFromView(at)) m_arrow = {};
+  if (!flying || static_cast<int>(points_.size()) >= maxPoints || GoneFromView(at)) arrow_ = {};
 }
 
-void ShotTrail::Add(Vec2 p) { m_points.push_back(p); }
+void ShotTrail::Add(Vec2 p) { points_.push_back(p); }
 
 void ShotTrail::RefreshVisible() {
-  m_visible = Prefs::IsShotTrailOn();
+  visible_ = Prefs::IsShotTrailOn();
   ShowDots();
 }
 
 void ShotTrail::ShowDots() {
-  const size_t shown = m_visible ? m_points.size() : 0;
-  while (m_dots.size() < shown) {
-    GameObject* obj = CreateObject("dot" + std::to_string(m_dots.size()), gameObject());
+  const size_t shown = visible_ ? points_.size() : 0;
+  while (dots_.size() < shown) {
+    GameObject* obj = CreateObject("dot" + std::to_string(dots_.size()), gameObject());
     obj->AddComponent<SpriteRenderer>([this](SpriteRenderer& r) {
       r.sprite = dot;
       r.color = color;
       r.sortingOrder = sortingOrder;
     });
-    m_dots.emplace_back(obj);
+    dots_.emplace_back(obj);
   }
-  for (size_t i = 0; i < m_dots.size(); ++i) {
-    GameObject* obj = m_dots[i].Get();
+  for (size_t i = 0; i < dots_.size(); ++i) {
+    GameObject* obj = dots_[i].Get();
     if (!obj) continue;
     const bool on = i < shown;
-    if (on) obj->transform().SetPosition({m_points[i].x, m_points[i].y, 0});
+    if (on) obj->transform().SetPosition({points_[i].x, points_[i].y, 0});
     if (obj->activeSelf() != on) obj->SetActive(on);
   }
 }
 
-bool ShotTrail::following() const { return m_arrow.Get() != nullptr; }
+bool ShotTrail::following() const { return arrow_.Get() != nullptr; }
 
 ShotTrail* ShotTrail::InScene() { return FindObjectOfType<ShotTrail>(); }
 
@@ -106,9 +106,9 @@ Json ShotTrail::DumpMember() {
   Json points = Json::array();
   ShotTrail* trail = InScene();
   if (trail)
-    for (Vec2 p : trail->m_points) points.push_back(Json::array({Rounded(p.x), Rounded(p.y)}));
+    for (Vec2 p : trail->points_) points.push_back(Json::array({Rounded(p.x), Rounded(p.y)}));
   j["points"] = std::move(points);
-  j["visible"] = trail && trail->m_visible;
+  j["visible"] = trail && trail->visible_;
   return j;
 }
 

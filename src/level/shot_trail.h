@@ -43,8 +43,8 @@ class ShotTrail : public Component {
   void Follow(Arrow* arrow);
   /// Reads the preference again and shows or hides the dots to match.
   void RefreshVisible();
-  const std::vector<Vec2>& points() const { return m_points; }
-  bool visible() const { return m_visible; }
+  const std::vector<Vec2>& points() const { return points_; }
+  bool visible() const { return visible_; }
   /// Whether an arrow in flight is still being recorded.
   bool following() const;
 
@@ -57,10 +57,10 @@ class ShotTrail : public Component {
   void Add(Vec2 p);
   void ShowDots();
 
-  Ref<Arrow> m_arrow;
-  std::vector<Vec2> m_points;
-  std::vector<Ref<GameObject>> m_dots;
-  bool m_visible = true;
+  Ref<Arrow> arrow_;
+  std::vector<Vec2> points_;
+  std::vector<Ref<GameObject>> dots_;
+  bool visible_ = true;
 };
 
 }  // namespace vellaby

@@ -20,7 +20,7 @@ void SpriteFlasher::FlashMe() {
   if (!isActiveAndEnabled()) return;
   // One rhythm at a time: two loops running side by side would blink at random-looking times.
   if (flashRoutine) StopRoutine(flashRoutine);
-  m_blinking = true;
+  blinking_ = true;
   flashRoutine = StartRoutine(FlashCo());
 }
 
@@ -37,7 +37,7 @@ void SpriteFlasher::OnDisable() {
   // Disabling only the component leaves its routines running; the blinking must end all the same.
   if (flashRoutine) StopRoutine(flashRoutine);
   flashRoutine = 0;
-  m_blinking = false;
+  blinking_ = false;
   SetFlashAmount(0);
 }
 

@@ -33,11 +33,11 @@ class SpriteFlasher : public Component {
   void FlashMe();
   /// Sets "_FlashAmount" on each renderer's own material.
   void SetFlashAmount(float flashamount);
-  bool blinking() const { return m_blinking; }
+  bool blinking() const { return blinking_; }
 
  private:
   Routine FlashCo();
-  bool m_blinking = false;
+  bool blinking_ = false;
 };
 
 }  // namespace vellaby

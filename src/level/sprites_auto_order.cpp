@@ -28,14 +28,14 @@ void SpritesAutoOrder::OnEnable() {
   if (renderers.empty()) return;
   if (bodypartAnimSorting) {
     const int a = Prefs::bodyPartSpriteOrder();
-    m_maxOrder = Prefs::spriteOrder();
+    maxOrder_ = Prefs::spriteOrder();
     for (auto& r : renderers) {
       if (!r) continue;
-      m_maxOrder = std::max(m_maxOrder, r->sortingOrder);
+      maxOrder_ = std::max(maxOrder_, r->sortingOrder);
       r->sortingOrder = Lift(r->sortingOrder, a);
     }
     Prefs::SetBodyPartSpriteOrder(Lift(a, 1));
-    Prefs::SetSpriteOrder(Lift(m_maxOrder, 1));
+    Prefs::SetSpriteOrder(Lift(maxOrder_, 1));
     return;
   }
   const int a = Prefs::spriteOrder();

@@ -21,7 +21,7 @@ class SpritesAutoOrder : public Component {
   bool bodypartAnimSorting = false;
   /// Kept for content; nothing reads it.
   bool frameAnimSorting = false;
-  int32_t m_maxOrder = 0;
+  int32_t maxOrder_ = 0;
 
   void Describe(Fields& f) override;
   void OnEnable() override;

@@ -17,10 +17,10 @@ void ToggleSprite::Describe(Fields& f) {
   f("off", off);
 }
 
-void ToggleSprite::Awake() { m_sp = gameObject()->GetComponent<SpriteRenderer>(); }
+void ToggleSprite::Awake() { sp_ = gameObject()->GetComponent<SpriteRenderer>(); }
 
 void ToggleSprite::Toggle(bool isOn) {
-  if (m_sp) m_sp->sprite = isOn ? on : off;
+  if (sp_) sp_->sprite = isOn ? on : off;
 }
 
 }  // namespace vellaby

@@ -14,7 +14,7 @@ class ToggleSprite : public Component {
 
   Sprite on;
   Sprite off;
-  Ref<SpriteRenderer> m_sp;
+  Ref<SpriteRenderer> sp_;
 
   void Describe(Fields& f) override;
   void Awake() override;

@@ -121,7 +121,7 @@ Routine MakeEntriesOnceReady(std::function<void()> makeEntries) {
 }  // namespace
 
 void GameData::Init() {
-  m_dataLoaded = true;
+  dataLoaded_ = true;
   prefData.musicVol = 0.8f;
   prefData.soundVol = 1.0f;
   prefData.language = static_cast<int>(FirstRunLanguage());
@@ -139,7 +139,7 @@ void GameData::MakeEntriesWhenReady(Component& host, std::function<void()> makeE
 }
 
 bool GameData::SaveData() {
-  if (!m_dataLoaded) {
+  if (!dataLoaded_) {
     if (CPlayerPrefs::HasKey(PrefConstants::GAME_DATA))
       Log::Warning("the player data was not saved: it has not been loaded yet, and saving now "
                    "would replace the stored record with a blank one");
@@ -148,7 +148,7 @@ bool GameData::SaveData() {
                    "saved now would be taken for the player's progress at the next start");
     return false;
   }
-  if (!m_storeClaimed && !ClaimStoredRecord()) return false;
+  if (!storeClaimed_ && !ClaimStoredRecord()) return false;
   std::string text = WriteSaveText(prefData);
   const bool stored = StoreText(text);
   CloudBackup& cloud = CloudBackup::Current();
@@ -158,57 +158,57 @@ bool GameData::SaveData() {
 
 bool GameData::StoreText(const std::string& text) {
   if (Prefs::SetGameData(text)) {
-    if (m_pendingText)
-      Log::Info("the player data was saved after {} failed attempt{}", m_spellFailures,
-                m_spellFailures == 1 ? "" : "s");
-    m_pendingText.reset();
-    m_spellFailures = 0;
-    m_playerTold = false;  // a later spell of failures is told again
+    if (pendingText_)
+      Log::Info("the player data was saved after {} failed attempt{}", spellFailures_,
+                spellFailures_ == 1 ? "" : "s");
+    pendingText_.reset();
+    spellFailures_ = 0;
+    playerTold_ = false;  // a later spell of failures is told again
     return true;
   }
-  const bool firstOfSpell = !m_pendingText;
-  m_pendingText = text;
-  ++m_failedSaves;
-  ++m_spellFailures;
-  m_lastSaveFailure = PlayerPrefs::Store().lastWriteFailure();
-  if (m_lastSaveFailure.empty()) m_lastSaveFailure = "the store did not take it";
+  const bool firstOfSpell = !pendingText_;
+  pendingText_ = text;
+  ++failedSaves_;
+  ++spellFailures_;
+  lastSaveFailure_ = PlayerPrefs::Store().lastWriteFailure();
+  if (lastSaveFailure_.empty()) lastSaveFailure_ = "the store did not take it";
   if (firstOfSpell)
     Log::Error("the player data could not be saved: {}; what was saved before is unchanged, and the "
                "record is kept in memory and saved again at the next save, every {:g} s and as the "
                "game closes",
-               m_lastSaveFailure, kRetrySeconds);
+               lastSaveFailure_, kRetrySeconds);
   TellPlayerSaveFailed();
-  if (!m_retrying) {
-    m_retrying = true;
+  if (!retrying_) {
+    retrying_ = true;
     StartRoutine(RetrySaves());
   }
   return false;
 }
 
 bool GameData::RetryPendingSave() {
-  if (!m_pendingText) return true;
-  const std::string text = *m_pendingText;
+  if (!pendingText_) return true;
+  const std::string text = *pendingText_;
   return StoreText(text);
 }
 
 Routine GameData::RetrySaves() {
-  while (m_pendingText) {
+  while (pendingText_) {
     co_await WaitRealSeconds(kRetrySeconds);
     RetryPendingSave();
   }
-  m_retrying = false;
+  retrying_ = false;
 }
 
 void GameData::TellPlayerSaveFailed() {
-  if (m_playerTold) return;
+  if (playerTold_) return;
   const bool full = PlayerPrefs::Store().lastWriteFoundDiskFull();
   const std::string key = full ? kDiskFullMessageKey : "";
   const std::string text = full ? std::string(kDiskFullMessage)
-                                : "Your progress could not be saved: " + m_lastSaveFailure;
+                                : "Your progress could not be saved: " + lastSaveFailure_;
   auto& door = CurrentSlot<SaveFailedSlot>().show;
   if (door && door(key, text)) {
-    m_playerTold = true;
-    ++m_playerToldCount;
+    playerTold_ = true;
+    ++playerToldCount_;
   } else {
     Log::Info("toast: {}", text);
   }
@@ -220,27 +220,27 @@ void GameData::InstallSaveFailedDoor(SaveFailedDoor door) {
 
 void GameData::OnDestroy() {
   // The last chance: the store is still open while the game's services go.
-  if (!m_pendingText || RetryPendingSave()) return;
+  if (!pendingText_ || RetryPendingSave()) return;
   Log::Error("the player data could not be saved as the game closed: {}; what was won since the "
              "last save that landed is lost",
-             m_lastSaveFailure);
+             lastSaveFailure_);
 }
 
 Json GameData::DumpMember() {
   GameData* d = Find();
   if (!d) return nullptr;
-  return {{"pending", d->m_pendingText.has_value()},
-          {"failedSaves", d->m_failedSaves},
-          {"lastFailure", d->m_lastSaveFailure.empty() ? Json(nullptr) : Json(d->m_lastSaveFailure)},
-          {"playerTold", d->m_playerToldCount}};
+  return {{"pending", d->pendingText_.has_value()},
+          {"failedSaves", d->failedSaves_},
+          {"lastFailure", d->lastSaveFailure_.empty() ? Json(nullptr) : Json(d->lastSaveFailure_)},
+          {"playerTold", d->playerToldCount_}};
 }
 
 bool GameData::ClaimStoredRecord() {
   const std::string key = PrefConstants::GAME_DATA;
-  if (!CPlayerPrefs::HasKey(key)) return m_storeClaimed = true;
+  if (!CPlayerPrefs::HasKey(key)) return storeClaimed_ = true;
   std::string why;
   auto text = CPlayerPrefs::TryGetString(key, &why);
-  if (text && text->empty()) return m_storeClaimed = true;
+  if (text && text->empty()) return storeClaimed_ = true;
   if (text && ReadSaveText(*text, &why)) {
     Log::Warning("the player data was not saved: the record stored under \"{}\" was not loaded in "
                  "this run, and saving would replace it; it is left as it is",
@@ -256,7 +256,7 @@ bool GameData::ClaimStoredRecord() {
     return false;
   }
   Log::Warning("the stored player data could not be read, {}; {}", why, kept.Said());
-  return m_storeClaimed = true;
+  return storeClaimed_ = true;
 }
 
 bool GameData::ApplyText(const std::string& data, std::string* error) {
@@ -264,19 +264,19 @@ bool GameData::ApplyText(const std::string& data, std::string* error) {
   if (!loaded) return false;
   NormaliseRecord(*loaded);
   prefData = std::move(*loaded);
-  m_dataLoaded = true;
-  m_storeClaimed = true;  // the caller chose this record over whatever is stored
+  dataLoaded_ = true;
+  storeClaimed_ = true;  // the caller chose this record over whatever is stored
   return true;
 }
 
 void GameData::LoadData(const std::string& data) {
   if (data.empty()) {
-    m_dataLoaded = true;
+    dataLoaded_ = true;
     return;
   }
   std::string error;
   if (ApplyText(data, &error)) return;
-  if (m_dataLoaded) {
+  if (dataLoaded_) {
     Log::Warning("the save text was not loaded, {}; the player data stays as it was", error);
     return;
   }
@@ -287,7 +287,7 @@ void GameData::LoadData(const std::string& data) {
   Kept kept = KeepText(kUnreadableKey, stored);
   if (kept && PlayerPrefs::Store().KindOf(PrefConstants::GAME_DATA) == PrefStore::Kind::String &&
       PlayerPrefs::GetString(PrefConstants::GAME_DATA) == stored)
-    m_storeClaimed = true;
+    storeClaimed_ = true;
   Log::Warning("the save text was not loaded, {}; {}the game starts from first-run defaults", error,
                kept ? kept.Said() + " and " : std::string());
   Init();
@@ -316,18 +316,18 @@ void GameData::LoadStored() {
     // What cannot be read now may be recovered by hand later: keep it before anything saves.
     // Each distinct value is kept once, so a second bad record never replaces the first.
     Kept kept = KeepStored(kUnreadableKey);
-    m_storeClaimed = static_cast<bool>(kept);
+    storeClaimed_ = static_cast<bool>(kept);
     Log::Warning("the stored save text was not loaded, {}; {}the game starts from first-run "
                  "defaults",
                  error, kept ? kept.Said() + " and " : std::string());
   } else if (!loaded) {
-    m_storeClaimed = true;  // nothing, or an empty text, is stored
+    storeClaimed_ = true;  // nothing, or an empty text, is stored
   }
   // A stored record wins over the first-run flag: the flag stays set until the home screen has
   // run, and a start straight into a level must not reset what was won there.
   if (!loaded) {
     if (unreadable || Prefs::IsFirstTime()) Init();
-    else m_dataLoaded = true;  // nothing stored after the first run: the fresh record stays
+    else dataLoaded_ = true;  // nothing stored after the first run: the fresh record stays
   }
 }
 
@@ -344,17 +344,17 @@ void GameData::AsyncData(CloudLoad load) {
 }
 
 Routine GameData::FBLoadJsonCo(CloudLoad load, std::function<void()> _OnDataLoaded) {
-  const unsigned int ticket = ++m_cloudTicket;
-  m_cloudLoadDone = false;
+  const unsigned int ticket = ++cloudTicket_;
+  cloudLoadDone_ = false;
   Ref<GameData> self(this);
   load([self, ticket](std::optional<std::string> text) {
     GameData* me = self.Get();
-    if (!me || ticket != me->m_cloudTicket) return;  // gone, or a newer load took over
-    me->m_cloudReadFailed = !text.has_value();
-    me->m_data = text.value_or(std::string());
-    me->m_cloudLoadDone = true;
+    if (!me || ticket != me->cloudTicket_) return;  // gone, or a newer load took over
+    me->cloudReadFailed_ = !text.has_value();
+    me->data_ = text.value_or(std::string());
+    me->cloudLoadDone_ = true;
   });
-  co_await WaitUntil([this] { return m_cloudLoadDone; });
+  co_await WaitUntil([this] { return cloudLoadDone_; });
   if (_OnDataLoaded) _OnDataLoaded();
   OnDataCloudLoaded.Invoke();
 }
@@ -364,7 +364,7 @@ bool GameData::KeepLocalBeforeCloud() {
   if (!CPlayerPrefs::HasKey(key)) return true;
   std::string why;
   auto text = CPlayerPrefs::TryGetString(key, &why);
-  if (text && (text->empty() || *text == m_data)) return true;
+  if (text && (text->empty() || *text == data_)) return true;
   const bool readable = text && ReadSaveText(*text, &why);
   if (!text) why = "the stored value " + why;
   Kept kept = KeepStored(readable ? kReplacedKey : kUnreadableKey);
@@ -391,22 +391,22 @@ bool GameData::KeepLocalBeforeCloud() {
 void GameData::OnFirstCloudLoad() {
   // A read that failed tells nothing of the cloud record, so this installation has still not
   // taken it: the next start asks again. Meanwhile the run goes on with the local copy.
-  if (m_cloudReadFailed) {
+  if (cloudReadFailed_) {
     Log::Warning("the cloud copy of the player data could not be read; the game goes on with the "
                  "local copy");
     LoadLocal();
     isDataReady = true;
     return;
   }
-  if (m_data.empty()) {
+  if (data_.empty()) {
     LoadLocal();
   } else {
     std::string error;
-    if (!ReadSaveText(m_data, &error)) {
+    if (!ReadSaveText(data_, &error)) {
       // Never let a text that does not read replace the local copy; keep it for recovery by
       // hand, in the form "game_data" would have held it.
       // A cloud that keeps sending the same text has it kept once, not once a start.
-      Kept kept = KeepText(kUnreadableCloudKey, CPlayerPrefs::StoredForm(PrefConstants::GAME_DATA, m_data));
+      Kept kept = KeepText(kUnreadableCloudKey, CPlayerPrefs::StoredForm(PrefConstants::GAME_DATA, data_));
       Log::Warning("the cloud copy of the player data is not a save record, {}; {}the game goes on "
                    "with the local copy",
                    error, kept ? kept.Said() + " and " : std::string());
@@ -414,10 +414,10 @@ void GameData::OnFirstCloudLoad() {
       isDataReady = true;
       return;
     }
-    LoadData(m_data);
+    LoadData(data_);
     // The cloud copy replaces the local one here; whatever was stored here is kept first, and is
     // never written over without its copy.
-    if (KeepLocalBeforeCloud()) Prefs::SetGameData(m_data);
+    if (KeepLocalBeforeCloud()) Prefs::SetGameData(data_);
   }
   Prefs::SetIsCloudLoaded(true);
   isDataReady = true;

@@ -40,7 +40,7 @@ class GameData : public Singleton<GameData> {
   DataEvent OnLocalLoaded;
   DataEvent OnInit;
   /// The text last fetched from the cloud record.
-  std::string m_data;
+  std::string data_;
 
   /// First-run defaults on the current record (volumes), OnInit, then a save.
   void Init();
@@ -68,20 +68,20 @@ class GameData : public Singleton<GameData> {
   /// (read by `load`) wins when there is a readable one; from then on the local copy wins and is
   /// written back at once. Every way through it ends with the data ready.
   void AsyncData(CloudLoad load);
-  /// Reads the cloud record into m_data, then calls `_OnDataLoaded` and OnDataCloudLoaded.
+  /// Reads the cloud record into data_, then calls `_OnDataLoaded` and OnDataCloudLoaded.
   Routine FBLoadJsonCo(CloudLoad load, std::function<void()> _OnDataLoaded);
-  /// Whether the last cloud read failed (and m_data is then empty).
-  bool cloudReadFailed() const { return m_cloudReadFailed; }
+  /// Whether the last cloud read failed (and data_ is then empty).
+  bool cloudReadFailed() const { return cloudReadFailed_; }
 
   // --- saves the store did not take ---
   /// Whether the newest record asked to be saved is still only in memory.
-  bool savePending() const { return m_pendingText.has_value(); }
+  bool savePending() const { return pendingText_.has_value(); }
   /// Writes the waiting record again; true when it landed (or nothing was waiting).
   bool RetryPendingSave();
   /// Failed writes of the record this run, retries included.
-  int failedSaves() const { return m_failedSaves; }
+  int failedSaves() const { return failedSaves_; }
   /// Why the last failed write failed ("the disk is full"); empty before any.
-  const std::string& lastSaveFailure() const { return m_lastSaveFailure; }
+  const std::string& lastSaveFailure() const { return lastSaveFailure_; }
   static constexpr float kRetrySeconds = 5.0f;
   static constexpr float kToastSeconds = 5.0f;
   /// The text table's key of the message a full disk gets.
@@ -98,7 +98,7 @@ class GameData : public Singleton<GameData> {
   void OnDestroy() override;
 
   /// Whether a record has been put in place, so that saving may replace the stored one.
-  bool dataLoaded() const { return m_dataLoaded; }
+  bool dataLoaded() const { return dataLoaded_; }
   /// A shop's first-frame pass: runs `makeEntries` and saves once the data is ready, at once
   /// when it is, else from a routine hosted on `host`.
   static void MakeEntriesWhenReady(Component& host, std::function<void()> makeEntries);
@@ -151,9 +151,9 @@ class GameData : public Singleton<GameData> {
   /// (kUnreadableKey when it does not read, kReplacedKey when it is another record). False when
   /// it could not be kept, and then the local value must stay.
   bool KeepLocalBeforeCloud();
-  bool m_cloudReadFailed = false;
-  bool m_cloudLoadDone = false;
-  unsigned int m_cloudTicket = 0;
+  bool cloudReadFailed_ = false;
+  bool cloudLoadDone_ = false;
+  unsigned int cloudTicket_ = 0;
   /// Before the first write over a stored record this run has not taken in: keeps an unreadable
   /// one aside; false (and a warning why) when it is readable progress or cannot be kept.
   bool ClaimStoredRecord();
@@ -161,16 +161,16 @@ class GameData : public Singleton<GameData> {
   bool StoreText(const std::string& text);
   void TellPlayerSaveFailed();
   Routine RetrySaves();
-  std::optional<std::string> m_pendingText;
-  int m_failedSaves = 0;
-  int m_spellFailures = 0;  ///< since the last save that landed
-  std::string m_lastSaveFailure;
-  bool m_playerTold = false;
-  int m_playerToldCount = 0;
-  bool m_retrying = false;
-  bool m_dataLoaded = false;
+  std::optional<std::string> pendingText_;
+  int failedSaves_ = 0;
+  int spellFailures_ = 0;  ///< since the last save that landed
+  std::string lastSaveFailure_;
+  bool playerTold_ = false;
+  int playerToldCount_ = 0;
+  bool retrying_ = false;
+  bool dataLoaded_ = false;
   /// Whether the record stored under "game_data" may be replaced by a save.
-  bool m_storeClaimed = false;
+  bool storeClaimed_ = false;
 };
 
 }  // namespace vellaby

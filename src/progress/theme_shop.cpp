@@ -35,7 +35,7 @@ const ThemeShopItem* ThemeShop::CurrentTheme() const {
 
 void ThemeShop::SetCurLevel(int value) {
   const ThemeShopItem* theme = CurrentTheme();
-  m_curLevel = theme && value >= 0 && value < theme->maxLevel ? value : 0;
+  curLevel_ = theme && value >= 0 && value < theme->maxLevel ? value : 0;
 }
 
 int ThemeShop::LevelScene(int theme, int level, int maxLevel) {
@@ -49,7 +49,7 @@ Json ThemeShop::DumpMember() {
 
 int ThemeShop::CurLevelScene() const {
   const ThemeShopItem* theme = CurrentTheme();
-  return LevelScene(CurThemId(), m_curLevel, theme ? theme->maxLevel : 0);
+  return LevelScene(CurThemId(), curLevel_, theme ? theme->maxLevel : 0);
 }
 
 void ThemeShop::MakeEntries() {

@@ -47,14 +47,14 @@ class ThemeShop : public Singleton<ThemeShop> {
 
  public:
   std::vector<ThemeShopItem> items;
-  int m_curLevel = 0;
+  int curLevel_ = 0;
 
   void Describe(Fields& f) override { f("items", items); }
   /// Makes the save entries and saves, once the player data has been loaded.
   void Start() override;
 
   /// The level being played (or about to be), within the current theme.
-  int CurLevel() const { return m_curLevel; }
+  int CurLevel() const { return curLevel_; }
   /// Keeps `value` when it is a level of the current theme, else 0.
   void SetCurLevel(int value);
   /// The current theme's index. A record's curThemId that names no theme of the catalogue is

@@ -14,7 +14,7 @@ AdsRewardedRepeating::AdsRewardedRepeating() {
 void AdsRewardedRepeating::Describe(Fields& f) {
   DescribeGift(f);
   f("videoAdsIcon", videoAdsIcon);
-  f("m_bonus", m_bonus);
+  f("m_bonus", bonus_);
 }
 
 bool AdsRewardedRepeating::GetRewarded() {

@@ -1,6 +1,6 @@
 #pragma once
 // AdsRewardedRepeating: the repeating reward offer, the daily gift's twin with its own period and
-// `m_bonus`. Content binds what its button does: "GetRewarded" only tests availability,
+// `bonus_`. Content binds what its button does: "GetRewarded" only tests availability,
 // "MedalRewarded" pays whatever the timer says, and "TakeOffer" (the home screen's button) pays
 // only while the offer is available.
 
@@ -14,10 +14,10 @@ class AdsRewardedRepeating : public TimedGift {
   AdsRewardedRepeating();
 
   Ref<GameObject> videoAdsIcon;
-  int m_bonus = 0;
+  int bonus_ = 0;
 
   void Describe(Fields& f) override;
-  int Bonus() const override { return m_bonus; }
+  int Bonus() const override { return bonus_; }
   Transform* Icon() const override { return videoAdsIcon ? &videoAdsIcon->transform() : nullptr; }
   /// Pays without testing availability.
   void MedalRewarded() { PayReward(); }

@@ -37,9 +37,9 @@ void BoardPanel::Describe(Fields& f) {
 bool BoardPanel::showing() const { return gameObject()->activeSelf(); }
 
 void BoardPanel::OpenFor(int theme, int level, int levels) {
-  m_theme = theme;
-  m_levels = std::max(1, levels);
-  m_level = std::clamp(level, 0, m_levels - 1);
+  theme_ = theme;
+  levels_ = std::max(1, levels);
+  level_ = std::clamp(level, 0, levels_ - 1);
   gameObject()->SetActive(true);
   Refresh();
 }
@@ -48,24 +48,24 @@ void BoardPanel::Close() { gameObject()->SetActive(false); }
 
 void BoardPanel::Step(const MessageArg& by) {
   const int step = static_cast<int>(ArgFloat(by, 1.0f));
-  const int next = std::clamp(m_level + (step < 0 ? -1 : 1), 0, m_levels - 1);
-  if (next == m_level) return;
-  m_level = next;
+  const int next = std::clamp(level_ + (step < 0 ? -1 : 1), 0, levels_ - 1);
+  if (next == level_) return;
+  level_ = next;
   Refresh();
 }
 
 void BoardPanel::Refresh() {
   if (Text* t = titleText.Get())
     t->SetText(Localized("board_title", "Best archers") + " - " + Localized("level_label", "Level") + " " +
-               std::to_string(m_level + 1));
+               std::to_string(level_ + 1));
   Leaderboard* lb = Leaderboard::Find();
   if (!lb) return;
   Ref<BoardPanel> self(this);
-  const int theme = m_theme, level = m_level;
+  const int theme = theme_, level = level_;
   lb->Open(theme, level, [self, theme, level] {
     BoardPanel* me = self.Get();
     Leaderboard* board = Leaderboard::Find();
-    if (!me || !board || me->m_theme != theme || me->m_level != level) return;
+    if (!me || !board || me->theme_ != theme || me->level_ != level) return;
     if (Text* t = me->rowsText.Get()) t->SetText(RowsText(board->view()));
     if (Text* t = me->ownText.Get()) t->SetText(OwnText(board->view()));
   });
@@ -93,8 +93,8 @@ Json BoardPanel::DumpState(const BoardPanel* panel) {
   if (!panel) return nullptr;
   Json j = Json::object();
   j["showing"] = panel->showing();
-  j["theme"] = panel->m_theme;
-  j["level"] = panel->m_level;
+  j["theme"] = panel->theme_;
+  j["level"] = panel->level_;
   j["title"] = panel->titleText ? Json(panel->titleText->text()) : Json(nullptr);
   j["rows"] = panel->rowsText ? Json(panel->rowsText->text()) : Json(nullptr);
   j["own"] = panel->ownText ? Json(panel->ownText->text()) : Json(nullptr);

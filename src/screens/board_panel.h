@@ -33,7 +33,7 @@ class BoardPanel : public Component {
   void Close();
   void Step(const MessageArg& by);
   bool showing() const;
-  int level() const { return m_level; }
+  int level() const { return level_; }
 
   /// The rows as the panel writes them, for a view (tests read them too).
   static std::string RowsText(const BoardView& v);
@@ -44,9 +44,9 @@ class BoardPanel : public Component {
 
  private:
   void Refresh();
-  int m_theme = 0;
-  int m_level = 0;
-  int m_levels = 1;
+  int theme_ = 0;
+  int level_ = 0;
+  int levels_ = 1;
 };
 
 }  // namespace vellaby

@@ -37,12 +37,12 @@ void BookDialog::Show() {
   if (!item) {
     // Content lists every topic a level or button opens; a missing one shows an empty book.
     Log::Error("the manual has no pages for the topic {}", EnumNames<BookType>::names[static_cast<size_t>(type)]);
-    m_book = ManualBookItem{type, {}};
+    book_ = ManualBookItem{type, {}};
   } else {
-    m_book = *item;
+    book_ = *item;
   }
-  m_contents = m_book.contents;
-  parts.Listen(m_contents);
+  contents_ = book_.contents;
+  parts.Listen(contents_);
   UpdateUI();
 }
 

@@ -36,14 +36,14 @@ class BookDialog : public Dialog {
  public:
   BookType type = BookType::ArrowShot;
   BookPages parts;
-  ManualBookItem m_book;
-  std::vector<TutorialContent> m_contents;
+  ManualBookItem book_;
+  std::vector<TutorialContent> contents_;
 
   void Describe(Fields& f) override;
   void Show() override;
   void Close() override;
   void OnDisable() override { parts.Unlisten(); }
-  void UpdateUI() { parts.Build(m_contents); }
+  void UpdateUI() { parts.Build(contents_); }
   Json DumpState() const;
 };
 

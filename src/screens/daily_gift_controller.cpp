@@ -10,7 +10,7 @@ DailyGiftController::DailyGiftController() { Listen("OpenGift", &DailyGiftContro
 void DailyGiftController::Describe(Fields& f) {
   DescribeGift(f);
   f("giftIcon", giftIcon);
-  f("m_medalBonus", m_medalBonus);
+  f("m_medalBonus", medalBonus_);
 }
 
 void DailyGiftController::OpenGift() {

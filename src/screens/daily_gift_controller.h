@@ -1,6 +1,6 @@
 #pragma once
 // DailyGiftController: the home screen's gift of coins, once a period. Content binds the gift
-// button to "OpenGift"; the coins of one gift are `m_medalBonus`.
+// button to "OpenGift"; the coins of one gift are `medalBonus_`.
 
 #include "screens/timed_gift.h"
 
@@ -12,10 +12,10 @@ class DailyGiftController : public TimedGift {
   DailyGiftController();
 
   Ref<GameObject> giftIcon;
-  int m_medalBonus = 0;
+  int medalBonus_ = 0;
 
   void Describe(Fields& f) override;
-  int Bonus() const override { return m_medalBonus; }
+  int Bonus() const override { return medalBonus_; }
   Transform* Icon() const override { return giftIcon ? &giftIcon->transform() : nullptr; }
   /// Pays the gift when it is available; otherwise nothing.
   void OpenGift();

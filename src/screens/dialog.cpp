@@ -19,12 +19,12 @@ void Dialog::Describe(Fields& f) {
   f("enableEscape", enableEscape);
 }
 
-DialogAnim* Dialog::Anim() const { return m_anim.Get(); }
+DialogAnim* Dialog::Anim() const { return anim_.Get(); }
 
-void Dialog::Awake() { m_anim = gameObject()->GetComponent<DialogAnim>(); }
+void Dialog::Awake() { anim_ = gameObject()->GetComponent<DialogAnim>(); }
 
 void Dialog::Start() {
-  m_completeClosedId = onDialogCompleteClosed.Add([this] { OnDialogCompleteClosed(); });
+  completeClosedId_ = onDialogCompleteClosed.Add([this] { OnDialogCompleteClosed(); });
   if (auto* canvas = gameObject()->GetComponentInChildren<Canvas>(true))
     canvas->worldCamera = Camera::main();
 }
@@ -61,7 +61,7 @@ void Dialog::Hide() {
   isShowing = false;
 }
 
-void Dialog::OnDialogCompleteClosed() { onDialogCompleteClosed.Remove(m_completeClosedId); }
+void Dialog::OnDialogCompleteClosed() { onDialogCompleteClosed.Remove(completeClosedId_); }
 
 void Dialog::Update() {
   if (!isShowing) return;

@@ -64,8 +64,8 @@ class Dialog : public Component {
   virtual void OnShowingFrame() {}
 
  private:
-  Ref<DialogAnim> m_anim;
-  Multicast<>::Id m_completeClosedId = 0;
+  Ref<DialogAnim> anim_;
+  Multicast<>::Id completeClosedId_ = 0;
 };
 
 }  // namespace vellaby

@@ -36,9 +36,9 @@ void DialogAnim::Describe(Fields& f) {
 }
 
 void DialogAnim::Awake() {
-  if (main) m_startingRect = main->anchoredPosition();
+  if (main) startingRect_ = main->anchoredPosition();
   // A root canvas's rectangle is the canvas itself, which is what its size delta means there.
-  if (auto* root = gameObject()->GetComponent<RectTransform>()) m_rootSize = root->size();
+  if (auto* root = gameObject()->GetComponent<RectTransform>()) rootSize_ = root->size();
 }
 
 void DialogAnim::OnDestroy() {
@@ -68,8 +68,8 @@ void DialogAnim::ShowInAnim(std::function<void()> OnCompleted) {
     Tweens::Scale(t, 1.0f, inTime).SetEase(ease).SetUpdate(true).OnComplete(std::move(OnCompleted));
     return;
   }
-  panel->SetAnchoredPosition(Edge(kind, m_startingRect, m_rootSize));
-  Tweens::AnchorPos(panel, m_startingRect, inTime)
+  panel->SetAnchoredPosition(Edge(kind, startingRect_, rootSize_));
+  Tweens::AnchorPos(panel, startingRect_, inTime)
       .SetEase(ease)
       .SetUpdate(true)
       .OnComplete(std::move(OnCompleted));
@@ -96,8 +96,8 @@ void DialogAnim::ShowOutAnim(std::function<void()> OnCompleted) {
     Tweens::Scale(t, 0.0f, outTime).SetEase(ease).SetUpdate(true).OnComplete(std::move(OnCompleted));
     return;
   }
-  panel->SetAnchoredPosition(m_startingRect);
-  Tweens::AnchorPos(panel, Edge(kind, m_startingRect, m_rootSize), outTime)
+  panel->SetAnchoredPosition(startingRect_);
+  Tweens::AnchorPos(panel, Edge(kind, startingRect_, rootSize_), outTime)
       .SetEase(ease)
       .SetUpdate(true)
       .OnComplete(std::move(OnCompleted));

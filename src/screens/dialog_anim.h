@@ -77,13 +77,13 @@ class DialogAnim : public Component {
   void ShowOutAnim(std::function<void()> OnCompleted);
 
   /// The panel's resting anchored position, as laid out when the dialog was made.
-  Vec2 startingRect() const { return m_startingRect; }
+  Vec2 startingRect() const { return startingRect_; }
   /// The root's rectangle size: how far off an edge the panel goes.
-  Vec2 rootSize() const { return m_rootSize; }
+  Vec2 rootSize() const { return rootSize_; }
 
  private:
-  Vec2 m_startingRect{};
-  Vec2 m_rootSize{};
+  Vec2 startingRect_{};
+  Vec2 rootSize_{};
 };
 
 }  // namespace vellaby

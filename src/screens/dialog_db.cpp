@@ -109,8 +109,8 @@ void DialogDB::Show(int type) {
 
 bool DialogDB::ClaimBackKey() {
   const uint64_t frame = Time::frameCount();
-  if (frame == m_backKeyFrame) return false;
-  m_backKeyFrame = frame;
+  if (frame == backKeyFrame_) return false;
+  backKeyFrame_ = frame;
   Input::Current().UseKey(KeyCode::Escape);
   return true;
 }

@@ -73,7 +73,7 @@ class DialogDB : public Singleton<DialogDB> {
   void HandleBackKey();
 
  private:
-  uint64_t m_backKeyFrame = UINT64_MAX;
+  uint64_t backKeyFrame_ = UINT64_MAX;
 };
 
 }  // namespace vellaby

@@ -11,31 +11,31 @@ void DialogOverlay::Awake() { overlay = gameObject()->GetComponent<Image>(); }
 void DialogOverlay::Start() {
   Ref<DialogOverlay> self(this);
   DialogDB* db = DialogDB::Ins();
-  m_openedId = db->onDialogsOpened.Add([self] {
+  openedId_ = db->onDialogsOpened.Add([self] {
     if (self) self->OnDialogsOpened();
   });
-  m_closedId = db->onDialogsClosed.Add([self] {
+  closedId_ = db->onDialogsClosed.Add([self] {
     if (self) self->OnDialogsClosed();
   });
 }
 
 void DialogOverlay::OnEnable() {
   Ref<DialogOverlay> self(this);
-  m_sceneLoadedId = Engine::Current().scenes().AddSceneLoaded([self](const Scene&, LoadSceneMode) {
+  sceneLoadedId_ = Engine::Current().scenes().AddSceneLoaded([self](const Scene&, LoadSceneMode) {
     if (self) self->OnSceneLoaded();
   });
 }
 
 void DialogOverlay::OnDisable() {
-  if (m_sceneLoadedId) Engine::Current().scenes().RemoveSceneLoaded(m_sceneLoadedId);
-  m_sceneLoadedId = 0;
+  if (sceneLoadedId_) Engine::Current().scenes().RemoveSceneLoaded(sceneLoadedId_);
+  sceneLoadedId_ = 0;
 }
 
 void DialogOverlay::OnDestroy() {
   if (!DialogDB::HasInstance()) return;
   DialogDB* db = DialogDB::Ins();
-  db->onDialogsOpened.Remove(m_openedId);
-  db->onDialogsClosed.Remove(m_closedId);
+  db->onDialogsOpened.Remove(openedId_);
+  db->onDialogsClosed.Remove(closedId_);
 }
 
 void DialogOverlay::OnDialogsOpened() {

@@ -26,8 +26,8 @@ class DialogOverlay : public Component {
   void OnDialogsClosed();
   void OnSceneLoaded();
 
-  int m_sceneLoadedId = 0;
-  Multicast<>::Id m_openedId = 0, m_closedId = 0;
+  int sceneLoadedId_ = 0;
+  Multicast<>::Id openedId_ = 0, closedId_ = 0;
 };
 
 }  // namespace vellaby

@@ -14,13 +14,13 @@ void EndDialog::Describe(Fields& f) {
 
 void EndDialog::Show() {
   Dialog::Show();
-  if (m_wasShow) return;
-  const int got = GameManager::Ins()->m_stars;
+  if (wasShow_) return;
+  const int got = GameManager::Ins()->stars_;
   EndDialogSteps::FillLabels(levelText.Get(), coinsText.Get(), got);
   EndDialogSteps::HideStars(stars);
   // Marked before the dialog's own part, which asks for an interstitial: an ad that hides and
   // shows the dialog again must not start a second round.
-  m_wasShow = true;
+  wasShow_ = true;
   OnFirstShow(got);
 }
 

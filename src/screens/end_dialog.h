@@ -23,7 +23,7 @@ class EndDialog : public Dialog {
   Ref<Text> levelText;
   Ref<Text> coinsText;
   std::vector<Ref<GameObject>> stars;
-  bool m_wasShow = false;
+  bool wasShow_ = false;
 
   void Describe(Fields& f) override;
   void Show() final;

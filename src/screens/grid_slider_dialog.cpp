@@ -48,7 +48,7 @@ void GridSliderDialog::Awake() {
 
 void GridSliderDialog::Show() {
   Dialog::Show();
-  if (m_isInited) StartPageWatch();
+  if (isInited_) StartPageWatch();
 }
 
 void GridSliderDialog::Close() {
@@ -65,21 +65,21 @@ void GridSliderDialog::Hide() {
 void GridSliderDialog::ItemHandle(GameObject*, int) {}
 
 void GridSliderDialog::DrawSlider(int totalItem, bool isOverride) {
-  if (!isOverride && m_isInited) return;
+  if (!isOverride && isInited_) return;
   if (totalItem < 1 || itemsPerPage <= 0) return;
   if (!page) Log::Error("GridSliderDialog on '{}': no page template; no items are made", gameObject()->name);
   if (!gridItem) Log::Error("GridSliderDialog on '{}': no item template", gameObject()->name);
   ClearPages();
-  m_totalPage = (totalItem + itemsPerPage - 1) / itemsPerPage;
+  totalPage_ = (totalItem + itemsPerPage - 1) / itemsPerPage;
   GameObject* holder = mask ? mask->gameObject() : main ? main->gameObject() : gameObject();
-  for (int p = 0; p < m_totalPage && page; ++p) {
+  for (int p = 0; p < totalPage_ && page; ++p) {
     GridSliderPageUI* pg = Instantiate(page.Get(), holder);
     if (!pg) break;
     pg->gameObject()->SetActive(true);
     pg->transform().SetLocalPosition({0, 0, 0});
     pg->transform().SetLocalScale({1, 1, 1});
-    if (auto* rt = pg->gameObject()->GetComponent<RectTransform>()) rt->SetAnchoredPosition(m_viewPosition);
-    m_pagesOnScene.emplace_back(pg);
+    if (auto* rt = pg->gameObject()->GetComponent<RectTransform>()) rt->SetAnchoredPosition(viewPosition_);
+    pagesOnScene_.emplace_back(pg);
     GridLayoutGroup* grid = pg->pageContent.Get();
     if (grid) configs.ApplyTo(*grid);
     const int end = std::min((p + 1) * itemsPerPage, totalItem);
@@ -89,55 +89,55 @@ void GridSliderDialog::DrawSlider(int totalItem, bool isOverride) {
       item->SetActive(true);
       item->transform().SetLocalPosition({0, 0, 0});
       item->transform().SetLocalScale({1, 1, 1});
-      m_itemsOnScene.emplace_back(item);
+      itemsOnScene_.emplace_back(item);
       ItemHandle(item, i);
     }
   }
-  m_isInited = true;
+  isInited_ = true;
   StartPageWatch();
 }
 
 void GridSliderDialog::ClearPages() {
-  for (const auto& p : m_pagesOnScene)
+  for (const auto& p : pagesOnScene_)
     if (p) {
       p->gameObject()->SetActive(false);
       Destroy(p->gameObject());
     }
-  m_pagesOnScene.clear();
-  m_itemsOnScene.clear();
-  m_readyToMove = false;
-  m_pageMoving = m_nextBtnPressed = m_prevBtnPressed = false;
-  m_curPageIndex = 0;
+  pagesOnScene_.clear();
+  itemsOnScene_.clear();
+  readyToMove_ = false;
+  pageMoving_ = nextBtnPressed_ = prevBtnPressed_ = false;
+  curPageIndex_ = 0;
 }
 
 void GridSliderDialog::StartPageWatch() {
   StopPageWatch();
-  if (gameObject()->activeInHierarchy()) m_watch = StartRoutine(PageWatch());
+  if (gameObject()->activeInHierarchy()) watch_ = StartRoutine(PageWatch());
 }
 
 void GridSliderDialog::StopPageWatch() {
-  if (m_watch) StopRoutine(m_watch);
-  m_watch = 0;
+  if (watch_) StopRoutine(watch_);
+  watch_ = 0;
 }
 
 Routine GridSliderDialog::PageWatch() {
   for (;;) {
-    if (!m_readyToMove) LayOut();
-    if (m_readyToMove) StepSlide();
+    if (!readyToMove_) LayOut();
+    if (readyToMove_) StepSlide();
     co_await WaitRealSeconds(kWatchStep);
   }
 }
 
 bool GridSliderDialog::LayOut() {
-  if (m_pagesOnScene.empty() || !m_pagesOnScene.front()) return false;
-  GridSliderPageUI* first = m_pagesOnScene.front().Get();
+  if (pagesOnScene_.empty() || !pagesOnScene_.front()) return false;
+  GridSliderPageUI* first = pagesOnScene_.front().Get();
   first->Measure();
   if (!(first->with > 0)) return false;
   RectOffset pad;
   if (GridLayoutGroup* g = first->pageContent.Get()) pad = g->padding;
   const float gap = static_cast<float>(pad.left) + kPageGap + static_cast<float>(pad.right);
-  m_nextPagePosition = {gap + first->with, 0};
-  m_prevPagePosition = -m_nextPagePosition;
+  nextPagePosition_ = {gap + first->with, 0};
+  prevPagePosition_ = -nextPagePosition_;
 
   const float tall = first->height + static_cast<float>(pad.vertical());
   if (RectTransform* m = mask.Get()) {
@@ -150,14 +150,14 @@ bool GridSliderDialog::LayOut() {
   }
 
   Ref<GridSliderDialog> self(this);
-  if (m_totalPage < 2) {
+  if (totalPage_ < 2) {
     if (nextPageBtn) nextPageBtn->gameObject()->SetActive(false);
     if (prevPageBtn) prevPageBtn->gameObject()->SetActive(false);
   } else {
-    WireButton(nextPageBtn.Get(), main.Get(), m_nextPagePosition * 0.5f, [self] {
+    WireButton(nextPageBtn.Get(), main.Get(), nextPagePosition_ * 0.5f, [self] {
       if (self) self->NextPage();
     });
-    WireButton(prevPageBtn.Get(), main.Get(), m_prevPagePosition * 0.5f, [self] {
+    WireButton(prevPageBtn.Get(), main.Get(), prevPagePosition_ * 0.5f, [self] {
       if (self) self->PrevPage();
     });
   }
@@ -166,8 +166,8 @@ bool GridSliderDialog::LayOut() {
   });
 
   // A last page with fewer items keeps the shape of a full one.
-  if (m_pagesOnScene.size() > 1)
-    if (GridSliderPageUI* last = m_pagesOnScene.back().Get())
+  if (pagesOnScene_.size() > 1)
+    if (GridSliderPageUI* last = pagesOnScene_.back().Get())
       if (GridLayoutGroup* g = last->pageContent.Get()) {
         g->SetEnabled(false);
         if (auto* rt = g->gameObject()->GetComponent<RectTransform>())
@@ -178,8 +178,8 @@ bool GridSliderDialog::LayOut() {
             }
       }
   // A page asked for before the layout (SetPage) is honoured now.
-  PlacePages(m_curPageIndex);
-  m_readyToMove = true;
+  PlacePages(curPageIndex_);
+  readyToMove_ = true;
   return true;
 }
 
@@ -195,58 +195,58 @@ void GridSliderDialog::WireButton(Button* button, RectTransform* under, Vec2 pos
 }
 
 void GridSliderDialog::NextPage() {
-  if (IsSliding() || m_totalPage < 2) return;
-  m_nextBtnPressed = true;
-  m_curPageIndex = (m_curPageIndex + 1) % m_totalPage;
+  if (IsSliding() || totalPage_ < 2) return;
+  nextBtnPressed_ = true;
+  curPageIndex_ = (curPageIndex_ + 1) % totalPage_;
 }
 
 void GridSliderDialog::PrevPage() {
-  if (IsSliding() || m_totalPage < 2) return;
-  m_prevBtnPressed = true;
-  m_curPageIndex = (m_curPageIndex - 1 + m_totalPage) % m_totalPage;
+  if (IsSliding() || totalPage_ < 2) return;
+  prevBtnPressed_ = true;
+  curPageIndex_ = (curPageIndex_ - 1 + totalPage_) % totalPage_;
 }
 
 void GridSliderDialog::StepSlide() {
-  if (!m_nextBtnPressed && !m_prevBtnPressed) return;
-  const int n = static_cast<int>(m_pagesOnScene.size());
-  if (m_curPageIndex >= n) {
-    m_pageMoving = m_nextBtnPressed = m_prevBtnPressed = false;
+  if (!nextBtnPressed_ && !prevBtnPressed_) return;
+  const int n = static_cast<int>(pagesOnScene_.size());
+  if (curPageIndex_ >= n) {
+    pageMoving_ = nextBtnPressed_ = prevBtnPressed_ = false;
     return;
   }
-  const bool forward = m_nextBtnPressed;
-  const int leaving = forward ? (m_curPageIndex - 1 + n) % n : (m_curPageIndex + 1) % n;
-  RectTransform* in = RectOf(m_pagesOnScene[static_cast<size_t>(m_curPageIndex)]);
-  RectTransform* out = RectOf(m_pagesOnScene[static_cast<size_t>(leaving)]);
-  const Vec2 from = forward ? m_nextPagePosition : m_prevPagePosition;
-  const Vec2 away = forward ? m_prevPagePosition : m_nextPagePosition;
-  if (!m_pageMoving) {
-    if (out) out->SetAnchoredPosition(m_viewPosition);
+  const bool forward = nextBtnPressed_;
+  const int leaving = forward ? (curPageIndex_ - 1 + n) % n : (curPageIndex_ + 1) % n;
+  RectTransform* in = RectOf(pagesOnScene_[static_cast<size_t>(curPageIndex_)]);
+  RectTransform* out = RectOf(pagesOnScene_[static_cast<size_t>(leaving)]);
+  const Vec2 from = forward ? nextPagePosition_ : prevPagePosition_;
+  const Vec2 away = forward ? prevPagePosition_ : nextPagePosition_;
+  if (!pageMoving_) {
+    if (out) out->SetAnchoredPosition(viewPosition_);
     if (in) in->SetAnchoredPosition(from);
-    m_pageMoving = true;
+    pageMoving_ = true;
   }
   const float step = kSlideSpeed * Time::unscaledDeltaTime();
   if (out) out->SetAnchoredPosition(MoveTowards(out->anchoredPosition(), away, step));
-  if (in) in->SetAnchoredPosition(MoveTowards(in->anchoredPosition(), m_viewPosition, step));
-  if (!in || Vec2::Distance(in->anchoredPosition(), m_viewPosition) < 0.1f) {
-    if (in) in->SetAnchoredPosition(m_viewPosition);
-    m_pageMoving = m_nextBtnPressed = m_prevBtnPressed = false;
+  if (in) in->SetAnchoredPosition(MoveTowards(in->anchoredPosition(), viewPosition_, step));
+  if (!in || Vec2::Distance(in->anchoredPosition(), viewPosition_) < 0.1f) {
+    if (in) in->SetAnchoredPosition(viewPosition_);
+    pageMoving_ = nextBtnPressed_ = prevBtnPressed_ = false;
   }
 }
 
 void GridSliderDialog::SetPage(int p) {
-  m_curPageIndex = std::clamp(p, 0, std::max(0, m_totalPage - 1));
-  m_pageMoving = m_nextBtnPressed = m_prevBtnPressed = false;
-  if (m_readyToMove) PlacePages(m_curPageIndex);
+  curPageIndex_ = std::clamp(p, 0, std::max(0, totalPage_ - 1));
+  pageMoving_ = nextBtnPressed_ = prevBtnPressed_ = false;
+  if (readyToMove_) PlacePages(curPageIndex_);
 }
 
 void GridSliderDialog::PlacePages(int current) {
-  for (size_t i = 0; i < m_pagesOnScene.size(); ++i) {
-    RectTransform* rt = RectOf(m_pagesOnScene[i]);
+  for (size_t i = 0; i < pagesOnScene_.size(); ++i) {
+    RectTransform* rt = RectOf(pagesOnScene_[i]);
     if (!rt) continue;
     const int idx = static_cast<int>(i);
-    rt->SetAnchoredPosition(idx == current ? m_viewPosition
-                            : idx < current ? m_prevPagePosition
-                                            : m_nextPagePosition);
+    rt->SetAnchoredPosition(idx == current ? viewPosition_
+                            : idx < current ? prevPagePosition_
+                                            : nextPagePosition_);
   }
 }
 

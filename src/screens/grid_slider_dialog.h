@@ -51,15 +51,15 @@ class GridSliderDialog : public Dialog {
   void NextPage();
   void PrevPage();
 
-  int CurPage() const { return m_curPageIndex; }
-  int TotalPage() const { return m_totalPage; }
-  bool IsLaidOut() const { return m_readyToMove; }
+  int CurPage() const { return curPageIndex_; }
+  int TotalPage() const { return totalPage_; }
+  bool IsLaidOut() const { return readyToMove_; }
   /// A slide is under way, or asked for and not yet begun.
-  bool IsSliding() const { return m_pageMoving || m_nextBtnPressed || m_prevBtnPressed; }
-  const std::vector<Ref<GridSliderPageUI>>& Pages() const { return m_pagesOnScene; }
-  const std::vector<Ref<GameObject>>& Items() const { return m_itemsOnScene; }
-  Vec2 NextPagePosition() const { return m_nextPagePosition; }
-  Vec2 PrevPagePosition() const { return m_prevPagePosition; }
+  bool IsSliding() const { return pageMoving_ || nextBtnPressed_ || prevBtnPressed_; }
+  const std::vector<Ref<GridSliderPageUI>>& Pages() const { return pagesOnScene_; }
+  const std::vector<Ref<GameObject>>& Items() const { return itemsOnScene_; }
+  Vec2 NextPagePosition() const { return nextPagePosition_; }
+  Vec2 PrevPagePosition() const { return prevPagePosition_; }
 
  protected:
   // The parts, from GridSliderUI.
@@ -68,18 +68,18 @@ class GridSliderDialog : public Dialog {
   Ref<RectTransform> main, mask;
   Ref<Button> nextPageBtn, prevPageBtn, closeBtn;
 
-  int m_totalPage = 1;
-  int m_curPageIndex = 0;
-  Vec2 m_viewPosition{};
-  Vec2 m_nextPagePosition{};
-  Vec2 m_prevPagePosition{};
-  bool m_nextBtnPressed = false;
-  bool m_prevBtnPressed = false;
-  bool m_pageMoving = false;
-  bool m_readyToMove = false;
-  bool m_isInited = false;
-  std::vector<Ref<GridSliderPageUI>> m_pagesOnScene;
-  std::vector<Ref<GameObject>> m_itemsOnScene;
+  int totalPage_ = 1;
+  int curPageIndex_ = 0;
+  Vec2 viewPosition_{};
+  Vec2 nextPagePosition_{};
+  Vec2 prevPagePosition_{};
+  bool nextBtnPressed_ = false;
+  bool prevBtnPressed_ = false;
+  bool pageMoving_ = false;
+  bool readyToMove_ = false;
+  bool isInited_ = false;
+  std::vector<Ref<GridSliderPageUI>> pagesOnScene_;
+  std::vector<Ref<GameObject>> itemsOnScene_;
 
  private:
   Routine PageWatch();
@@ -95,7 +95,7 @@ class GridSliderDialog : public Dialog {
   static void WireButton(Button* button, RectTransform* under, Vec2 position,
                          std::function<void()> action);
 
-  RoutineId m_watch = 0;
+  RoutineId watch_ = 0;
 };
 
 }  // namespace vellaby

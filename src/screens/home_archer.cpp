@@ -13,13 +13,13 @@ void HomeArcher::Describe(Fields& f) {
 }
 
 void HomeArcher::Update() {
-  if (GameData::Ins()->prefData.curSkinId != m_worn) Wear();
+  if (GameData::Ins()->prefData.curSkinId != worn_) Wear();
 }
 
 void HomeArcher::Wear() {
-  m_worn = GameData::Ins()->prefData.curSkinId;
-  if (m_worn < 0 || m_worn >= static_cast<int>(looks.size())) return;
-  const HomeArcherLook& look = looks[static_cast<size_t>(m_worn)];
+  worn_ = GameData::Ins()->prefData.curSkinId;
+  if (worn_ < 0 || worn_ >= static_cast<int>(looks.size())) return;
+  const HomeArcherLook& look = looks[static_cast<size_t>(worn_)];
   const std::pair<SpriteRenderer*, const Sprite*> parts[] = {
       {body.Get(), &look.body}, {head.Get(), &look.head}, {arm.Get(), &look.arm}, {bow.Get(), &look.bow}};
   for (auto [r, s] : parts)

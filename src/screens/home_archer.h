@@ -31,7 +31,7 @@ class HomeArcher : public Component {
 
  private:
   void Wear();
-  int m_worn = -1;
+  int worn_ = -1;
 };
 
 }  // namespace vellaby

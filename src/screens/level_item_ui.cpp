@@ -31,23 +31,23 @@ void LevelItemUI::UpdateUI(int idx, std::function<void()> btnAction) {
   GameData* data = GameData::Ins();
   const LevelPref* entry = data->GetLevelPref(ThemeShop::LevelId(idx, data->prefData.curThemId));
   if (!entry) return;
-  m_drawn = true;
-  m_number = idx + 1;
+  drawn_ = true;
+  number_ = idx + 1;
   SetShown(countingText.Get(), true);
   if (Text* t = countingText.Get()) t->SetText(std::to_string(idx + 1));
   if (entry->unlocked == 0) {
-    m_locked = true;
-    m_shownStars = 0;
+    locked_ = true;
+    shownStars_ = 0;
     for (const Ref<Image>& s : starImgs)
       if (s && inactiveStarSp) s->sprite = inactiveStarSp;
     SetShown(lockIcon.Get(), true);
     if (Image* h = hudImage.Get(); h && lockedSp) h->sprite = lockedSp;
     SetShown(countingText.Get(), false);
   } else if (entry->unlocked == 1) {
-    m_locked = false;
+    locked_ = false;
     SetShown(countingText.Get(), true);
-    m_shownStars = std::clamp(entry->stars, 0, static_cast<int>(starImgs.size()));
-    for (int i = 0; i < m_shownStars; ++i)
+    shownStars_ = std::clamp(entry->stars, 0, static_cast<int>(starImgs.size()));
+    for (int i = 0; i < shownStars_; ++i)
       if (const Ref<Image>& s = starImgs[static_cast<size_t>(i)]; s && activeStarSp) s->sprite = activeStarSp;
     SetShown(lockIcon.Get(), false);
     if (Image* h = hudImage.Get(); h && unlockedSp) h->sprite = unlockedSp;

@@ -31,10 +31,10 @@ class LevelItemUI : public Component {
   void UpdateUI(int idx, std::function<void()> btnAction);
 
   /// What the button shows, for the state dump: drawn at all, its number, earned stars, lock.
-  bool m_drawn = false;
-  int m_number = 0;
-  int m_shownStars = 0;
-  bool m_locked = false;
+  bool drawn_ = false;
+  int number_ = 0;
+  int shownStars_ = 0;
+  bool locked_ = false;
 };
 
 }  // namespace vellaby

@@ -34,7 +34,7 @@ void LevelListDialog::Describe(Fields& f) {
 
 void LevelListDialog::Show() {
   Dialog::Show();
-  m_thems = ThemeShop::Ins()->items;
+  thems_ = ThemeShop::Ins()->items;
   if (BoardPanel* b = board.Get()) b->Close();
   UpdateUI();
 }
@@ -42,8 +42,8 @@ void LevelListDialog::Show() {
 void LevelListDialog::ShowBoard() {
   BoardPanel* b = board.Get();
   const int theme = GameData::Ins()->prefData.curThemId;
-  if (!b || theme < 0 || theme >= static_cast<int>(m_thems.size())) return;
-  const int levels = m_thems[static_cast<size_t>(theme)].maxLevel;
+  if (!b || theme < 0 || theme >= static_cast<int>(thems_.size())) return;
+  const int levels = thems_[static_cast<size_t>(theme)].maxLevel;
   int newest = 0;
   for (int idx = 0; idx < levels; ++idx)
     if (const LevelPref* p = GameData::Ins()->GetLevelPref(ThemeShop::LevelId(idx, theme)); p && p->unlocked)
@@ -59,20 +59,20 @@ void LevelListDialog::UpdateUI() {
       Destroy(child);
     }
   }
-  m_buttons.clear();
-  if (m_thems.empty() || !gridRoot || itemUIs.empty()) return;
+  buttons_.clear();
+  if (thems_.empty() || !gridRoot || itemUIs.empty()) return;
   GameData* data = GameData::Ins();
   const int theme = data->prefData.curThemId;
-  if (theme < 0 || theme >= static_cast<int>(m_thems.size())) {
+  if (theme < 0 || theme >= static_cast<int>(thems_.size())) {
     Log::Error("LevelListDialog: the theme in play, {}, is not in the catalogue of {}", theme,
-               m_thems.size());
+               thems_.size());
     return;
   }
-  const ThemeShopItem& item = m_thems[static_cast<size_t>(theme)];
+  const ThemeShopItem& item = thems_[static_cast<size_t>(theme)];
   if (Text* t = nameText.Get()) t->SetText(Localized("theme_" + item.name, item.name));
-  m_themeStars = data->TotalStarts(theme, item.maxLevel, item.maxLevel);
+  themeStars_ = data->TotalStarts(theme, item.maxLevel, item.maxLevel);
   if (Text* t = starCountingText.Get())
-    t->SetText(std::to_string(m_themeStars) + " / " + std::to_string(item.maxLevel * 3));
+    t->SetText(std::to_string(themeStars_) + " / " + std::to_string(item.maxLevel * 3));
 
   LevelItemUI* tpl =
       static_cast<size_t>(theme) < itemUIs.size() ? itemUIs[static_cast<size_t>(theme)].Get() : nullptr;
@@ -84,7 +84,7 @@ void LevelListDialog::UpdateUI() {
       button->transform().SetLocalPosition({0, 0, 0});
       button->transform().SetLocalScale({1, 1, 1});
       button->transform().SetLocalEulerAngles({0, 0, 0});
-      m_buttons.emplace_back(button);
+      buttons_.emplace_back(button);
       Ref<LevelListDialog> self(this);
       button->UpdateUI(idx, [self, idx] {
         if (self) self->Pick(idx);
@@ -111,35 +111,35 @@ void LevelListDialog::Pick(int idx) {
                  GameData::Ins()->prefData.curThemId, scene);
     return;
   }
-  m_levelClicked = true;
-  m_curLevel = idx;
+  levelClicked_ = true;
+  curLevel_ = idx;
   Close();
 }
 
 void LevelListDialog::OnDialogCompleteClosed() {
-  if (m_levelClicked) {
+  if (levelClicked_) {
     DialogDB* db = DialogDB::Ins();
     db->dialogs.clear();
     db->current.Reset();
-    ThemeShop::Ins()->SetCurLevel(m_curLevel);
-    SceneUtils::LoadScene(LevelSceneOf(m_curLevel), useScreenFader);
+    ThemeShop::Ins()->SetCurLevel(curLevel_);
+    SceneUtils::LoadScene(LevelSceneOf(curLevel_), useScreenFader);
   }
   Dialog::OnDialogCompleteClosed();
 }
 
 Json LevelListDialog::DumpState() const {
   Json buttons = Json::array();
-  for (const Ref<LevelItemUI>& b : m_buttons) {
-    if (!b || !b->m_drawn) {
+  for (const Ref<LevelItemUI>& b : buttons_) {
+    if (!b || !b->drawn_) {
       buttons.push_back(nullptr);
       continue;
     }
-    buttons.push_back({{"number", b->m_number}, {"stars", b->m_shownStars}, {"locked", b->m_locked}});
+    buttons.push_back({{"number", b->number_}, {"stars", b->shownStars_}, {"locked", b->locked_}});
   }
   const int theme = GameData::Ins()->prefData.curThemId;
-  Json out = {{"theme", theme}, {"stars", m_themeStars}, {"buttons", std::move(buttons)}};
-  if (theme >= 0 && theme < static_cast<int>(m_thems.size()))
-    out["name"] = m_thems[static_cast<size_t>(theme)].name;
+  Json out = {{"theme", theme}, {"stars", themeStars_}, {"buttons", std::move(buttons)}};
+  if (theme >= 0 && theme < static_cast<int>(thems_.size()))
+    out["name"] = thems_[static_cast<size_t>(theme)].name;
   out["board"] = BoardPanel::DumpState(board.Get());
   return out;
 }

@@ -36,9 +36,9 @@ class LevelListDialog : public Dialog {
   /// The level board, opened by the "Board" button on the newest open level of the theme.
   Ref<BoardPanel> board;
 
-  bool m_levelClicked = false;
-  int m_curLevel = 0;
-  std::vector<ThemeShopItem> m_thems;
+  bool levelClicked_ = false;
+  int curLevel_ = 0;
+  std::vector<ThemeShopItem> thems_;
 
   void Describe(Fields& f) override;
   void Show() override;
@@ -57,8 +57,8 @@ class LevelListDialog : public Dialog {
   void Pick(int idx);
   /// The build index of level `idx` of the current theme.
   int LevelSceneOf(int idx) const;
-  std::vector<Ref<LevelItemUI>> m_buttons;
-  int m_themeStars = 0;
+  std::vector<Ref<LevelItemUI>> buttons_;
+  int themeStars_ = 0;
 };
 
 }  // namespace vellaby

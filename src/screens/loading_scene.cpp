@@ -23,7 +23,7 @@ void LoadingScene::SetTargetScene(Engine& engine, int buildIndex) { SlotOf<BootT
 int LoadingScene::TargetScene(Engine& engine) { return SlotOf<BootTarget>(engine).scene; }
 
 void LoadingScene::Awake() {
-  m_curTime = 0;
+  curTime_ = 0;
   ShowProgress();
   // The pictures of the scenes the bar leads to are rasterised while it fills, so none of them
   // (nor a dialog they open) stalls a frame when it first shows.
@@ -35,40 +35,40 @@ void LoadingScene::Awake() {
 }
 
 void LoadingScene::ShowProgress() {
-  if (auto* bar = imageFilled.Get()) bar->UpdateValue(m_curTime, loadingTime, false);
+  if (auto* bar = imageFilled.Get()) bar->UpdateValue(curTime_, loadingTime, false);
   if (auto* label = loadingCountingText.Get()) label->SetText(PercentText());
 }
 
 std::string LoadingScene::PercentText() const {
-  float share = loadingTime > 0 ? m_curTime / loadingTime * 100.0f : 100.0f;
+  float share = loadingTime > 0 ? curTime_ / loadingTime * 100.0f : 100.0f;
   return fmt::format("{:.0f}% {}", share, Localized("loading_percent", "LOADING..."));
 }
 
 void LoadingScene::Update() {
-  if (m_curTime > loadingTime) return;
-  m_curTime = std::clamp(m_curTime + Time::deltaTime(), 0.0f, loadingTime);
+  if (curTime_ > loadingTime) return;
+  curTime_ = std::clamp(curTime_ + Time::deltaTime(), 0.0f, loadingTime);
   ShowProgress();
   auto& scenes = Engine::Current().scenes();
-  if (m_curTime >= loadingTime) {
+  if (curTime_ >= loadingTime) {
     // A bar set to a second or less would never start the data scene and hang the boot.
-    if (!m_transferDataLoading) {
+    if (!transferDataLoading_) {
       async = scenes.LoadSceneAsync(GameConstants::DATA_TRANSFER_SCENE, LoadSceneMode::Additive);
-      m_transferDataLoading = true;
+      transferDataLoading_ = true;
     }
     // Nothing past this scene may touch the record before the start-up has loaded it.
     GameData* data = GameData::Ins();
     // Asked once: a scene that cannot load says so once (the scene manager's failure handlers
     // decide what follows), never a line a frame from a boot that waits for ever.
-    if (!m_targetRequested && async && async->isDone() && async->succeeded() && data->isDataReady) {
+    if (!targetRequested_ && async && async->isDone() && async->succeeded() && data->isDataReady) {
       data->isLoadingSceneDone = true;
-      m_targetRequested = true;
+      targetRequested_ = true;
       scenes.LoadScene(TargetScene(Engine::Current()), LoadSceneMode::Single);
     }
     return;
   }
-  if (m_curTime >= 1.0f && !m_transferDataLoading) {
+  if (curTime_ >= 1.0f && !transferDataLoading_) {
     async = scenes.LoadSceneAsync(GameConstants::DATA_TRANSFER_SCENE, LoadSceneMode::Additive);
-    m_transferDataLoading = true;
+    transferDataLoading_ = true;
   }
 }
 

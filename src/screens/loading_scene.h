@@ -19,9 +19,9 @@ class LoadingScene : public Component {
   float loadingTime = 2.0f;
   Ref<ImageFilled> imageFilled;
   Ref<Text> loadingCountingText;
-  float m_curTime = 0;
-  bool m_transferDataLoading = false;
-  bool m_targetRequested = false;  // the next scene is asked for once; a failed load is not retried
+  float curTime_ = 0;
+  bool transferDataLoading_ = false;
+  bool targetRequested_ = false;  // the next scene is asked for once; a failed load is not retried
   std::shared_ptr<AsyncLoad> async;
 
   /// Where the boot of `engine` goes once the bar is full: the main menu unless the command

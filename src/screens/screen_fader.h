@@ -29,7 +29,7 @@ class ScreenFader : public Singleton<ScreenFader> {
   static constexpr std::string_view kInState = "ScreenFader_In";
 
   /// From the start of a faded scene change until the next scene has loaded.
-  bool m_isLoading = false;
+  bool isLoading_ = false;
   /// The cover; when content names none, the first image on the fader's object or under it.
   Ref<Image> cover;
 
@@ -52,13 +52,13 @@ class ScreenFader : public Singleton<ScreenFader> {
 
  private:
   void OnSceneLoaded();
-  Ref<Animator> m_animator;
-  int m_sceneLoadedId = 0;
+  Ref<Animator> animator_;
+  int sceneLoadedId_ = 0;
   /// Moves on with every fade, so a fade-in that ends after a newer fade-out began leaves the
   /// cover on.
-  int m_fadeSerial = 0;
+  int fadeSerial_ = 0;
   /// The frame a faded change asked for its scene; 0 when none is awaited.
-  uint64_t m_loadAskedFrame = 0;
+  uint64_t loadAskedFrame_ = 0;
 };
 
 }  // namespace vellaby

@@ -8,14 +8,14 @@ namespace vellaby {
 void SetCam::OnEnable() {
   if (IsDestroying()) return;  // a second copy on its way out
   Ref<SetCam> self(this);
-  m_sceneLoadedId = Engine::Current().scenes().AddSceneLoaded([self](const Scene&, LoadSceneMode) {
+  sceneLoadedId_ = Engine::Current().scenes().AddSceneLoaded([self](const Scene&, LoadSceneMode) {
     if (self) self->OnSceneLoaded();
   });
 }
 
 void SetCam::OnDisable() {
-  if (m_sceneLoadedId) Engine::Current().scenes().RemoveSceneLoaded(m_sceneLoadedId);
-  m_sceneLoadedId = 0;
+  if (sceneLoadedId_) Engine::Current().scenes().RemoveSceneLoaded(sceneLoadedId_);
+  sceneLoadedId_ = 0;
 }
 
 void SetCam::OnSceneLoaded() {

@@ -14,7 +14,7 @@ class SetCam : public Singleton<SetCam> {
 
  private:
   void OnSceneLoaded();
-  int m_sceneLoadedId = 0;
+  int sceneLoadedId_ = 0;
 };
 
 }  // namespace vellaby

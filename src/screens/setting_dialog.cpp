@@ -41,18 +41,18 @@ void SettingDialog::Show() {
   Dialog::Show();
   RefreshBackupButton();
   RefreshTrailToggle();
-  m_langs = ConfigController::Ins()->config.languagesSupport;
+  langs_ = ConfigController::Ins()->config.languagesSupport;
   AudioController* audio = AudioController::Ins();
   if (musicSlider) musicSlider->SetValue(audio->musicVolume);
   if (soundSlider) soundSlider->SetValue(audio->sfxVolume);
-  if (!languagesDropdown || m_langs.empty()) return;
-  m_filteredCodes.clear();
+  if (!languagesDropdown || langs_.empty()) return;
+  filteredCodes_.clear();
   std::vector<std::string> names;
-  for (SystemLanguage l : m_langs) {
+  for (SystemLanguage l : langs_) {
     int code = static_cast<int>(l);
-    if (std::find(m_filteredCodes.begin(), m_filteredCodes.end(), code) != m_filteredCodes.end())
+    if (std::find(filteredCodes_.begin(), filteredCodes_.end(), code) != filteredCodes_.end())
       continue;
-    m_filteredCodes.push_back(code);
+    filteredCodes_.push_back(code);
     // Each language by its own name ("Deutsch"), whatever the language in force.
     names.push_back(LocalizedName("lang", std::string(LanguageName(l))));
   }
@@ -60,8 +60,8 @@ void SettingDialog::Show() {
   languagesDropdown->ClearOptions();
   languagesDropdown->AddOptions(names);
   const int saved = GameData::Ins()->prefData.language;
-  for (size_t i = 0; i < m_filteredCodes.size(); ++i)
-    if (m_filteredCodes[i] == saved) languagesDropdown->SetValue(static_cast<int>(i));
+  for (size_t i = 0; i < filteredCodes_.size(); ++i)
+    if (filteredCodes_[i] == saved) languagesDropdown->SetValue(static_cast<int>(i));
 }
 
 void SettingDialog::OnMusicChange(float value) { AudioController::Ins()->SetPlayerMusicVolume(value); }
@@ -69,9 +69,9 @@ void SettingDialog::OnMusicChange(float value) { AudioController::Ins()->SetPlay
 void SettingDialog::OnSoundChange(float value) { AudioController::Ins()->SetPlayerSoundVolume(value); }
 
 void SettingDialog::OnDropdownValueChange(int pos) {
-  if (m_filteredCodes.empty() || pos < 0 || pos >= static_cast<int>(m_filteredCodes.size())) return;
+  if (filteredCodes_.empty() || pos < 0 || pos >= static_cast<int>(filteredCodes_.size())) return;
   int& language = GameData::Ins()->prefData.language;
-  if (language != m_filteredCodes[static_cast<size_t>(pos)]) language = m_filteredCodes[static_cast<size_t>(pos)];
+  if (language != filteredCodes_[static_cast<size_t>(pos)]) language = filteredCodes_[static_cast<size_t>(pos)];
   LocalizeBase::SetCurrentLanguage(static_cast<SystemLanguage>(language));
 }
 
@@ -121,7 +121,7 @@ Json SettingDialog::DumpState() const {
   // "options" names the languages as the tables do; "optionTexts" is what the list shows, each
   // language in its own words.
   Json opts = Json::array(), shown = Json::array();
-  for (int code : m_filteredCodes) opts.push_back(std::string(LanguageName(static_cast<SystemLanguage>(code))));
+  for (int code : filteredCodes_) opts.push_back(std::string(LanguageName(static_cast<SystemLanguage>(code))));
   if (languagesDropdown)
     for (auto& o : languagesDropdown->options) shown.push_back(o.text);
   out["options"] = opts;

@@ -32,8 +32,8 @@ class SettingDialog : public Dialog {
   Ref<Image> trailToggle;
   Sprite trailOnSprite;
   Sprite trailOffSprite;
-  std::vector<SystemLanguage> m_langs;
-  std::vector<int> m_filteredCodes;
+  std::vector<SystemLanguage> langs_;
+  std::vector<int> filteredCodes_;
 
   void Describe(Fields& f) override;
   void Show() override;

@@ -13,10 +13,10 @@
 namespace vellaby {
 
 void ShowBookBtn::Awake() {
-  m_btn = gameObject()->GetComponent<Button>();
-  if (!m_btn) return;
-  m_btn->onClick.RemoveAllListeners();
-  m_btn->onClick.AddListener([this] { ShowDialog(); });
+  btn_ = gameObject()->GetComponent<Button>();
+  if (!btn_) return;
+  btn_->onClick.RemoveAllListeners();
+  btn_->onClick.AddListener([this] { ShowDialog(); });
 }
 
 void ShowBookBtn::ShowDialog() {

@@ -10,7 +10,7 @@ class ShowBookBtn : public Component {
   VELLABY_COMPONENT(ShowBookBtn)
  public:
   BookType type = BookType::ArrowShot;
-  Ref<Button> m_btn;
+  Ref<Button> btn_;
 
   // "type" names the component in a file
   void Describe(Fields& f) override { f("bookType", type); }

@@ -22,7 +22,7 @@ void SkinPurchaseConfirmDialog::Describe(Fields& f) {
 }
 
 void SkinPurchaseConfirmDialog::UpdateUI(int id) {
-  m_id = id;
+  id_ = id;
   const auto& skins = SkinShop::Ins()->skins;
   if (id < 0 || id >= static_cast<int>(skins.size())) return;
   const SkinItem& skin = skins[static_cast<size_t>(id)];
@@ -32,15 +32,15 @@ void SkinPurchaseConfirmDialog::UpdateUI(int id) {
 
 void SkinPurchaseConfirmDialog::Purchase() {
   const auto& skins = SkinShop::Ins()->skins;
-  if (m_id < 0 || m_id >= static_cast<int>(skins.size())) return;
-  const SkinItem skin = skins[static_cast<size_t>(m_id)];
+  if (id_ < 0 || id_ >= static_cast<int>(skins.size())) return;
+  const SkinItem skin = skins[static_cast<size_t>(id_)];
   GameData* data = GameData::Ins();
   if (skin.price < 0 || !data->IsEnoughToken(skin.price)) return;
   DialogDB* db = DialogDB::Ins();
   db->dialogs.clear();
   data->SpendToken(skin.price);
-  GameData::UpdateItemPref(data->prefData.skinData, SkinShop::SkinId(m_id), true);
-  data->prefData.curSkinId = m_id;
+  GameData::UpdateItemPref(data->prefData.skinData, SkinShop::SkinId(id_), true);
+  data->prefData.curSkinId = id_;
   data->SaveData();
   try {
     Dialog* d = db->GetDialog(DialogType::SkinUnlocked);

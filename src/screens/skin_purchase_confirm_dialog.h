@@ -16,7 +16,7 @@ class SkinPurchaseConfirmDialog : public Dialog {
 
   Ref<Image> skinHud;
   Ref<Text> priceText;
-  int m_id = 0;
+  int id_ = 0;
 
   void Describe(Fields& f) override;
   void UpdateUI(int id);

@@ -28,17 +28,17 @@ void SkinShopDialog::Describe(Fields& f) {
 
 void SkinShopDialog::Show() {
   Dialog::Show();
-  m_skins = SkinShop::Ins()->skins;
+  skins_ = SkinShop::Ins()->skins;
   GameData* data = GameData::Ins();
-  m_shownCoins = data->prefData.token;
-  if (Text* t = coinCountingText.Get()) t->SetText(std::to_string(m_shownCoins));
-  const int n = static_cast<int>(m_skins.size());
-  if (!m_shown || m_curIdx >= n) {
-    m_curIdx = n > 0 ? std::clamp(data->prefData.curSkinId, 0, n - 1) : 0;
-    m_idxTracking = m_curIdx;
-    m_stepTracking = 0;
+  shownCoins_ = data->prefData.token;
+  if (Text* t = coinCountingText.Get()) t->SetText(std::to_string(shownCoins_));
+  const int n = static_cast<int>(skins_.size());
+  if (!shown_ || curIdx_ >= n) {
+    curIdx_ = n > 0 ? std::clamp(data->prefData.curSkinId, 0, n - 1) : 0;
+    idxTracking_ = curIdx_;
+    stepTracking_ = 0;
   }
-  m_shown = true;
+  shown_ = true;
   Draw();
 }
 
@@ -46,28 +46,28 @@ void SkinShopDialog::Next() { Move(1); }
 void SkinShopDialog::Prev() { Move(-1); }
 
 void SkinShopDialog::Move(int step) {
-  const int n = static_cast<int>(m_skins.size());
+  const int n = static_cast<int>(skins_.size());
   if (n == 0) return;
-  m_stepTracking = step;
-  m_idxTracking = m_curIdx;
-  m_curIdx = std::clamp(m_curIdx + step, 0, n - 1);
+  stepTracking_ = step;
+  idxTracking_ = curIdx_;
+  curIdx_ = std::clamp(curIdx_ + step, 0, n - 1);
   Draw();
-  if (SkinShop::IsOwned(m_curIdx)) {
+  if (SkinShop::IsOwned(curIdx_)) {
     GameData* data = GameData::Ins();
-    data->prefData.curSkinId = m_curIdx;
+    data->prefData.curSkinId = curIdx_;
     data->SaveData();
   }
 }
 
 void SkinShopDialog::Draw() {
-  const int n = static_cast<int>(m_skins.size());
-  m_endOfPrev = m_curIdx <= 0;
-  m_endOfNext = m_curIdx >= n - 1;
+  const int n = static_cast<int>(skins_.size());
+  endOfPrev_ = curIdx_ <= 0;
+  endOfNext_ = curIdx_ >= n - 1;
   for (int slot = 0; slot < 3 && slot < static_cast<int>(hudItems.size()); ++slot) {
     Image* img = hudItems[static_cast<size_t>(slot)].Get();
     if (!img) continue;
-    const int skin = m_curIdx + slot - 1;
-    const bool hidden = (slot == 0 && m_endOfPrev) || (slot == 2 && m_endOfNext) || skin < 0 ||
+    const int skin = curIdx_ + slot - 1;
+    const bool hidden = (slot == 0 && endOfPrev_) || (slot == 2 && endOfNext_) || skin < 0 ||
                         skin >= n;
     img->gameObject()->SetActive(!hidden);
     if (hidden) continue;
@@ -75,12 +75,12 @@ void SkinShopDialog::Draw() {
     const BaseItemPref* e =
         GameData::GetItemPref(GameData::Ins()->prefData.skinData, SkinShop::SkinId(skin));
     if (!e) continue;
-    const SkinItem& item = m_skins[static_cast<size_t>(skin)];
+    const SkinItem& item = skins_[static_cast<size_t>(skin)];
     img->sprite = e->unlocked == 1 ? item.unlockedHud : item.lockedHud;
   }
   if (n == 0) return;
-  const SkinItem& selected = m_skins[static_cast<size_t>(m_curIdx)];
-  const bool owned = SkinShop::IsOwned(m_curIdx);
+  const SkinItem& selected = skins_[static_cast<size_t>(curIdx_)];
+  const bool owned = SkinShop::IsOwned(curIdx_);
   if (GameObject* p = priceArea.Get()) p->SetActive(!owned);
   if (GameObject* o = OwnedText.Get()) o->SetActive(owned);
   if (!owned)
@@ -89,11 +89,11 @@ void SkinShopDialog::Draw() {
 }
 
 void SkinShopDialog::UnlockSkin() {
-  if (m_curIdx <= 0 || m_curIdx >= static_cast<int>(m_skins.size())) return;
-  if (SkinShop::IsOwned(m_curIdx)) return;
+  if (curIdx_ <= 0 || curIdx_ >= static_cast<int>(skins_.size())) return;
+  if (SkinShop::IsOwned(curIdx_)) return;
   try {
     DialogDB* db = DialogDB::Ins();
-    if (GameData::Ins()->prefData.token < m_skins[static_cast<size_t>(m_curIdx)].price) {
+    if (GameData::Ins()->prefData.token < skins_[static_cast<size_t>(curIdx_)].price) {
       // Over the shop, which comes back on the same archer when the player has watched a video
       // for coins or closed the dialog.
       db->Show(DialogType::OutOfResource, ShowType::STACK);
@@ -101,7 +101,7 @@ void SkinShopDialog::UnlockSkin() {
     }
     Dialog* d = db->GetDialog(DialogType::SkinPurchaseConfirm);
     if (auto* confirm = d->gameObject()->GetComponent<SkinPurchaseConfirmDialog>())
-      confirm->UpdateUI(m_curIdx);
+      confirm->UpdateUI(curIdx_);
     db->Show(d, ShowType::STACK);
   } catch (const ContentError& e) {
     Log::Error("{}", e.what());
@@ -109,20 +109,20 @@ void SkinShopDialog::UnlockSkin() {
 }
 
 Json SkinShopDialog::DumpState() const {
-  const int n = static_cast<int>(m_skins.size());
+  const int n = static_cast<int>(skins_.size());
   Json slots = Json::array();
   for (int slot = 0; slot < 3; ++slot) {
-    const int skin = m_curIdx + slot - 1;
+    const int skin = curIdx_ + slot - 1;
     const Image* img = slot < static_cast<int>(hudItems.size()) ? hudItems[static_cast<size_t>(slot)].Get() : nullptr;
     const bool shown = img ? img->gameObject()->activeSelf() : (skin >= 0 && skin < n);
     slots.push_back(shown ? Json(skin) : Json(nullptr));
   }
-  const bool owned = n > 0 && SkinShop::IsOwned(m_curIdx);
-  return {{"selected", m_curIdx},
+  const bool owned = n > 0 && SkinShop::IsOwned(curIdx_);
+  return {{"selected", curIdx_},
           {"owned", owned},
-          {"price", owned || n == 0 ? Json(nullptr) : Json(m_skins[static_cast<size_t>(m_curIdx)].price)},
+          {"price", owned || n == 0 ? Json(nullptr) : Json(skins_[static_cast<size_t>(curIdx_)].price)},
           {"equipped", GameData::Ins()->prefData.curSkinId},
-          {"coins", m_shownCoins},
+          {"coins", shownCoins_},
           {"slots", std::move(slots)}};
 }
 

@@ -31,12 +31,12 @@ class SkinShopDialog : public Dialog {
   /// Shows the selected skin's name, when content gives one.
   Ref<Text> nameText;
 
-  std::vector<SkinItem> m_skins;
-  int m_curIdx = 0;
-  int m_idxTracking = 0;
-  int m_stepTracking = 0;
-  bool m_endOfPrev = false;
-  bool m_endOfNext = false;
+  std::vector<SkinItem> skins_;
+  int curIdx_ = 0;
+  int idxTracking_ = 0;
+  int stepTracking_ = 0;
+  bool endOfPrev_ = false;
+  bool endOfNext_ = false;
 
   void Describe(Fields& f) override;
   void Show() override;
@@ -53,9 +53,9 @@ class SkinShopDialog : public Dialog {
  private:
   void Move(int step);
   void Draw();
-  int m_shownCoins = 0;
+  int shownCoins_ = 0;
   /// Shown before: a show that brings the shop back keeps the archer the player browsed to.
-  bool m_shown = false;
+  bool shown_ = false;
 };
 
 }  // namespace vellaby

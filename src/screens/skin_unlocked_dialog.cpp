@@ -12,7 +12,7 @@ void SkinUnlockedDialog::Describe(Fields& f) {
 }
 
 void SkinUnlockedDialog::UpdateUI(const SkinItem& skin) {
-  m_skin = skin;
+  skin_ = skin;
   if (Image* img = skinHud.Get()) img->sprite = skin.unlockedHud;
   if (Text* t = message.Get(); t && !skin.name.empty()) 
     t->SetText(LocalizedFormat("unlocked_joins", "{0} joins you!", LocalizedName("skin", skin.name)));

@@ -14,7 +14,7 @@ class SkinUnlockedDialog : public Dialog {
   static constexpr float kShowSeconds = 2.0f;
 
   Ref<Image> skinHud;
-  SkinItem m_skin;
+  SkinItem skin_;
 
   void Describe(Fields& f) override;
   void UpdateUI(const SkinItem& skin);

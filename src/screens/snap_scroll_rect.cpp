@@ -50,7 +50,7 @@ void SnapScrollRect::Init() {
   }
   if (screens != 0) InitPoints(screens);
   if (indicatorRoot && indicatorPb) {
-    m_indicators.assign(static_cast<size_t>(screens), nullptr);
+    indicators_.assign(static_cast<size_t>(screens), nullptr);
     for (GameObject* ch : indicatorRoot->gameObject()->children()) Destroy(ch);
     for (int i = 0; i < screens; ++i) {
       Indicator* copy = Instantiate(indicatorPb.Get(), indicatorRoot->gameObject());
@@ -59,7 +59,7 @@ void SnapScrollRect::Init() {
       copy->transform().SetLocalPosition({0, 0, 0});
       copy->transform().SetLocalScale({1, 1, 1});
       copy->transform().SetLocalEulerAngles({0, 0, 0});
-      m_indicators[static_cast<size_t>(i)] = copy;
+      indicators_[static_cast<size_t>(i)] = copy;
     }
   }
   if (screens == 0) return;  // no pages: there is no page 0 to go to
@@ -79,7 +79,7 @@ void SnapScrollRect::InitPoints(int n) {
 }
 
 bool SnapScrollRect::CanMove() const {
-  return index < static_cast<int>(m_indicators.size()) && m_indicators.size() > 1;
+  return index < static_cast<int>(indicators_.size()) && indicators_.size() > 1;
 }
 
 bool SnapScrollRect::Position(float& out) const {
@@ -107,7 +107,7 @@ void SnapScrollRect::Update() {
                                  : scroll->verticalNormalizedPosition();
   // At rest the view shows the current page: content moved by anything but the player (a
   // layout that placed the pages late, a dialog scaling in) is taken back to it.
-  if (!lerp && !m_dragging && !m_flickPending && Scrollable() && std::fabs(pos - target) > 1e-3f)
+  if (!lerp && !dragging_ && !flickPending_ && Scrollable() && std::fabs(pos - target) > 1e-3f)
     lerp = true;
   if (!lerp) return;
   const float t = std::clamp(scroll->elasticity * static_cast<float>(speed) * Time::unscaledDeltaTime(), 0.0f, 1.0f);
@@ -159,20 +159,20 @@ void SnapScrollRect::SetPage(int p) {
 }
 
 void SnapScrollRect::UpdateIndicator() {
-  for (size_t i = 0; i < m_indicators.size(); ++i)
-    if (m_indicators[i]) m_indicators[i]->UpdateUI(static_cast<int>(i) == index);
+  for (size_t i = 0; i < indicators_.size(); ++i)
+    if (indicators_[i]) indicators_[i]->UpdateUI(static_cast<int>(i) == index);
   if (tabName) tabName->SetText(tabNamePrefix + std::to_string(index + 1));
 }
 
 void SnapScrollRect::OnBeginDrag(PointerEventData&) {
-  m_dragging = true;
+  dragging_ = true;
   beginDragTimer = static_cast<float>(Time::unscaledTime());
 }
 
 void SnapScrollRect::OnDrag(PointerEventData&) { lerp = false; }
 
 void SnapScrollRect::OnEndDrag(PointerEventData&) {
-  m_dragging = false;
+  dragging_ = false;
   if (!CanMove()) return;
   if (static_cast<float>(Time::unscaledTime()) - beginDragTimer > kSlowDragSeconds) {
     float pos;
@@ -181,7 +181,7 @@ void SnapScrollRect::OnEndDrag(PointerEventData&) {
     return;
   }
   direction = scroll && scroll->velocity().x > 0 ? -1 : 1;
-  m_flickPending = true;
+  flickPending_ = true;
   Timer::Schedule(
       this, kFlickSettleSeconds,
       [self = Ref<SnapScrollRect>(this)] {
@@ -191,7 +191,7 @@ void SnapScrollRect::OnEndDrag(PointerEventData&) {
 }
 
 void SnapScrollRect::SettleFlick() {
-  m_flickPending = false;
+  flickPending_ = false;
   float pos;
   if (Position(pos) && points.size() >= 2) index = FindNearest_FastSwipe(pos, points);
   MoveToPage(index);

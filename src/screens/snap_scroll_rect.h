@@ -49,7 +49,7 @@ class SnapScrollRect : public Component,
   int index = 0;
   Ref<RectTransform> indicatorRoot;
   Ref<Indicator> indicatorPb;
-  std::vector<Ref<Indicator>> m_indicators;
+  std::vector<Ref<Indicator>> indicators_;
   Ref<Text> tabName;
   std::string tabNamePrefix;
   ScaleItem scaleItem;
@@ -84,8 +84,8 @@ class SnapScrollRect : public Component,
  private:
   bool CanMove() const;
   bool Scrollable() const;
-  bool m_dragging = false;
-  bool m_flickPending = false;
+  bool dragging_ = false;
+  bool flickPending_ = false;
   /// The normalized position along the scroll axis; false when the view scrolls neither way.
   bool Position(float& out) const;
   void SetPosition(float v);

@@ -5,7 +5,7 @@
 namespace vellaby {
 
 void SoundBtn::Start() {
-  Button* b = m_btn.Get();
+  Button* b = btn_.Get();
   if (!b) return;
   Ref<SoundBtn> self(this);
   b->onClick.AddListener([self] {

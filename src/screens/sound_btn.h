@@ -9,11 +9,11 @@ namespace vellaby {
 class SoundBtn : public Component {
   VELLABY_COMPONENT(SoundBtn)
  public:
-  Ref<Button> m_btn;
+  Ref<Button> btn_;
   AudioClipPtr sound;
 
   void Describe(Fields& f) override { f("sound", sound); }
-  void Awake() override { m_btn = gameObject()->GetComponent<Button>(); }
+  void Awake() override { btn_ = gameObject()->GetComponent<Button>(); }
   void Start() override;
   void PlaySound();
 };

@@ -12,13 +12,13 @@ void TabButton::Describe(Fields& f) {
 }
 
 void TabButton::OnPointerDown(PointerEventData&) {
-  if (TabController* c = m_controller.Get()) c->OnTabSelected(this);
+  if (TabController* c = controller_.Get()) c->OnTabSelected(this);
 }
 void TabButton::OnPointerEnter(PointerEventData&) {
-  if (TabController* c = m_controller.Get()) c->OnTabEnter(this);
+  if (TabController* c = controller_.Get()) c->OnTabEnter(this);
 }
 void TabButton::OnPointerExit(PointerEventData&) {
-  if (TabController* c = m_controller.Get()) c->OnTabExit(this);
+  if (TabController* c = controller_.Get()) c->OnTabExit(this);
 }
 
 }  // namespace vellaby

@@ -19,7 +19,7 @@ class TabButton : public Component,
   Ref<TabContent> content;
   Ref<Image> tabImage;
   Ref<Text> btnText;
-  Ref<TabController> m_controller;
+  Ref<TabController> controller_;
 
   void Describe(Fields& f) override;
   void OnPointerDown(PointerEventData&) override;

@@ -10,7 +10,7 @@ class TabController;
 class TabContent : public Component {
   VELLABY_COMPONENT(TabContent)
  public:
-  Ref<TabController> m_tabController;
+  Ref<TabController> tabController_;
 
   void Show(bool isShow) { gameObject()->SetActive(isShow); }
   virtual void LoadContent() {}

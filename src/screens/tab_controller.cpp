@@ -33,10 +33,10 @@ void TabController::Init() {
   for (const Ref<TabButton>& ref : tabButtons) {
     TabButton* b = ref.Get();
     if (!b) continue;
-    b->m_controller = this;
+    b->controller_ = this;
     if (TabContent* c = b->content.Get()) {
       c->Show(false);
-      c->m_tabController = this;
+      c->tabController_ = this;
     }
     if (b == selectedTab.Get()) SetLook(b, selectedTabSprite, selectedTabColor);
     else SetLook(b, idleTabSprite, idleTabColor);

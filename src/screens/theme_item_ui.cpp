@@ -33,14 +33,14 @@ void ThemeItemUI::UpdateUI(int idx, const ThemeShopItem* item, std::function<voi
   ShowSprite(hudImage.Get(), item->themHud, idx);
   ShowSprite(flag.Get(), item->flag, idx);
   if (Text* t = nameText.Get()) t->SetText(Localized("theme_" + item->name, item->name));
-  m_drawn = true;
-  m_price = item->price;
+  drawn_ = true;
+  price_ = item->price;
   if (entry->unlocked == 0) {
-    m_unlocked = false;
+    unlocked_ = false;
     if (lockOverlay) lockOverlay->gameObject()->SetActive(true);
     if (Text* t = priceText.Get()) t->SetText(std::to_string(item->price));
   } else if (entry->unlocked == 1) {
-    m_unlocked = true;
+    unlocked_ = true;
     if (lockOverlay) lockOverlay->gameObject()->SetActive(false);
     if (Button* b = btn.Get()) {
       b->onClick.RemoveAllListeners();

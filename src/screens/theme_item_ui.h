@@ -28,9 +28,9 @@ class ThemeItemUI : public Component {
   void UpdateUI(int idx, const ThemeShopItem* item, std::function<void()> btnAction);
 
   /// What the card shows, for the state dump: drawn at all, unlocked, and the theme's price.
-  bool m_drawn = false;
-  bool m_unlocked = false;
-  int m_price = 0;
+  bool drawn_ = false;
+  bool unlocked_ = false;
+  int price_ = 0;
 
  private:
   static void ShowSprite(Image* image, const std::string& path, int idx);

@@ -24,19 +24,19 @@ int ThemeShopDialog::TotalStars() {
 
 void ThemeShopDialog::Show() {
   GridSliderDialog::Show();
-  m_thems = ThemeShop::Ins()->items;
-  if (!m_thems.empty()) DrawSlider(static_cast<int>(m_thems.size()), false);
+  thems_ = ThemeShop::Ins()->items;
+  if (!thems_.empty()) DrawSlider(static_cast<int>(thems_.size()), false);
   Ref<ThemeShopDialog> self(this);
   Timer::Schedule(this, kTurnToCurrentDelay, [self] {
     if (self) self->SetPage(GameData::Ins()->prefData.curThemId);
   });
-  m_shownStars = TotalStars();
-  if (Text* t = starCountingText.Get()) t->SetText(std::to_string(m_shownStars));
+  shownStars_ = TotalStars();
+  if (Text* t = starCountingText.Get()) t->SetText(std::to_string(shownStars_));
 }
 
 void ThemeShopDialog::ItemHandle(GameObject* item, int index) {
-  if (index < 0 || index >= static_cast<int>(m_thems.size())) return;
-  const ThemeShopItem& theme = m_thems[static_cast<size_t>(index)];
+  if (index < 0 || index >= static_cast<int>(thems_.size())) return;
+  const ThemeShopItem& theme = thems_[static_cast<size_t>(index)];
   GameData* data = GameData::Ins();
   if (TotalStars() >= theme.price) {
     GameData::UpdateItemPref(data->prefData.themeData, ThemeShop::ThemeId(index), true);
@@ -60,13 +60,13 @@ Json ThemeShopDialog::DumpState() const {
   Json cards = Json::array();
   for (const Ref<GameObject>& item : Items()) {
     const ThemeItemUI* card = item ? item->GetComponent<ThemeItemUI>() : nullptr;
-    if (!card || !card->m_drawn) {
+    if (!card || !card->drawn_) {
       cards.push_back(nullptr);
       continue;
     }
-    cards.push_back({{"unlocked", card->m_unlocked}, {"price", card->m_price}});
+    cards.push_back({{"unlocked", card->unlocked_}, {"price", card->price_}});
   }
-  return {{"page", CurPage()}, {"stars", m_shownStars}, {"cards", std::move(cards)}};
+  return {{"page", CurPage()}, {"stars", shownStars_}, {"cards", std::move(cards)}};
 }
 
 }  // namespace vellaby

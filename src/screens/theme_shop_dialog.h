@@ -22,7 +22,7 @@ class ThemeShopDialog : public GridSliderDialog {
   ThemeShopDialog();
 
   Ref<Text> starCountingText;
-  std::vector<ThemeShopItem> m_thems;
+  std::vector<ThemeShopItem> thems_;
 
   void Describe(Fields& f) override;
   void Show() override;
@@ -35,7 +35,7 @@ class ThemeShopDialog : public GridSliderDialog {
   Json DumpState() const;
 
  private:
-  int m_shownStars = 0;
+  int shownStars_ = 0;
 };
 
 }  // namespace vellaby

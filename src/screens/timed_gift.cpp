@@ -36,10 +36,10 @@ void TimedGift::Start() {
 void TimedGift::UpdateAction() {
   if (SceneUtils::IsActionAvailable(actionName, repeatRateSeconds, true)) {
     if (GameObject* t = timer.Get()) t->SetActive(false);
-    if (m_scaleBlink != 0) StopRoutine(m_scaleBlink);
-    m_scaleBlink = 0;
+    if (scaleBlink_ != 0) StopRoutine(scaleBlink_);
+    scaleBlink_ = 0;
     if (Transform* icon = Icon())
-      m_scaleBlink = StartRoutine(TweenUtils::ScaleBlinkLoop(*icon, 0.8f, 1, 0.35f, 0.1f, false));
+      scaleBlink_ = StartRoutine(TweenUtils::ScaleBlinkLoop(*icon, 0.8f, 1, 0.35f, 0.1f, false));
     return;
   }
   if (GameObject* t = timer.Get()) t->SetActive(true);
@@ -52,9 +52,9 @@ void TimedGift::UpdateAction() {
                                                      kLongestCountdown)));
     t->Run();
   }
-  if (m_scaleBlink != 0) {
-    StopRoutine(m_scaleBlink);
-    m_scaleBlink = 0;
+  if (scaleBlink_ != 0) {
+    StopRoutine(scaleBlink_);
+    scaleBlink_ = 0;
     if (Transform* icon = Icon()) icon->SetLocalScale({1, 1, 1});
   }
 }

@@ -15,7 +15,7 @@ class TimedGift : public RepeatingAction {
   Ref<GameObject> timer;
   Ref<TimerText> timerText;
   Sprite medalIcon;
-  RoutineId m_scaleBlink = 0;
+  RoutineId scaleBlink_ = 0;
 
   void Start() override;
   void UpdateAction() override;
@@ -34,7 +34,7 @@ class TimedGift : public RepeatingAction {
   void PayReward();
   /// "x1,500 Coins".
   static std::string RewardMessage(int bonus);
-  bool Pulsing() const { return m_scaleBlink != 0; }
+  bool Pulsing() const { return scaleBlink_ != 0; }
   /// {"available", "countdown" (seconds shown, or null while hidden), "pulsing"}.
   Json DumpState() const;
 

@@ -51,13 +51,13 @@ void TimerText::Start() {
 }
 
 void TimerText::Update() {
-  if (isRunning) m_curTime -= Time::deltaTime();
+  if (isRunning) curTime_ -= Time::deltaTime();
 }
 
 void TimerText::Run() {
   if (isRunning) return;
   isRunning = true;
-  m_updateTimer = StartRoutine(UpdateTimer());
+  updateTimer_ = StartRoutine(UpdateTimer());
 }
 
 Routine TimerText::UpdateTimer() {
@@ -73,27 +73,27 @@ Routine TimerText::UpdateTimer() {
       timeValue -= 1;
     }
   }
-  m_updateTimer = 0;  // ending here: Stop must not stop this routine from inside itself
+  updateTimer_ = 0;  // ending here: Stop must not stop this routine from inside itself
   Stop();
   if (OnCountDownComplete) OnCountDownComplete();
 }
 
 void TimerText::Stop() {
   isRunning = false;
-  if (m_updateTimer != 0) {
-    m_curTime = timeValue;
-    StopRoutine(m_updateTimer);
-    m_updateTimer = 0;
+  if (updateTimer_ != 0) {
+    curTime_ = timeValue;
+    StopRoutine(updateTimer_);
+    updateTimer_ = 0;
   }
 }
 
 void TimerText::Resume() {
   isRunning = true;
-  m_updateTimer = StartRoutine(UpdateTimer());
+  updateTimer_ = StartRoutine(UpdateTimer());
 }
 
 void TimerText::SetTime(float value) {
-  timeValue = m_curTime = std::max(value, 0.0f);
+  timeValue = curTime_ = std::max(value, 0.0f);
   RefreshText();
 }
 

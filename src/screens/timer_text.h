@@ -23,7 +23,7 @@ class TimerText : public Text {
   bool countUp = true;
   bool runOnStart = false;
   float timeValue = 0;
-  float m_curTime = 0;
+  float curTime_ = 0;
   int timeOutNotice = 5;
   bool showHour = false;
   bool showMinute = true;
@@ -46,7 +46,7 @@ class TimerText : public Text {
   void UpdateTime(float value) { timeValue = value; }
   void AddTime(int value);
   /// A smooth copy of the value, lowered every frame while running.
-  float CurTime() const { return m_curTime; }
+  float CurTime() const { return curTime_; }
 
   /// What the clock shows for `seconds` with these switches.
   static std::string FormatTime(double seconds, bool showHour, bool showMinute, bool showSecond);
@@ -54,7 +54,7 @@ class TimerText : public Text {
 
  private:
   Routine UpdateTimer();
-  RoutineId m_updateTimer = 0;
+  RoutineId updateTimer_ = 0;
 };
 
 }  // namespace vellaby

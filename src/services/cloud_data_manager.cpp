@@ -68,16 +68,16 @@ bool CloudDataManager::CanSignInForBackup() {
 
 void CloudDataManager::SignInForBackup(std::function<void(bool)> done) {
   // A second press while the browser is still out must not start a second sign-in.
-  if (!CanSignInForBackup() || m_signingIn) {
+  if (!CanSignInForBackup() || signingIn_) {
     if (done) done(false);
     return;
   }
-  m_signingIn = true;
+  signingIn_ = true;
   Ref<CloudDataManager> self(this);
   Games().ManuallyAuthenticate([self, done = std::move(done)](bool success) {
     CloudDataManager* me = self.Get();
     if (!me) return;
-    me->m_signingIn = false;
+    me->signingIn_ = false;
     // A refused sign-in changes nothing: the run already has its local data in place.
     if (success) me->OnSignedIn();
     else Log::Info("The backup sign-in did not complete.");
@@ -92,27 +92,27 @@ void CloudDataManager::SignOut() {
 }
 
 void CloudDataManager::LoadFromCloud(AfterLoad afterLoadAction) {
-  if (!isAuthenticated() || m_isProcessing) return;
+  if (!isAuthenticated() || isProcessing_) return;
   StartRoutine(LoadRoutine(std::move(afterLoadAction)));
 }
 
 Routine CloudDataManager::LoadRoutine(AfterLoad afterLoadAction) {
-  m_isProcessing = true;
+  isProcessing_ = true;
   Log::Info("Loading game progress from the cloud.");
   Ref<CloudDataManager> self(this);
   Games().OpenWithAutomaticConflictResolution(
-      m_saveFileName, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseLongestPlaytime,
+      saveFileName_, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseLongestPlaytime,
       [self](SavedGameRequestStatus status, const SavedGameMetadata& metadata) {
         if (auto* me = self.Get()) me->OnFileOpenToLoad(status, metadata);
       });
-  co_await WaitUntil([this] { return !m_isProcessing; });
-  if (afterLoadAction) afterLoadAction(m_loadedData);
+  co_await WaitUntil([this] { return !isProcessing_; });
+  if (afterLoadAction) afterLoadAction(loadedData_);
 }
 
 void CloudDataManager::OnFileOpenToLoad(SavedGameRequestStatus status, const SavedGameMetadata& metadata) {
   if (status != SavedGameRequestStatus::Success) {
     Log::Warning("Error opening Saved Game{}", SavedGameRequestStatusName(status));
-    m_isProcessing = false;
+    isProcessing_ = false;
     return;
   }
   Ref<CloudDataManager> self(this);
@@ -124,20 +124,20 @@ void CloudDataManager::OnFileOpenToLoad(SavedGameRequestStatus status, const Sav
 void CloudDataManager::OnGameLoad(SavedGameRequestStatus status, const std::optional<std::vector<uint8_t>>& bytes) {
   if (status == SavedGameRequestStatus::Success) {
     if (!bytes) Log::Info("No Data saved to the cloud");
-    else m_loadedData.assign(bytes->begin(), bytes->end());
+    else loadedData_.assign(bytes->begin(), bytes->end());
   } else {
     Log::Warning("Error reading Saved Game{}", SavedGameRequestStatusName(status));
   }
-  m_isProcessing = false;
+  isProcessing_ = false;
 }
 
 void CloudDataManager::SaveToCloud(const std::string& dataToSave) {
   if (!isAuthenticated()) return;
-  m_loadedData = dataToSave;
-  m_isProcessing = true;
+  loadedData_ = dataToSave;
+  isProcessing_ = true;
   Ref<CloudDataManager> self(this);
   Games().OpenWithAutomaticConflictResolution(
-      m_saveFileName, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseLongestPlaytime,
+      saveFileName_, DataSource::ReadCacheOrNetwork, ConflictResolutionStrategy::UseLongestPlaytime,
       [self](SavedGameRequestStatus status, const SavedGameMetadata& metadata) {
         if (auto* me = self.Get()) me->OnFileOpenToSave(status, metadata);
       });
@@ -146,10 +146,10 @@ void CloudDataManager::SaveToCloud(const std::string& dataToSave) {
 void CloudDataManager::OnFileOpenToSave(SavedGameRequestStatus status, const SavedGameMetadata& metadata) {
   if (status != SavedGameRequestStatus::Success) {
     Log::Warning("Error opening Saved Game{}", SavedGameRequestStatusName(status));
-    m_isProcessing = false;
+    isProcessing_ = false;
     return;
   }
-  std::vector<uint8_t> bytes(m_loadedData.begin(), m_loadedData.end());
+  std::vector<uint8_t> bytes(loadedData_.begin(), loadedData_.end());
   Ref<CloudDataManager> self(this);
   Games().CommitUpdate(metadata, SavedGameMetadataUpdate{}, std::move(bytes),
                        [self](SavedGameRequestStatus s, const SavedGameMetadata& m) {
@@ -160,7 +160,7 @@ void CloudDataManager::OnFileOpenToSave(SavedGameRequestStatus status, const Sav
 void CloudDataManager::OnGameSave(SavedGameRequestStatus status, const SavedGameMetadata&) {
   if (status != SavedGameRequestStatus::Success)
     Log::Warning("Error Saving{}", SavedGameRequestStatusName(status));
-  m_isProcessing = false;
+  isProcessing_ = false;
 }
 
 void CloudDataManager::SubmitScore(int score) {

@@ -22,12 +22,12 @@ class CloudDataManager : public Singleton<CloudDataManager> {
 
   std::string UserId;
   std::string AuthCode;
-  static constexpr const char* m_saveFileName = "game_save_data";
+  static constexpr const char* saveFileName_ = "game_save_data";
 
-  bool isProcessing() const { return m_isProcessing; }
+  bool isProcessing() const { return isProcessing_; }
   /// Whether a backup sign-in waits for the player.
-  bool isSigningIn() const { return m_signingIn; }
-  const std::string& loadedData() const { return m_loadedData; }
+  bool isSigningIn() const { return signingIn_; }
+  const std::string& loadedData() const { return loadedData_; }
   /// Whether the provider's local user is signed in.
   bool isAuthenticated() const;
 
@@ -65,9 +65,9 @@ class CloudDataManager : public Singleton<CloudDataManager> {
   /// What a successful sign-in leads to: the Firebase account and the choice of copy.
   void OnSignedIn();
 
-  bool m_isProcessing = false;
-  bool m_signingIn = false;
-  std::string m_loadedData;
+  bool isProcessing_ = false;
+  bool signingIn_ = false;
+  std::string loadedData_;
 };
 
 }  // namespace vellaby

@@ -116,9 +116,9 @@ void FirebaseController::StartSync(const std::string& firebaseUid) {
   host.apply = [self](const PrefData& joined) {
     GameData* data = GameData::Ins();
     data->prefData = joined;
-    if (FirebaseController* me = self.Get()) me->m_applying = true;
+    if (FirebaseController* me = self.Get()) me->applying_ = true;
     data->SaveData();
-    if (FirebaseController* me = self.Get()) me->m_applying = false;
+    if (FirebaseController* me = self.Get()) me->applying_ = false;
     data->OnDataCloudLoaded.Invoke();
   };
   host.loadState = [] { return LoadSyncState(); };
@@ -146,14 +146,14 @@ void FirebaseController::StartSync(const std::string& firebaseUid) {
     if (FirebaseController* me = self.Get()) me->OnSignedOut();
   });
   const std::string legacy = UserId().empty() ? std::string() : CloudPath(UserId());
-  m_sync = std::make_unique<CloudSync>(*_db, AccountPath(firebaseUid), legacy, std::move(host), Limits());
-  m_sync->Sync();
+  sync_ = std::make_unique<CloudSync>(*_db, AccountPath(firebaseUid), legacy, std::move(host), Limits());
+  sync_->Sync();
 }
 
 void FirebaseController::OnSignedOut() {
   // Every flag says so: no exchange, no Firebase account, no mirrored saves.
   isFirebaseAuthed = false;
-  m_sync.reset();
+  sync_.reset();
 }
 
 void FirebaseController::SignOut() {
@@ -216,8 +216,8 @@ void FirebaseController::FBSaveJson(const std::string& json) {
   // best be refused, and at worst put this machine's record over one never taken in.
   // Every save is an exchange: read, join, write only over what was read.
   (void)json;
-  if (!_db || !isFirebaseAuthed || !m_sync || m_applying) return;
-  m_sync->Sync();
+  if (!_db || !isFirebaseAuthed || !sync_ || applying_) return;
+  sync_->Sync();
 }
 
 Json FirebaseController::DumpMember(Engine& engine) {

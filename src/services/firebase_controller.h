@@ -44,7 +44,7 @@ class FirebaseController : public Singleton<FirebaseController>, public CloudBac
   /// The player's record under the Firebase account, which the database rules protect.
   static std::string AccountPath(const std::string& firebaseUid) { return "users/" + firebaseUid; }
   /// The exchange with the cloud record, once Firebase has signed the player in; else null.
-  CloudSync* Sync() const { return m_sync.get(); }
+  CloudSync* Sync() const { return sync_.get(); }
   /// What a sound cloud record may hold, from the catalogues of this build.
   static CloudLimits Limits();
   /// The preference key of the exchange's own state (the installation's coin counts).
@@ -80,8 +80,8 @@ class FirebaseController : public Singleton<FirebaseController>, public CloudBac
   static void StoreSyncState(const SyncState& state);
 
   RealtimeDatabase* _db = nullptr;  // owned by the engine's online services, which outlive us
-  std::unique_ptr<CloudSync> m_sync;
-  bool m_applying = false;
+  std::unique_ptr<CloudSync> sync_;
+  bool applying_ = false;
 };
 
 }  // namespace vellaby

@@ -17,12 +17,12 @@ void InternetChecking::InstallToastDoor(ShowToast door) { CurrentSlot<ToastDoor>
 void InternetChecking::Update() {
   const bool online = reachable ? reachable() : Engine::Current().Service<OnlineServices>().Reach().IsReachable();
   if (online) {
-    m_offline = false;
+    offline_ = false;
     return;
   }
-  if (m_offline) return;
-  m_offline = true;
-  ++m_toasts;
+  if (offline_) return;
+  offline_ = true;
+  ++toasts_;
   if (auto& door = CurrentSlot<ToastDoor>().show) door(kOfflineMessage, kToastSeconds);
   else Log::Info("toast: {}", kOfflineMessage);
 }
@@ -30,7 +30,7 @@ void InternetChecking::Update() {
 Json InternetChecking::DumpMember() {
   InternetChecking* c = Find();
   if (!c) return nullptr;
-  return {{"offline", c->m_offline}, {"toasts", c->m_toasts}};
+  return {{"offline", c->offline_}, {"toasts", c->toasts_}};
 }
 
 }  // namespace vellaby

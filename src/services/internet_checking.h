@@ -31,12 +31,12 @@ class InternetChecking : public Singleton<InternetChecking> {
   std::function<bool()> reachable;
 
   void Update() override;
-  int toastsRequested() const { return m_toasts; }
+  int toastsRequested() const { return toasts_; }
   static Json DumpMember();
 
  private:
-  bool m_offline = false;
-  int m_toasts = 0;
+  bool offline_ = false;
+  int toasts_ = 0;
 };
 
 }  // namespace vellaby

@@ -181,11 +181,11 @@ void Leaderboard::Submit(int theme, int level, int stars, double time, int arrow
   KeepLocalBest(board, won);
   auto a = account ? account() : std::nullopt;
   if (!a) return;
-  ++m_reads;
-  ++m_inFlight;
+  ++reads_;
+  ++inFlight_;
   a->db->GetAt({kRoot, board, a->uid}, [self = Ref<Leaderboard>(this), a = *a, board, won](const DatabaseRead& r) {
     if (!self) return;
-    --self->m_inFlight;
+    --self->inFlight_;
     if (!r.ok) return;  // read again when a board of this level is opened
     std::optional<BoardEntry> held;
     if (r.snapshot.Exists())
@@ -201,10 +201,10 @@ void Leaderboard::PostIfBetter(const Account& a, const std::string& board, Board
   best.uid = a.uid;
   best.name = BoundName(a.name);
   if (best.name.empty()) best.name = kDefaultName;
-  ++m_posts;
-  ++m_inFlight;
+  ++posts_;
+  ++inFlight_;
   a.db->SetAt({kRoot, board, a.uid}, best.ToJson().dump(), [self = Ref<Leaderboard>(this), board, best](WriteOutcome o) {
-    if (self) --self->m_inFlight;
+    if (self) --self->inFlight_;
     if (o != WriteOutcome::Written) {
       Log::Warning("Leaderboard: the entry for board {} was not written", board);
       return;
@@ -215,26 +215,26 @@ void Leaderboard::PostIfBetter(const Account& a, const std::string& board, Board
 
 void Leaderboard::Open(int theme, int level, std::function<void()> changed) {
   const std::string board = BoardKey(theme, level);
-  m_view = OwnView(board, theme, level);
-  const int read = ++m_reads;
+  view_ = OwnView(board, theme, level);
+  const int read = ++reads_;
   auto a = account ? account() : std::nullopt;
-  m_view.loading = a.has_value();
+  view_.loading = a.has_value();
   if (changed) changed();
   if (!a) return;
-  ++m_inFlight;
+  ++inFlight_;
   a->db->GetAt({kRoot, board}, [self = Ref<Leaderboard>(this), a = *a, board, read, theme, level,
                                 changed](const DatabaseRead& r) {
     if (!self) return;
-    --self->m_inFlight;
-    if (self->m_reads != read) return;
+    --self->inFlight_;
+    if (self->reads_ != read) return;
     if (!r.ok) {
       Log::Warning("Leaderboard: board {} could not be read ({}); showing the player's own best", board, r.error);
-      self->m_view = OwnView(board, theme, level);
+      self->view_ = OwnView(board, theme, level);
     } else {
-      self->m_view = Rank(board, r.snapshot.Exists() ? r.snapshot.GetRawJsonValue() : "{}", a.uid);
-      if (auto mine = LocalBest(board)) self->PostIfBetter(a, board, *mine, self->m_view.own);
+      self->view_ = Rank(board, r.snapshot.Exists() ? r.snapshot.GetRawJsonValue() : "{}", a.uid);
+      if (auto mine = LocalBest(board)) self->PostIfBetter(a, board, *mine, self->view_.own);
     }
-    self->m_view.loading = false;
+    self->view_.loading = false;
     if (changed) changed();
   });
 }
@@ -242,7 +242,7 @@ void Leaderboard::Open(int theme, int level, std::function<void()> changed) {
 Json Leaderboard::DumpMember() {
   Leaderboard* lb = Find();
   if (!lb) return nullptr;
-  const BoardView& v = lb->m_view;
+  const BoardView& v = lb->view_;
   std::string ownUid = v.own ? v.own->uid : std::string();
   Json top = Json::array();
   for (const BoardEntry& e : v.top) top.push_back(EntryDump(e, ownUid));
@@ -253,8 +253,8 @@ Json Leaderboard::DumpMember() {
   j["top"] = std::move(top);
   j["ownPlace"] = v.ownPlace;
   j["own"] = v.own ? Json(EntryDump(*v.own, ownUid)) : Json(nullptr);
-  j["posts"] = lb->m_posts;
-  j["inFlight"] = lb->m_inFlight;
+  j["posts"] = lb->posts_;
+  j["inFlight"] = lb->inFlight_;
   return j;
 }
 

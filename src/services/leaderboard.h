@@ -81,11 +81,11 @@ class Leaderboard : public Singleton<Leaderboard> {
   /// Opens the board of a level: the player's own best at once, the database's board when the
   /// read answers. `changed` (may be empty) runs when the view changes.
   void Open(int theme, int level, std::function<void()> changed = {});
-  const BoardView& view() const { return m_view; }
+  const BoardView& view() const { return view_; }
   /// Posts on the way or the last one's outcome, for the dump and tests.
-  int postsSent() const { return m_posts; }
+  int postsSent() const { return posts_; }
   /// Reads and posts not answered yet.
-  int inFlight() const { return m_inFlight; }
+  int inFlight() const { return inFlight_; }
 
   /// The "leaderboard" member of the state dump.
   static Json DumpMember();
@@ -104,10 +104,10 @@ class Leaderboard : public Singleton<Leaderboard> {
   void PostIfBetter(const Account& a, const std::string& board, BoardEntry best,
                     const std::optional<BoardEntry>& held);
 
-  BoardView m_view;
-  int m_posts = 0;
-  int m_inFlight = 0;
-  int m_reads = 0;  // tells a late answer from the read of the board now open
+  BoardView view_;
+  int posts_ = 0;
+  int inFlight_ = 0;
+  int reads_ = 0;  // tells a late answer from the read of the board now open
 };
 
 }  // namespace vellaby

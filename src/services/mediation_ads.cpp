@@ -133,9 +133,9 @@ void MediationAds::ShowFailed(Kind kind) {
 }
 
 void MediationAds::Closed(Kind kind) {
-  if (kind != Kind::Rewarded || !m_pendingPopup) return;
-  PendingPopup popup = std::move(*m_pendingPopup);
-  m_pendingPopup.reset();
+  if (kind != Kind::Rewarded || !pendingPopup_) return;
+  PendingPopup popup = std::move(*pendingPopup_);
+  pendingPopup_.reset();
   ShowPopup(popup);
 }
 
@@ -180,7 +180,7 @@ Routine MediationAds::StartUp() {
 
 void MediationAds::ShowInterAds(bool win) {
   const GameConfig& config = ConfigController::Ins()->config;
-  int& counter = win ? m_winCounting : m_loseCounting;
+  int& counter = win ? winCounting_ : loseCounting_;
   int threshold = win ? config.adsPerWin : config.adsPerLose;
   if (counter < threshold) return;
   counter = 0;
@@ -250,7 +250,7 @@ void MediationAds::UserRewarded() {
   PendingPopup popup{std::to_string(amount), show};
   // Shown once the video has left the screen: a pop-up under the card would close itself unseen.
   if (rewardedAd && rewardedAd->AdState() == AdLoadState::Showing) {
-    m_pendingPopup = std::move(popup);
+    pendingPopup_ = std::move(popup);
     return;
   }
   ShowPopup(popup);
@@ -285,7 +285,7 @@ void MediationAds::TellPlayer(const std::string& key) {
 }
 
 Json MediationAds::ReloadJson(Kind kind) const {
-  const Reload& r = kind == Kind::Interstitial ? m_interReload : m_rewardReload;
+  const Reload& r = kind == Kind::Interstitial ? interReload_ : rewardReload_;
   return Json{{"failures", r.failures},
               {"retryInSeconds", r.pending ? Json(std::max(0.0, r.at - Time::unscaledTime())) : Json(nullptr)}};
 }
@@ -299,15 +299,15 @@ Json MediationAds::DumpMember() {
                 {"loadState", static_cast<int>(ad->AdState())},
                 {"state", AdLoadStateName(ad->AdState())}};
   };
-  return Json{{"winCounting", m->m_winCounting},
-              {"loseCounting", m->m_loseCounting},
+  return Json{{"winCounting", m->winCounting_},
+              {"loseCounting", m->loseCounting_},
               {"type", static_cast<int>(m->type)},
               {"lastError", m->lastError},
               {"interstitialAttempts", m->interstitialAttempts},
               {"lastNotice", m->lastNotice},
               {"interstitialReload", m->ReloadJson(Kind::Interstitial)},
               {"rewardedReload", m->ReloadJson(Kind::Rewarded)},
-              {"popupWaiting", m->m_pendingPopup.has_value()},
+              {"popupWaiting", m->pendingPopup_.has_value()},
               {"startup", m->startup},
               {"provider", AdMediation::Current().Name()},
               {"interstitial", state(m->interstitialAd)},

@@ -72,8 +72,8 @@ class MediationAds : public Component {
   std::string revenueSourceLabel;
   std::shared_ptr<RewardedAd> rewardedAd;
   std::shared_ptr<InterstitialAd> interstitialAd;
-  int m_winCounting = 0;
-  int m_loseCounting = 0;
+  int winCounting_ = 0;
+  int loseCounting_ = 0;
   /// Where the identifiers come from; a value set on the component itself wins.
   AdsSettings settings;
 
@@ -86,10 +86,10 @@ class MediationAds : public Component {
   void Start() override;
   void OnDestroy() override;
 
-  int WinCounting() const { return m_winCounting; }
-  void SetWinCounting(int v) { m_winCounting = v; }
-  int LoseCounting() const { return m_loseCounting; }
-  void SetLoseCounting(int v) { m_loseCounting = v; }
+  int WinCounting() const { return winCounting_; }
+  void SetWinCounting(int v) { winCounting_ = v; }
+  int LoseCounting() const { return loseCounting_; }
+  void SetLoseCounting(int v) { loseCounting_ = v; }
 
   /// The interstitial decision after a finished level: true after a win, false after a loss.
   void ShowInterAds(bool win);
@@ -157,15 +157,15 @@ class MediationAds : public Component {
   template <class T>
   void Register(T& ad, Kind kind);
   AdObject* Ad(Kind kind) const;
-  Reload& ReloadOf(Kind kind) { return kind == Kind::Interstitial ? m_interReload : m_rewardReload; }
+  Reload& ReloadOf(Kind kind) { return kind == Kind::Interstitial ? interReload_ : rewardReload_; }
   void LoadFailed(Kind kind);
   void ShowFailed(Kind kind);
   void Closed(Kind kind);
   void ShowPopup(const PendingPopup& popup);
   Json ReloadJson(Kind kind) const;
 
-  Reload m_interReload, m_rewardReload;
-  std::optional<PendingPopup> m_pendingPopup;
+  Reload interReload_, rewardReload_;
+  std::optional<PendingPopup> pendingPopup_;
   struct Answer {
     bool done = false;
     bool ok = false;

@@ -74,7 +74,7 @@ TEST_P(ArrowHelperOutcomeTest, ItsArrowWinsByCuttingTheLastRopeAndLosesByResting
   Load(ArrowAt(-2, 0) + "," + Prefab("arrow_helper", 0, 0, R"("rotation": 90)") + "," +
        (c.ropeAbove ? Character("Girl", 0, 3) : Character("Girl", 6, 6) + "," + Wall("Wall", 0, 3, 2, 0.3f)));
   StartLevel(0);
-  gm->m_curArrow = 0;
+  gm->curArrow_ = 0;
   SendMessage(ArrowNamed("Arrow")->gameObject(), "Fire", 900.0f);
   RunFor(1);
   EXPECT_EQ(gm->state, c.outcome);

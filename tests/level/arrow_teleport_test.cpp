@@ -15,7 +15,7 @@ TEST_F(ArrowTeleportTest, TheArrowIsUsedUpAndTheArcherStandsWhereTheTargetWas) {
   GameObject* archer = Spawn("Archer");
   archer->transform().SetPosition({-6, -4, 0});
   gm->SetCurPlayer(archer->AddComponent<BowManager>());
-  gm->m_curArrow = 0;
+  gm->curArrow_ = 0;
   EXPECT_EQ(PropState("ArrowTeleport"), "waiting");
   SendMessage(ArrowNamed("Arrow")->gameObject(), "Fire", 900.0f);
   RunFor(0.5);

@@ -59,7 +59,7 @@ TEST_F(ArrowTest, AnArrowCutsEachCharactersRopeOnceThoughItPassesSeveralPieces) 
   EXPECT_EQ(CutsOf("girl"), 1);
   EXPECT_EQ(CutsOf("farmer"), 1);
   EXPECT_EQ(Plays("RopeCut"), 2);
-  EXPECT_EQ(gm->m_curVics, 0) << "each character counted once";
+  EXPECT_EQ(gm->curVics_, 0) << "each character counted once";
   EXPECT_EQ(gm->state, GameManager::GameState::Success);
   EXPECT_TRUE(arrow->isFiring) << "the arrow flies on through ropes";
   EXPECT_NEAR(arrow->transform().rotation(), 0, 0.5);
@@ -83,7 +83,7 @@ TEST_F(ArrowTest, AStaticWallKeepsTheArrowWherePhysicsStoppedItAndTheLastArrowLo
   Load(ArrowAt(-2) + R"(, {"name": "Wall", "static": true, "position": [1, 0],
        "components": [{"type": "BoxCollider2D", "size": [0.5, 4]}]})");
   StartLevel(1);
-  gm->m_curArrow = 0;
+  gm->curArrow_ = 0;
   Arrow* arrow = TheArrow();
   SendMessage(arrow->gameObject(), "Fire", 900.0f);
   RunFor(0.5);
@@ -151,7 +151,7 @@ TEST_F(ArrowTest, ALongSessionKeepsOnlyTheNewestStuckArrows) {
     objects += "," + ArrowAt(-2, static_cast<float>(i) - 20.0f, "arrow" + std::to_string(i));
   Load(objects);
   StartLevel(1);
-  gm->m_curArrow = 1000;
+  gm->curArrow_ = 1000;
   std::vector<Ref<GameObject>> fired;
   for (Arrow* a : FindObjectsOfType<Arrow>(true)) fired.emplace_back(a->gameObject());
   ASSERT_EQ(static_cast<int>(fired.size()), shots);

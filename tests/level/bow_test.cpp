@@ -95,7 +95,7 @@ TEST_F(BowTest, ShortDragsNeitherAimNorShoot) {
   pointer.Up({0.45f, 0.47f});
   Frame();
   EXPECT_FALSE(bow->IsFiring()) << "a weak release goes straight back to idle";
-  EXPECT_FLOAT_EQ(gm->m_curArrow, 3);
+  EXPECT_FLOAT_EQ(gm->curArrow_, 3);
 }
 
 TEST_F(BowTest, DraggingPastThePressPointMirrorsTheArcherAndTurnsTheForceAtOnce) {
@@ -125,7 +125,7 @@ TEST_F(BowTest, TheLaunchForceIsCappedAndEachShotSpendsAnArrow) {
   bow->Fire();  // what the firing animation's event calls
   ASSERT_EQ(probe->forces.size(), 1u);
   EXPECT_FLOAT_EQ(probe->forces[0], 900);
-  EXPECT_FLOAT_EQ(gm->m_curArrow, 2);
+  EXPECT_FLOAT_EQ(gm->curArrow_, 2);
   EXPECT_TRUE(gm->firedFirstShoot);
   Ref<GameObject> fired = bow->arrowClone;
   RunFor(0.25);
@@ -148,7 +148,7 @@ TEST_F(BowTest, PressesOnWidgetsOrUnderADialogAreNotTheBows) {
 
   Drag({-0.3f, -0.2f});  // starts on the button at the centre
   EXPECT_FALSE(bow->IsFiring());
-  EXPECT_FLOAT_EQ(gm->m_curArrow, 3);
+  EXPECT_FLOAT_EQ(gm->curArrow_, 3);
 
   button->SetActive(false);
   auto* db = EnsureService<DialogDB>(engine);
@@ -177,7 +177,7 @@ TEST_F(BowTest, AReleaseAfterTheDialogClosesDoesNotShootWithTheOldPull) {
   pointer.Up({0.5f, 0.5f});
   Frame();
   EXPECT_FALSE(bow->IsFiring());
-  EXPECT_FLOAT_EQ(gm->m_curArrow, 2);
+  EXPECT_FLOAT_EQ(gm->curArrow_, 2);
 }
 
 TEST_F(BowTest, ATapStartsFromZeroPullAndDoesNotShootWithTheLastOne) {
@@ -199,7 +199,7 @@ TEST_F(BowTest, ATapStartsFromZeroPullAndDoesNotShootWithTheLastOne) {
   EXPECT_FALSE(bow->IsFiring());
   EXPECT_FLOAT_EQ(bow->Distance(), 0);
   EXPECT_TRUE(next->forces.empty());
-  EXPECT_FLOAT_EQ(gm->m_curArrow, 2);
+  EXPECT_FLOAT_EQ(gm->curArrow_, 2);
   EXPECT_FLOAT_EQ(bow->head->transform().rotation(), aim) << "nothing was aimed";
 
   pointer.Down({0.5f, 0.5f});  // a press held still: no pull yet
@@ -223,11 +223,11 @@ TEST_F(BowTest, TheLastArrowFailsTwoSecondsLaterUnlessTheLevelIsWonMeanwhile) {
     StartLevel(1);
     BowManager* bow = Archer();
     Frame();
-    gm->m_curArrow = 1;
+    gm->curArrow_ = 1;
     bow->distance = 0.3f;
     bow->Fire();
     bow->Fire();  // an extra event cannot overspend
-    EXPECT_FLOAT_EQ(gm->m_curArrow, 0);
+    EXPECT_FLOAT_EQ(gm->curArrow_, 0);
     RunFor(1.5);
     EXPECT_EQ(gm->state, GameManager::GameState::Playing);
     if (winInTime) vics.back()->Rescued();
@@ -387,7 +387,7 @@ TEST_F(BowDevicesTest, ThePointerTheKeysAndTheStickMakeTheSameShot) {
       EXPECT_NEAR(shot.aim, pointerShot.aim, 0.05);
     }
   }
-  EXPECT_FLOAT_EQ(gm->m_curArrow, 3) << "nothing was launched: the firing animation never ran";
+  EXPECT_FLOAT_EQ(gm->curArrow_, 3) << "nothing was launched: the firing animation never ran";
 }
 
 TEST_F(BowDevicesTest, AStickInsideItsDeadZoneDoesNotPull) {
@@ -430,7 +430,7 @@ TEST_F(BowDevicesTest, LosingFocusOrStartPausesWithoutShooting) {
     EXPECT_FALSE(bow->IsDragging());
     EXPECT_FALSE(bow->IsFiring()) << "letting go on the way out is not a shot";
     EXPECT_EQ(g_pauses, 1);
-    EXPECT_FLOAT_EQ(gm->m_curArrow, 3);
+    EXPECT_FLOAT_EQ(gm->curArrow_, 3);
     g_pauses = 0;
     Destroy(bow->gameObject());
     Destroy(gm->gameObject());

@@ -39,11 +39,11 @@ TEST_F(ChacBirdTest, ItRisesWithThePullAndSettlesExactlyWhereItStarted) {
   EXPECT_NEAR(y(), 1.5f + 2.03f, 1e-4f) << "no higher than the pull says";
 
   bow->isDragging = false;
-  bow->m_isFiring = true;
+  bow->isFiring_ = true;
   Frames(5);
   EXPECT_NEAR(y(), 1.5f + 2.03f, 1e-4f) << "holds while the shot leaves";
 
-  bow->m_isFiring = false;
+  bow->isFiring_ = false;
   Frames(19);  // 0.1 a frame back down: 0.13 short of the start
   EXPECT_FALSE(chac->Resting());
   EXPECT_FALSE(chac->FlyingUp());

@@ -66,7 +66,7 @@ TEST_F(EffectsTest, AShakeLastsItsGameTimeAndEndsExactlyAtRest) {
     int shaken = 0;
     while (shaken <= c.shakenFrames) {
       Frame(c.dt);
-      if (!cam->m_canShake) break;
+      if (!cam->canShake_) break;
       ++shaken;
       EXPECT_NE(t.localPosition(), kRest);
       EXPECT_LE(Distance(t.localPosition(), kRest), 0.3f + 1e-6f);
@@ -94,7 +94,7 @@ TEST_F(EffectsTest, APausedGameHoldsTheShakeWhereItIs) {
   EXPECT_EQ(cam->shakeDuration, left);
   Time::SetTimeScale(1);
   RunFor(0.25);
-  EXPECT_FALSE(cam->m_canShake);
+  EXPECT_FALSE(cam->canShake_);
   EXPECT_EQ(t.localPosition(), kRest);
 }
 
@@ -103,7 +103,7 @@ TEST_F(EffectsTest, SwitchingTheShakeOffPutsTheCameraBackAtOnce) {
   Transform& t = cam->gameObject()->transform();
   SendMessage(cam->gameObject(), "ShakeTrigger", 1.0f);  // a number: seconds, own amount
   Frames(2);
-  EXPECT_TRUE(cam->m_canShake);
+  EXPECT_TRUE(cam->canShake_);
   EXPECT_FLOAT_EQ(cam->shakeAmount, 0.7f);
   EXPECT_GT(Distance(t.localPosition(), kRest), 0);
   SendMessage(cam->gameObject(), "ShakeTrigger", false);
@@ -123,7 +123,7 @@ TEST_F(EffectsTest, AnEffectShakesTheCameraAndSoundsEachTimeItIsEnabled) {
     v.decreaseFactor = 1.5f;
     v.sounds = {hit};
   });
-  EXPECT_TRUE(cam->m_canShake);
+  EXPECT_TRUE(cam->canShake_);
   EXPECT_FLOAT_EQ(cam->shakeDuration, 0.4f);
   EXPECT_FLOAT_EQ(cam->shakeAmount, 0.2f);
   EXPECT_FLOAT_EQ(cam->decreaseFactor, 1.5f);
@@ -134,7 +134,7 @@ TEST_F(EffectsTest, AnEffectShakesTheCameraAndSoundsEachTimeItIsEnabled) {
 
   cam->ShakeTrigger(false);
   Woken<VfxController>("Puff", [&](VfxController& v) { v.sounds = {hit}; });
-  EXPECT_FALSE(cam->m_canShake) << "no shake unless the effect asks for one";
+  EXPECT_FALSE(cam->canShake_) << "no shake unless the effect asks for one";
   EXPECT_EQ(Plays("Hit"), 2);
 }
 
@@ -153,7 +153,7 @@ TEST_F(EffectsTest, ASecondFlashNeitherRestartsNorLengthensTheFirst) {
   fx->Flash(5.0f);
   // Rounds of 0.3 s: the one begun at 0.3 s is the last, so the flash is over by 0.6 s.
   RunFor(0.45);
-  EXPECT_FALSE(fx->m_isFlashing);
+  EXPECT_FALSE(fx->isFlashing_);
   int redFrames = 0;
   for (int i = 0; i < 120; ++i) {
     Frame();
@@ -179,13 +179,13 @@ TEST_F(EffectsTest, StopFlashStopsTheRunningFlashEvenAfterASecondRequest) {
     Frame();
     ASSERT_EQ(r->color, frozen) << "frame " << i << ": the flash kept going";
   }
-  EXPECT_FALSE(fx->m_isFlashing);
+  EXPECT_FALSE(fx->isFlashing_);
 
   fx->Flash(5.0f);
   fx->gameObject()->SetActive(false);
   EXPECT_EQ(r->color, Color::White()) << "disabling leaves the normal colour";
   fx->Flash(1.0f);
-  EXPECT_FALSE(fx->m_isFlashing) << "an inactive object does not flash";
+  EXPECT_FALSE(fx->isFlashing_) << "an inactive object does not flash";
 }
 
 TEST_F(EffectsTest, TheWhiteFlasherBlinksInItsRhythmUntilDisabled) {

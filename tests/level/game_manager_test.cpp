@@ -28,8 +28,8 @@ TEST_F(LevelTest, StarsFollowTheFirstGoalMetInArrayOrder) {
   StartLevel(2);
   for (const Case& c : cases) {
     gm->data.goals = c.goals;
-    gm->m_curTime = c.timeLeft;
-    for (int i = 0; i < 2; ++i) vics[i]->m_curLife = i < c.hurt ? 2 : 3;
+    gm->curTime_ = c.timeLeft;
+    for (int i = 0; i < 2; ++i) vics[i]->curLife_ = i < c.hurt ? 2 : 3;
     EXPECT_EQ(gm->GetStar(), c.stars) << c.what;
   }
 }
@@ -40,10 +40,10 @@ TEST_F(LevelTest, StartTakesTimeArrowsAndCharactersFromTheSettings) {
   s.arrowLimits = {3, 7, 2};
   StartLevel(2, s);
   EXPECT_EQ(gm->state, State::Playing);
-  EXPECT_NEAR(gm->m_curTime, 30, 0.02) << "the first frame already counts";
-  EXPECT_FLOAT_EQ(gm->m_curArrow, 7);
+  EXPECT_NEAR(gm->curTime_, 30, 0.02) << "the first frame already counts";
+  EXPECT_FLOAT_EQ(gm->curArrow_, 7);
   EXPECT_EQ(gm->RemainMonsters, 2);
-  EXPECT_EQ(gm->m_curVics, 2);
+  EXPECT_EQ(gm->curVics_, 2);
   EXPECT_EQ(vics[0]->CurLife(), 3);
 }
 
@@ -53,18 +53,18 @@ TEST_F(LevelTest, ALevelWithoutCharactersKeepsTheDefaultsAndAMissingArrowLimitIs
   s.arrowLimits = {3};
   StartLevel(0, s);
   EXPECT_EQ(gm->RemainMonsters, 10);
-  EXPECT_EQ(gm->m_curVics, 0);
-  EXPECT_FLOAT_EQ(gm->m_curArrow, 0);
+  EXPECT_EQ(gm->curVics_, 0);
+  EXPECT_FLOAT_EQ(gm->curArrow_, 0);
   EXPECT_TRUE(log.Contains("no arrow limit for level 2"));
 }
 
 TEST_F(LevelTest, AWinRecordsStarsUnlocksTheNextLevelPaysAndCounts) {
   data->prefData.token = 5;
   StartLevel(1);
-  gm->m_curTime = 20;
+  gm->curTime_ = 20;
   gm->CheckLevelPass();
   EXPECT_EQ(gm->state, State::Success);
-  EXPECT_EQ(gm->m_stars, 3);
+  EXPECT_EQ(gm->stars_, 3);
   EXPECT_EQ(Level(0, 0)->stars, 3);
   EXPECT_EQ(Level(1, 0)->unlocked, 1);
   EXPECT_EQ(Level(1, 0)->stars, 0);
@@ -77,11 +77,11 @@ TEST_F(LevelTest, AWinRecordsStarsUnlocksTheNextLevelPaysAndCounts) {
 TEST_F(LevelTest, StoredStarsAreKeptWhileCoinsAreStillPaid) {
   Level(0, 0)->stars = 3;
   StartLevel(2);
-  vics[0]->m_curLife = 1;  // one of two hurt: two stars at best
-  gm->m_curTime = 20;
+  vics[0]->curLife_ = 1;  // one of two hurt: two stars at best
+  gm->curTime_ = 20;
   gm->CheckLevelPass();
   gm->CheckLevelPass();
-  EXPECT_EQ(gm->m_stars, 2);
+  EXPECT_EQ(gm->stars_, 2);
   EXPECT_EQ(Level(0, 0)->stars, 3);
   EXPECT_FALSE(gm->hasBestScore);
   EXPECT_EQ(data->prefData.token, 20);
@@ -134,10 +134,10 @@ TEST_F(LevelTest, ALevelSceneOfAnyThemePlaysAndRecordsAsItsOwnThemesLevel) {
     gm->data.arrowLimits = {4, 5, 6};
     LevelState::PlayLevelScene(GameConstants::GAME_PLAY_SCENE + 3 * c.theme + c.level);
     Frame();
-    EXPECT_FLOAT_EQ(gm->m_curArrow, static_cast<float>(4 + c.level)) << "its own level's arrows";
+    EXPECT_FLOAT_EQ(gm->curArrow_, static_cast<float>(4 + c.level)) << "its own level's arrows";
     EXPECT_EQ(shop->CurLevel(), c.level);
     EXPECT_EQ(LevelState::DumpMember()["levelId"], id);
-    gm->m_curTime = 20;
+    gm->curTime_ = 20;
     gm->CheckLevelPass();
     ASSERT_EQ(gm->state, State::Success);
 
@@ -166,7 +166,7 @@ TEST_F(LevelTest, AWinsCoinsSaturateAtTheMaximum) {
     data->prefData.token = c.token;
     config->config.coinsPerStar = c.coinsPerStar;
     StartLevel(1);
-    gm->m_curTime = 20;  // three stars
+    gm->curTime_ = 20;  // three stars
     gm->CheckLevelPass();
     EXPECT_EQ(data->prefData.token, c.expected) << c.token << " + 3 x " << c.coinsPerStar;
     Destroy(gm->gameObject());
@@ -183,10 +183,10 @@ TEST_F(LevelTest, StarsCountCharactersAtTheLevelsOwnFullLife) {
     GameSetting s = Setting();
     s.victimLife = life;
     StartLevel(2, s);
-    gm->m_curTime = 15;
+    gm->curTime_ = 15;
     EXPECT_EQ(vics[0]->CurLife(), life);
     EXPECT_EQ(gm->GetStar(), 3) << "full life " << life;
-    vics[1]->m_curLife = life - 1;
+    vics[1]->curLife_ = life - 1;
     EXPECT_EQ(gm->GetStar(), 2) << "full life " << life;
     for (auto* v : vics) Destroy(v->gameObject());
     Destroy(gm->gameObject());
@@ -211,7 +211,7 @@ TEST_F(LevelTest, ACurrentThemeOutsideTheCatalogueIsReadAsTheNearestTheme) {
     EXPECT_EQ(data->prefData.curThemId, c.theme);
     data->prefData.token = 0;
     StartLevel(1);
-    gm->m_curTime = 20;
+    gm->curTime_ = 20;
     gm->CheckLevelPass();
     EXPECT_EQ(Level(1, c.theme)->stars, 3);
     EXPECT_EQ(Level(2, c.theme)->unlocked, 1);
@@ -232,7 +232,7 @@ TEST_F(LevelTest, WinningALockedLevelOpensIt) {
   gm->data = Setting();
   LevelState::PlayLevelScene(GameConstants::GAME_PLAY_SCENE + 2);
   Frame();
-  gm->m_curTime = 20;
+  gm->curTime_ = 20;
   gm->CheckLevelPass();
   EXPECT_EQ(Level(2, 0)->unlocked, 1);
   EXPECT_EQ(Level(2, 0)->stars, 3);
@@ -243,7 +243,7 @@ TEST_F(LevelTest, WinningALockedLevelOpensIt) {
 
 TEST_F(LevelTest, TheLastArrowThatRescuesTheLastCharacterWins) {
   StartLevel(1);
-  gm->m_curArrow = 0;
+  gm->curArrow_ = 0;
   vics[0]->Rescued();  // the rope trigger comes first...
   gm->ArrowFinish();   // ...the arrow rests afterwards
   EXPECT_EQ(gm->state, State::Success);
@@ -252,10 +252,10 @@ TEST_F(LevelTest, TheLastArrowThatRescuesTheLastCharacterWins) {
 
 TEST_F(LevelTest, AnArrowComingToRestWithNoneLeftLoses) {
   StartLevel(1);
-  gm->m_curArrow = 1;
+  gm->curArrow_ = 1;
   gm->ArrowFinish();
   EXPECT_EQ(gm->state, State::Playing);
-  gm->m_curArrow = 0;
+  gm->curArrow_ = 0;
   gm->ArrowFinish();
   gm->ArrowFinish();
   EXPECT_EQ(gm->state, State::Fail);
@@ -280,24 +280,24 @@ TEST_F(LevelTest, OneRescuedOneKilledWinsAndBothKilledLosesOnce) {
   EXPECT_EQ(gm->state, State::Fail);
   EXPECT_EQ(ads->LoseCounting(), 1);
   EXPECT_EQ(ads->WinCounting(), 1) << "only the first level was won";
-  EXPECT_FLOAT_EQ(gm->m_lostLives, 6);
+  EXPECT_FLOAT_EQ(gm->lostLives_, 6);
 }
 
 TEST_F(LevelTest, TheClockRunsOnlyWhilePlayingAndFailsAtZero) {
   StartLevel(1);
   RunFor(1.0);
-  EXPECT_NEAR(gm->m_curTime, 29, 0.05);
+  EXPECT_NEAR(gm->curTime_, 29, 0.05);
   gm->state = State::Pause;
   RunFor(1.0);
-  EXPECT_NEAR(gm->m_curTime, 29, 0.05) << "a tutorial or book holds the clock";
+  EXPECT_NEAR(gm->curTime_, 29, 0.05) << "a tutorial or book holds the clock";
   gm->state = State::Playing;
   Time::SetTimeScale(0);
   RunFor(1.0);
-  EXPECT_NEAR(gm->m_curTime, 29, 0.05) << "the pause dialog's time scale holds it too";
+  EXPECT_NEAR(gm->curTime_, 29, 0.05) << "the pause dialog's time scale holds it too";
   Time::SetTimeScale(1);
   RunFor(29.5);
   EXPECT_EQ(gm->state, State::Fail);
-  EXPECT_FLOAT_EQ(gm->m_curTime, 0);
+  EXPECT_FLOAT_EQ(gm->curTime_, 0);
 }
 
 TEST_F(LevelTest, WithoutThePassedTutorialTheLevelStartsPaused) {

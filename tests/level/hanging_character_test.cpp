@@ -32,7 +32,7 @@ class CharacterTest : public LevelTest {
     return c;
   }
   bool IconOn(HangingCharacter* c, int i) {
-    return c->lifeUis[i]->m_sp->sprite.path().find("full") != std::string::npos;
+    return c->lifeUis[i]->sp_->sprite.path().find("full") != std::string::npos;
   }
 };
 
@@ -43,7 +43,7 @@ TEST_F(CharacterTest, ThreeHitsPutTheIconsOutFromTheTopAndAdvanceTheFaces) {
     const char* expectFace[] = {"hurt.svg", "hurt2.svg", sprites == 3 ? "dead.svg" : "hurt2.svg"};
     for (int hit = 0; hit < 3; ++hit) {
       c->Damage();
-      EXPECT_EQ(c->m_damageCounting, std::min(hit, sprites - 1));
+      EXPECT_EQ(c->damageCounting_, std::min(hit, sprites - 1));
       EXPECT_NE(c->sp->sprite.path().find(expectFace[hit]), std::string::npos)
           << sprites << " sprites, hit " << hit;
       for (int i = 0; i < 3; ++i) EXPECT_EQ(IconOn(c, i), i < 2 - hit) << "icon " << i;
@@ -51,7 +51,7 @@ TEST_F(CharacterTest, ThreeHitsPutTheIconsOutFromTheTopAndAdvanceTheFaces) {
     EXPECT_TRUE(c->IsDead());
     EXPECT_FALSE(c->hpBar->activeSelf());
   }
-  EXPECT_FLOAT_EQ(gm->m_lostLives, 6);
+  EXPECT_FLOAT_EQ(gm->lostLives_, 6);
   EXPECT_EQ(Plays("Hit"), 6);
 }
 
@@ -62,11 +62,11 @@ TEST_F(CharacterTest, AHitAfterTheRescueOnlySounds) {
   c->Damage();
   EXPECT_EQ(Plays("Hit"), 1);
   EXPECT_EQ(c->CurLife(), 3);
-  EXPECT_EQ(c->m_damageCounting, -1);
-  EXPECT_FLOAT_EQ(gm->m_lostLives, 0);
-  EXPECT_EQ(gm->m_curVics, 1);
+  EXPECT_EQ(c->damageCounting_, -1);
+  EXPECT_FLOAT_EQ(gm->lostLives_, 0);
+  EXPECT_EQ(gm->curVics_, 1);
   c->Rescued();
-  EXPECT_EQ(gm->m_curVics, 1) << "a second cut counts nothing";
+  EXPECT_EQ(gm->curVics_, 1) << "a second cut counts nothing";
   for (int i = 0; i < 3; ++i) vics[1]->Damage();
   EXPECT_EQ(gm->state, GameManager::GameState::Success) << "one saved, one lost: a win";
 }

@@ -59,7 +59,7 @@ TEST(FullDiskReplay, ALevelWonAsTheDiskFillsIsToldOnceAndStoredWhenThereIsRoom) 
     int refused = 0;
     FaultyDisk disk(FaultyDisk::Fault::Full, [&] {
       GameManager* gm = GameManager::Find();
-      filled = filled || (gm && gm->data.timeLimit - gm->m_curTime >= 0.9f);
+      filled = filled || (gm && gm->data.timeLimit - gm->curTime_ >= 0.9f);
       if (!filled || (row.roomAgain && refused > 0)) return false;
       ++refused;
       return true;

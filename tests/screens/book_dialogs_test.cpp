@@ -63,7 +63,7 @@ TEST_F(BookDialogsTest, ATopicBookMakesItsPagesAndFollowsThePage) {
   EXPECT_EQ(level->state, GameManager::GameState::Pause);
   Frame();
   EXPECT_EQ(book->parts.gridRoot->gameObject()->children().size(), 3u);
-  EXPECT_EQ(book->parts.snapScroll->m_indicators.size(), 3u);
+  EXPECT_EQ(book->parts.snapScroll->indicators_.size(), 3u);
   EXPECT_EQ(book->parts.titleText->text(), "one");
   book->parts.snapScroll->MoveToPage(2);
   EXPECT_EQ(book->parts.titleText->text(), "three");
@@ -83,7 +83,7 @@ TEST_F(BookDialogsTest, ABookButtonInTheManualStacksTheBookAndThePauseComesBack)
   GameObject* btnObj = Spawn("Book Button");
   btnObj->AddComponent<Button>();
   auto* btn = btnObj->AddComponent<ShowBookBtn>([](ShowBookBtn& b) { b.type = BookType::Bomb; });
-  btn->m_btn->onClick.Invoke();
+  btn->btn_->onClick.Invoke();
   ASSERT_EQ(Stack(), (std::vector<DialogType>{DialogType::ManualBook, DialogType::Book}));
   EXPECT_FALSE(Active(manual));
   Settle();

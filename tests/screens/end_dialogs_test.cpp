@@ -49,7 +49,7 @@ class EndDialogTest : public LevelTest {
 TEST_F(EndDialogTest, ATwoStarWinPopsTwoStarsWithTheirSoundAndDecidesOnAnAdOnce) {
   StartLevel(1);
   shop->SetCurLevel(1);
-  gm->m_stars = 2;
+  gm->stars_ = 2;
   db->Show(DialogType::Win, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
   auto* win = Current<WinDialog>();
   ASSERT_NE(win, nullptr);
@@ -77,7 +77,7 @@ TEST_F(EndDialogTest, ATwoStarWinPopsTwoStarsWithTheirSoundAndDecidesOnAnAdOnce)
 
 TEST_F(EndDialogTest, AStarCountOutsideOneToThreeShowsNoStar) {
   StartLevel(1);
-  gm->m_stars = 0;
+  gm->stars_ = 0;
   db->Show(DialogType::Win, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
   RunFor(1.0);
   auto* win = Current<WinDialog>();
@@ -137,7 +137,7 @@ TEST_F(EndDialogTest, NextLoadsTheFollowingLevelAndAfterTheLastOneTheMenu) {
     engine.scenes().LoadSceneNow(c.scene);
     shop->SetCurLevel(c.curLevel);
     Frame();
-    GameManager::Ins()->m_stars = 1;
+    GameManager::Ins()->stars_ = 1;
     db->Show(DialogType::Win, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
     RunFor(0.6);
     SendMessage(db->current->gameObject(), "Next");
@@ -157,7 +157,7 @@ TEST_F(EndDialogTest, ThePauseDialogFreezesTimeAppliesVolumesAtOnceAndSavesOnClo
   EXPECT_FLOAT_EQ(pause->musicSlider->value(), 0.3f);
   RunFor(1.0);
   EXPECT_TRUE(pause->IsShowing()) << "it opens on real time";
-  EXPECT_NEAR(gm->m_curTime, 30, 0.02) << "the level's clock stands still";
+  EXPECT_NEAR(gm->curTime_, 30, 0.02) << "the level's clock stands still";
 
   const std::string saved = Prefs::gameData();
   PressSlider(pause->musicSlider.Get(), 0.55f);
@@ -211,7 +211,7 @@ TEST_F(EndDialogTest, TheFirstRunTutorialHoldsTheLevelUntilItIsClosed) {
   EXPECT_EQ(gm->state, GameManager::GameState::Pause);
   ASSERT_TRUE(db->IsShowing(DialogType::Book)) << "the book opens over the tutorial";
   RunFor(1.0);
-  EXPECT_NEAR(gm->m_curTime, 30, 0.02);
+  EXPECT_NEAR(gm->curTime_, 30, 0.02);
   db->CloseCurrent();
   RunFor(0.5);
   ASSERT_TRUE(db->IsShowing(DialogType::FirstTutorial)) << "the tutorial comes back";
@@ -222,7 +222,7 @@ TEST_F(EndDialogTest, TheFirstRunTutorialHoldsTheLevelUntilItIsClosed) {
   EXPECT_EQ(gm->state, GameManager::GameState::Playing);
   EXPECT_TRUE(Prefs::IsTutorialPassed());
   RunFor(1.0);
-  EXPECT_NEAR(gm->m_curTime, 29, 0.05) << "the clock goes on from where it stood";
+  EXPECT_NEAR(gm->curTime_, 29, 0.05) << "the clock goes on from where it stood";
 }
 
 }  // namespace
@@ -272,9 +272,9 @@ TEST_F(EndDialogTest, PAndThePauseKeyResumeAndAResumeWhileOpeningKeepsTheGameSti
   ASSERT_FALSE(pause->IsShowing()) << "still animating in";
   SendMessage(pause->gameObject(), "Resume");
   EXPECT_EQ(Time::timeScale(), 0) << "the dialog stays, and so does the pause";
-  const float clock = gm->m_curTime;
+  const float clock = gm->curTime_;
   RunFor(1.0);
-  EXPECT_EQ(gm->m_curTime, clock);
+  EXPECT_EQ(gm->curTime_, clock);
   SendMessage(pause->gameObject(), "Resume");
   EXPECT_EQ(Time::timeScale(), 1);
 }

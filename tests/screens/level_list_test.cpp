@@ -54,7 +54,7 @@ TEST_F(LevelListTest, PickingALevelEmptiesTheStackAndLoadsItsScene) {
     SetLevel(c.level, c.theme, true, 0);
     LevelListDialog* list = OpenList(c.theme);
     Buttons(list)[static_cast<size_t>(c.level)]->btn->onClick.Invoke();
-    EXPECT_TRUE(list->m_levelClicked);
+    EXPECT_TRUE(list->levelClicked_);
     Settle();
     EXPECT_EQ(ActiveScene(), c.scene);
     EXPECT_EQ(shop->CurLevel(), c.level);
@@ -92,7 +92,7 @@ TEST_F(LevelListTest, ALevelWithoutASaveEntryKeepsTheTemplatesLook) {
   LevelListDialog* list = OpenList(0);
   LevelItemUI* b = Buttons(list)[0];
   const LevelItemUI* tpl = list->itemUIs[0].Get();
-  EXPECT_FALSE(b->m_drawn);
+  EXPECT_FALSE(b->drawn_);
   EXPECT_EQ(b->countingText->text(), tpl->countingText->text());
   EXPECT_EQ(Shown(b->lockIcon.Get()), Shown(tpl->lockIcon.Get()));
   EXPECT_EQ(b->btn->onClick.listenerCount(), 0u);
@@ -103,7 +103,7 @@ TEST_F(LevelListTest, APickWhileTheListAnimatesInIsDroppedNotKeptForTheBackButto
   db->Show(DialogType::LevelList, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
   auto* list = Current<LevelListDialog>();
   Buttons(list)[0]->btn->onClick.Invoke();  // its close would be ignored now
-  EXPECT_FALSE(list->m_levelClicked);
+  EXPECT_FALSE(list->levelClicked_);
   Settle();
   SendMessage(list->gameObject(), "Back");
   Settle();

@@ -51,11 +51,11 @@ class ScreenFaderTest : public HeadlessTest {
 TEST_F(ScreenFaderTest, ASecondTapDuringTheFadeOutIsIgnored) {
   SceneUtils::LoadScene(1, true);
   RunFor(0.1);
-  EXPECT_TRUE(fader->m_isLoading);
+  EXPECT_TRUE(fader->isLoading_);
   SceneUtils::LoadScene(0, true);
   RunFor(1.0);
   EXPECT_EQ(loads, std::vector<std::string>{"B"});
-  EXPECT_FALSE(fader->m_isLoading);
+  EXPECT_FALSE(fader->isLoading_);
 }
 
 TEST_F(ScreenFaderTest, OnlyAFadedChangeFadesTheNewSceneIn) {
@@ -64,7 +64,7 @@ TEST_F(ScreenFaderTest, OnlyAFadedChangeFadesTheNewSceneIn) {
   };
   for (Case c : {Case{true}, Case{false}}) {
     SCOPED_TRACE(c.faded ? "faded" : "direct");
-    fader->m_isLoading = !c.faded;  // a direct load clears a busy flag all the same
+    fader->isLoading_ = !c.faded;  // a direct load clears a busy flag all the same
     SceneUtils::LoadScene(1, c.faded);
     if (c.faded) {
       RunFor(0.2);
@@ -77,7 +77,7 @@ TEST_F(ScreenFaderTest, OnlyAFadedChangeFadesTheNewSceneIn) {
     }
     RunFor(c.faded ? 0.2 : 1.0 / 60);
     ASSERT_EQ(loads.size(), 1u);
-    EXPECT_FALSE(fader->m_isLoading);
+    EXPECT_FALSE(fader->isLoading_);
     Frame();
     EXPECT_EQ(animator->IsInState(0, ScreenFader::kInState), c.faded);
     EXPECT_EQ(Covered(), c.faded);
@@ -90,12 +90,12 @@ TEST_F(ScreenFaderTest, OnlyAFadedChangeFadesTheNewSceneIn) {
 
 TEST_F(ScreenFaderTest, AChangeToASceneThatIsNotThereOrDoesNotLoadLeavesTheScreenUncovered) {
   SceneUtils::LoadScene(9, true);
-  EXPECT_FALSE(fader->m_isLoading);
+  EXPECT_FALSE(fader->isLoading_);
   EXPECT_FALSE(Covered());
   SceneUtils::LoadScene(2, true);
   RunFor(1.0);
   EXPECT_TRUE(loads.empty());
-  EXPECT_FALSE(fader->m_isLoading);
+  EXPECT_FALSE(fader->isLoading_);
   EXPECT_FALSE(Covered());
   SceneUtils::LoadScene(1, true);  // and the fader still works
   RunFor(1.0);

@@ -40,12 +40,12 @@ TEST_P(SkinCarousel, ShowsTheNeighboursAndHidesTheSlotPastAnEnd) {
   SkinShopDialog* d = Open(c.equipped);
   ASSERT_NE(d, nullptr);
   for (int i = 0; i < std::abs(c.presses); ++i) c.presses > 0 ? d->Next() : d->Prev();
-  EXPECT_EQ(d->m_curIdx, c.selected);
+  EXPECT_EQ(d->curIdx_, c.selected);
   EXPECT_EQ(Slots(d), Json::parse(c.slots));
   EXPECT_EQ(Shown(d->OwnedText.Get()), c.owned);
   EXPECT_EQ(Shown(d->priceArea.Get()), !c.owned);
-  EXPECT_EQ(d->m_endOfPrev, c.selected == 0);
-  EXPECT_EQ(d->m_endOfNext, c.selected == 3);
+  EXPECT_EQ(d->endOfPrev_, c.selected == 0);
+  EXPECT_EQ(d->endOfNext_, c.selected == 3);
   // The middle slot shows the selected skin's picture for its state.
   const SkinItem& skin = skins->skins[static_cast<size_t>(c.selected)];
   EXPECT_EQ(d->hudItems[1]->sprite, c.owned ? skin.unlockedHud : skin.lockedHud);
@@ -100,7 +100,7 @@ TEST_P(SkinBuy, AskingToBuyTheFiveHundredCoinSkin) {
     EXPECT_EQ(engine.clock().timeScale(), 1);
     Settle();
     EXPECT_EQ(CurrentType(), "SkinShop") << "closing it brings the shop back";
-    EXPECT_EQ(d->m_curIdx, 2) << "on the archer the player was about to buy";
+    EXPECT_EQ(d->curIdx_, 2) << "on the archer the player was about to buy";
     return;
   }
   EXPECT_FALSE(d->gameObject()->activeSelf()) << "the shop hides beneath the confirmation";

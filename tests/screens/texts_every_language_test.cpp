@@ -195,7 +195,7 @@ TEST_F(EveryLanguageTest, EveryLabelFitsItsBoxAndComesFromTheTable) {
       if (auto* shop = d->gameObject()->GetComponent<SkinShopDialog>()) {
         // Every archer's name on the plate, owned or not.
         for (size_t s = 0; s < skins.size(); ++s) {
-          Check(d->gameObject(), name + " at archer " + std::to_string(shop->m_curIdx));
+          Check(d->gameObject(), name + " at archer " + std::to_string(shop->curIdx_));
           shop->Next();
           Frame();
         }

@@ -31,7 +31,7 @@ class DailyGiftTest : public EconomyTest {
       g.timer = timer;
       g.timerText = text;
       g.giftIcon = icon;
-      g.m_medalBonus = 1500;
+      g.medalBonus_ = 1500;
     });
   }
 };

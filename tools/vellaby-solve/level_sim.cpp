@@ -142,7 +142,7 @@ void LevelSim::TrackMiss() {
       arrows.push_back({p.x, p.y});
     }
   if (arrows.empty()) return;
-  for (const Ref<HangingCharacter>& ref : GameManager::Ins()->m_vics) {
+  for (const Ref<HangingCharacter>& ref : GameManager::Ins()->vics_) {
     const HangingCharacter* c = ref.Get();
     if (!c || c->isRescued || c->isDead) continue;
     for (const GameObject* part : c->gameObject()->children()) {
@@ -174,22 +174,22 @@ LevelOutcome LevelSim::Outcome() const {
   if (!GameManager::HasInstance()) return o;
   GameManager* gm = GameManager::Ins();
   o.state = static_cast<int>(gm->state);
-  o.stars = gm->m_stars;
-  o.curTime = gm->m_curTime;
-  o.curArrow = gm->m_curArrow;
+  o.stars = gm->stars_;
+  o.curTime = gm->curTime_;
+  o.curArrow = gm->curArrow_;
   if (BowManager* player = gm->CurPlayer()) {
     const Vec3 feet = player->transform().position();
     o.archerX = feet.x;
     o.archerY = feet.y;
   }
-  for (size_t i = 0; i < gm->m_vics.size(); ++i) {
-    const HangingCharacter* c = gm->m_vics[i].Get();
+  for (size_t i = 0; i < gm->vics_.size(); ++i) {
+    const HangingCharacter* c = gm->vics_[i].Get();
     if (!c) continue;
     if (c->isRescued) {
       ++o.rescued;
       o.rescuedMask |= 1u << i;
     }
-    o.lifeLost += std::max(0, gm->data.victimLife - c->m_curLife);
+    o.lifeLost += std::max(0, gm->data.victimLife - c->curLife_);
   }
   return o;
 }
