@@ -616,7 +616,8 @@ TEST(LevelSolveTest, TheScriptIsTheSameWhateverTheWorkersAndItsNumbersAreShort) 
     if (first.empty()) first = text;
     EXPECT_EQ(text, first);
     // Every coordinate at the four places the replay reads, not a float's long tail.
-    for (const Json& e : Json::parse(text)["events"])
+    const Json script = Json::parse(text);
+    for (const Json& e : script["events"])
       for (const char* c : {"x", "y"}) {
         const std::string v = e[c].dump();
         EXPECT_LE(v.size() - v.find('.'), 5u) << v;

@@ -47,8 +47,10 @@ class RealWindowTest : public ::testing::Test {
   /// xvfb-run's own, gone when the command ends.
   std::string OnDisplay(const std::string& screen, bool managed, const std::string& game,
                         const std::string& content = VELLABY_SOURCE_CONTENT) {
-    const std::string run = std::string(VELLABY_APP_BINARY) + " --content " + content + " --data-dir " +
-                            (dir / "data").string() + " " + game;
+    // In a sanitizer build the display's own libraries (D-Bus, the X and GL drivers) leave
+    // allocations behind at exit that are none of the game's; the leak check is for headless runs.
+    const std::string run = "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 " + std::string(VELLABY_APP_BINARY) +
+                            " --content " + content + " --data-dir " + (dir / "data").string() + " " + game;
     const std::string inner = managed ? "openbox --sm-disable >/dev/null 2>&1 & wm=$!; sleep 1; " + run +
                                             "; rc=$?; kill $wm; exit $rc"
                                       : run;
@@ -97,7 +99,8 @@ TEST_F(RealWindowTest, FullscreenWithoutAWindowManagerLetterboxesTheWholeDisplay
   if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup)";
   // A player's F11 and click, through the display: the key switches the window, and a click where
   // the Play button shows on the display must press it.
-  std::ofstream(dir / "play.sh") << std::string(VELLABY_APP_BINARY) + " --content " + VELLABY_SOURCE_CONTENT +
+  std::ofstream(dir / "play.sh") << "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 " + std::string(VELLABY_APP_BINARY) +
+                                        " --content " + VELLABY_SOURCE_CONTENT +
                                         " --data-dir " + (dir / "data").string() +
                                         " --frames 420 --screenshot " + (dir / "shot.png").string() +
                                         " --dump-state " + (dir / "d.json").string() +
