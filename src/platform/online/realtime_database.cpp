@@ -253,6 +253,37 @@ void RealtimeDatabase::WithToken(std::function<void(const std::string&)> use) {
   });
 }
 
+namespace {
+
+/// "a/b/c" from a path's keys (each is checked, and escaped, where the path is used).
+std::string JoinedPath(const std::vector<std::string>& path) {
+  std::string joined;
+  for (const std::string& key : path) joined += (joined.empty() ? "" : "/") + key;
+  return joined;
+}
+
+/// A plain read's outcome from the database's reply.
+DatabaseRead ReadOf(const HttpResponse& r) {
+  DatabaseRead read;
+  if (!r.ok()) {
+    read.error = r.Problem();
+    return read;
+  }
+  std::string why;
+  auto value = ParseReplyJson(r.body, &why);
+  if (!value) {
+    read.error = "the reply is " + why;
+    Log::Warning("Realtime Database: the reply to a read is {}", why);
+    return read;
+  }
+  read.ok = true;
+  read.snapshot.exists = !value->is_null();
+  if (read.snapshot.exists) read.snapshot.rawJson = r.body;
+  return read;
+}
+
+}  // namespace
+
 void RealtimeDatabase::GetValue(const std::string& key, ReadDone done) {
   if (Refuse(key, "read")) {
     owner_.Later(http_.frameQueue(), [done] { done(DatabaseRead{false, "refused", {}}); });
@@ -261,26 +292,7 @@ void RealtimeDatabase::GetValue(const std::string& key, ReadDone done) {
   WithToken([this, key, done = std::move(done)](const std::string& token) {
     HttpRequest req;
     req.url = UrlFor(key, token, false);
-    http_.Send(std::move(req), owner_, [done](const HttpResponse& r) {
-      DatabaseRead read;
-      if (!r.ok()) {
-        read.error = r.Problem();
-        done(read);
-        return;
-      }
-      std::string why;
-      auto value = ParseReplyJson(r.body, &why);
-      if (!value) {
-        read.error = "the reply is " + why;
-        Log::Warning("Realtime Database: the reply to a read is {}", why);
-        done(read);
-        return;
-      }
-      read.ok = true;
-      read.snapshot.exists = !value->is_null();
-      if (read.snapshot.exists) read.snapshot.rawJson = r.body;
-      done(read);
-    });
+    http_.Send(std::move(req), owner_, [done](const HttpResponse& r) { done(ReadOf(r)); });
   });
 }
 
@@ -336,80 +348,35 @@ size_t RealtimeDatabase::PendingWrites() const {
   return n;
 }
 
-namespace {
-
-/// "a/b/c" from valid keys, each escaped; empty (with `why`) when one is not a valid key.
-std::string JoinPath(const std::vector<std::string>& path, std::string* why) {
-  if (path.empty()) {
-    *why = "the path is empty";
-    return {};
-  }
-  std::string joined;
-  for (const std::string& key : path) {
-    if (!RealtimeDatabase::IsValidKey(key, why)) return {};
-    if (!joined.empty()) joined += "/";
-    joined += HttpClient::Escape(key);
-  }
-  return joined;
-}
-
-}  // namespace
-
 void RealtimeDatabase::GetAt(const std::vector<std::string>& path, ReadDone done) {
-  std::string why;
-  std::string joined = JoinPath(path, &why);
-  if (!enabled() || joined.empty()) {
-    if (enabled()) Log::Warning("Realtime Database: the path is not a valid database path ({}); the read is not sent", why);
+  const std::string joined = JoinedPath(path);
+  if (RefusePath(joined, "read")) {
     owner_.Later(http_.frameQueue(), [done] { done(DatabaseRead{false, "refused", {}}); });
     return;
   }
   WithToken([this, joined, done = std::move(done)](const std::string& token) {
     HttpRequest req;
-    // UrlFor escapes its key whole; the path's keys are escaped one by one above.
-    req.url = UrlFor("", token, false);
-    req.url.insert(base_.size() + 1, joined);
-    http_.Send(std::move(req), owner_, [done](const HttpResponse& r) {
-      DatabaseRead read;
-      if (!r.ok()) {
-        read.error = r.Problem();
-        done(read);
-        return;
-      }
-      std::string problem;
-      auto value = ParseReplyJson(r.body, &problem);
-      if (!value) {
-        read.error = "the reply is " + problem;
-        done(read);
-        return;
-      }
-      read.ok = true;
-      read.snapshot.exists = !value->is_null();
-      if (read.snapshot.exists) read.snapshot.rawJson = r.body;
-      done(read);
-    });
+    req.url = UrlFor(joined, token, false);
+    http_.Send(std::move(req), owner_, [done](const HttpResponse& r) { done(ReadOf(r)); });
   });
 }
 
 void RealtimeDatabase::SetAt(const std::vector<std::string>& path, std::string json, WriteDone done) {
-  auto refuse = [&] {
-    if (done) owner_.Later(http_.frameQueue(), [done] { done(WriteOutcome::Refused); });
-  };
+  const std::string joined = JoinedPath(path);
   std::string why;
-  std::string joined = JoinPath(path, &why);
-  if (!enabled()) return refuse();
-  if (joined.empty()) {
-    Log::Warning("Realtime Database: the path is not a valid database path ({}); the write is not sent", why);
-    return refuse();
-  }
-  if (!ParseReplyJson(json, &why)) {
+  bool refused = RefusePath(joined, "write");
+  if (!refused && !ParseReplyJson(json, &why)) {
     Log::Warning("Realtime Database: the value to write is {}; the write is not sent", why);
-    return refuse();
+    refused = true;
+  }
+  if (refused) {
+    if (done) owner_.Later(http_.frameQueue(), [done] { done(WriteOutcome::Refused); });
+    return;
   }
   WithToken([this, joined, json = std::move(json), done = std::move(done)](const std::string& token) mutable {
     HttpRequest req;
     req.method = "PUT";
-    req.url = UrlFor("", token, true);
-    req.url.insert(base_.size() + 1, joined);
+    req.url = UrlFor(joined, token, true);
     req.headers = {{"Content-Type", "application/json"}};
     req.body = std::move(json);
     http_.Send(std::move(req), owner_, [done](const HttpResponse& r) {

@@ -104,7 +104,7 @@ class RealtimeDatabase {
   /// Whether `path` is one or more valid keys joined by "/".
   static bool IsValidPath(std::string_view path, std::string* why = nullptr);
   /// The same read and write at a nested path: `path` names the keys from the top down, each
-  /// one a valid key (IsValidKey). Writes here are not ordered behind one another: each is
+  /// one a valid key (IsValidPath checks the joined path). Writes here are not ordered behind one another: each is
   /// sent as it is made.
   void GetAt(const std::vector<std::string>& path, ReadDone done);
   void SetAt(const std::vector<std::string>& path, std::string json, WriteDone done = {});

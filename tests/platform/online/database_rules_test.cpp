@@ -34,7 +34,8 @@ bool NodeReady(std::string* why) {
 
 TEST(DatabaseRules, EachCaseIsAllowedOrDeniedAsItShouldBe) {
   std::string why;
-  if (!NodeReady(&why)) GTEST_SKIP() << why;
+  // scripts/setup installs node and targaryen: without them the rules go unjudged, a failure.
+  if (!NodeReady(&why)) FAIL() << why;
   ChildProcess check;
   ASSERT_TRUE(check.Start({"node", (Here() / "database_rules_check.js").string(), RulesFile()},
                           {"NODE_PATH=" + NodeModules()}));
@@ -46,29 +47,10 @@ TEST(DatabaseRules, EachCaseIsAllowedOrDeniedAsItShouldBe) {
   EXPECT_GT(cases, 10) << "the check ran its cases";
 }
 
-/// An ID token of the form the Auth emulator issues (unsigned), naming `uid`.
-std::string TokenFor(const std::string& uid) {
-  auto b64url = [](const std::string& s) {
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    int val = 0, bits = -6;
-    for (unsigned char c : s) {
-      val = (val << 8) + c;
-      bits += 8;
-      while (bits >= 0) {
-        out.push_back(a[(val >> bits) & 0x3F]);
-        bits -= 6;
-      }
-    }
-    if (bits > -6) out.push_back(a[((val << 8) >> (bits + 8)) & 0x3F]);
-    return out;
-  };
-  return b64url(R"({"alg":"none"})") + "." + b64url(Json{{"user_id", uid}, {"sub", uid}}.dump()) + ".";
-}
-
 TEST(DatabaseRules, TheVersionedDatabaseEnforcesThemOverRest) {
   std::string why;
-  if (!NodeReady(&why)) GTEST_SKIP() << why;
+  // scripts/setup installs node and targaryen: without them the rules go unjudged, a failure.
+  if (!NodeReady(&why)) FAIL() << why;
   ChildProcess server;
   ASSERT_TRUE(server.Start({"node", (Here() / "versioned_database.js").string(), RulesFile()},
                            {"NODE_PATH=" + NodeModules()}));
@@ -81,7 +63,7 @@ TEST(DatabaseRules, TheVersionedDatabaseEnforcesThemOverRest) {
   auto send = [&](const std::string& method, const std::string& path, const std::string& uid, const std::string& body) {
     HttpRequest req;
     req.method = method;
-    req.url = base + "/" + path + ".json" + (uid.empty() ? "" : "?auth=" + TokenFor(uid));
+    req.url = base + "/" + path + ".json" + (uid.empty() ? "" : "?auth=" + IdTokenFor("rules", uid));
     req.body = body;
     std::optional<HttpResponse> got;
     http.Send(req, owner, [&](const HttpResponse& r) { got = r; });
