@@ -284,7 +284,8 @@ TEST_F(CloudSyncTest, UnsoundCloudValuesAreKeptAsideAndNeverJoined) {
   std::string huge;
   {
     PrefData big;
-    for (int i = 0; i < 60000; ++i) big.levelData.emplace_back("0_" + std::to_string(i), true, 3);
+    // More levels than the game has (3000 of them), yet under the size cap: the level count refuses it.
+    for (int i = 0; i < 3000; ++i) big.levelData.emplace_back("0_" + std::to_string(i), true, 3);
     huge = WriteSaveText(big);
   }
   const std::vector<std::pair<const char*, std::string>> cases = {
