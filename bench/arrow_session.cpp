@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "app/components.h"
+#include "sim/components.h"
 #include "level/arrow.h"
 #include "level/game_manager.h"
 #include "level/level_state.h"

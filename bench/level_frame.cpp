@@ -25,7 +25,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/components.h"
+#include "sim/components.h"
 #include "level/level_state.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

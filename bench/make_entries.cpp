@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "app/components.h"
+#include "sim/components.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "progress/game_data.h"

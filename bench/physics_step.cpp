@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "app/components.h"
+#include "sim/components.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/components.h"
+#include "sim/components.h"
 #include "level/level_state.h"
 #include "platform/app/window.h"
 #include "platform/core/engine.h"

@@ -27,7 +27,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/components.h"
+#include "sim/components.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/storage/pref_store.h"

@@ -12,7 +12,7 @@
 
 #include "level/level_description.h"
 #include "platform/core/resources.h"
-#include "solver.h"
+#include "sim/solver.h"
 
 using namespace vellaby;
 namespace fs = std::filesystem;

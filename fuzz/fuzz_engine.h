@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/components.h"
+#include "sim/components.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/routine.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/bare_services.h"
-#include "app/components.h"
+#include "sim/components.h"
 #include "app/content_location.h"
 #include "app/game_state_dump.h"
 #include "app/scoped_install.h"

@@ -12,7 +12,7 @@ cmake_minimum_required(VERSION 3.25)
 set(parts
   platform/core platform/storage platform/input platform/physics platform/anim platform/audio
   platform/render platform/ui platform/tween platform/online platform/app
-  progress services audio level screens app)
+  progress services audio level screens sim app)
 # Includes that must never be, though the order would allow some of them: "from to why".
 set(nevers
   "platform/core|platform/storage|the core knows no store: the engine is handed one"

@@ -7,7 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 set(parts
   platform/core platform/storage platform/input platform/physics platform/anim platform/audio
   platform/render platform/ui platform/tween platform/online platform/app
-  progress services audio level screens app)
+  progress services audio level screens sim app)
 
 function(make_house)
   file(REMOVE_RECURSE "${WORK}")

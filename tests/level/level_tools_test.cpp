@@ -12,7 +12,7 @@
 #include <fstream>
 #include <set>
 
-#include "app/components.h"
+#include "sim/components.h"
 #include "level/level_check.h"
 #include "level/level_description.h"
 #include "platform/core/content_error.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/components.h"
+#include "sim/components.h"
 #include "platform/core/engine.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"

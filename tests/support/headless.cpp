@@ -4,7 +4,7 @@
 #include <fstream>
 #include <random>
 
-#include "app/components.h"
+#include "sim/components.h"
 
 namespace vellaby::test {
 namespace fs = std::filesystem;

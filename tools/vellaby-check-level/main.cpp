@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/components.h"
+#include "sim/components.h"
 #include "app/content_location.h"
 #include "level/game_setting.h"
 #include "level/level_check.h"

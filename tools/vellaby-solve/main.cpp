@@ -23,12 +23,12 @@
 #include "level/game_setting.h"
 #include "level/level_description.h"
 #include "level/shot_model.h"
-#include "level_sim.h"
+#include "sim/level_sim.h"
 #include "platform/core/content_error.h"
 #include "platform/core/math.h"
 #include "platform/core/fields.h"
 #include "platform/core/resources.h"
-#include "solver.h"
+#include "sim/solver.h"
 
 namespace fs = std::filesystem;
 using namespace vellaby;

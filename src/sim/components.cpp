@@ -1,4 +1,4 @@
-#include "app/components.h"
+#include "sim/components.h"
 
 #include "platform/anim/anim_components.h"
 #include "platform/audio/audio_components.h"

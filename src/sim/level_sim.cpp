@@ -1,8 +1,8 @@
-#include "level_sim.h"
+#include "sim/level_sim.h"
 
 #include <cmath>
 
-#include "app/components.h"
+#include "sim/components.h"
 #include "level/arrow.h"
 #include "level/bow_manager.h"
 #include "level/game_manager.h"

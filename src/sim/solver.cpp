@@ -1,4 +1,4 @@
-#include "solver.h"
+#include "sim/solver.h"
 
 #include <fmt/format.h>
 #include <unistd.h>

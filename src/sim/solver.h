@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "level/level_description.h"
-#include "level_sim.h"
+#include "sim/level_sim.h"
 
 namespace vellaby {
 
