@@ -26,9 +26,10 @@ int CompareLower(T a, T b) {
   return 0;
 }
 
-Json EntryDump(const BoardEntry& e, const std::string& ownUid) {
+/// `offline`: the view holds the player's own best alone, which is theirs though it has no uid.
+Json EntryDump(const BoardEntry& e, const std::string& ownUid, bool offline) {
   Json j = e.ToJson();
-  j["own"] = !ownUid.empty() && e.uid == ownUid;
+  j["own"] = offline || (!ownUid.empty() && e.uid == ownUid);
   return j;
 }
 
@@ -245,14 +246,14 @@ Json Leaderboard::DumpMember() {
   const BoardView& v = lb->view_;
   std::string ownUid = v.own ? v.own->uid : std::string();
   Json top = Json::array();
-  for (const BoardEntry& e : v.top) top.push_back(EntryDump(e, ownUid));
+  for (const BoardEntry& e : v.top) top.push_back(EntryDump(e, ownUid, !v.online));
   Json j = Json::object();
   j["board"] = v.board.empty() ? Json(nullptr) : Json(v.board);
   j["online"] = v.online;
   j["loading"] = v.loading;
   j["top"] = std::move(top);
   j["ownPlace"] = v.ownPlace;
-  j["own"] = v.own ? Json(EntryDump(*v.own, ownUid)) : Json(nullptr);
+  j["own"] = v.own ? Json(EntryDump(*v.own, ownUid, !v.online)) : Json(nullptr);
   j["posts"] = lb->posts_;
   j["inFlight"] = lb->inFlight_;
   return j;

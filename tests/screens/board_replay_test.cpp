@@ -49,5 +49,37 @@ TEST(BoardReplay, TheWinDialogOpensTheLevelBoard) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(BoardReplay, TheLevelListOpensTheBoardOfTheNewestLevelAndStepsBack) {
+  // Level 1 won, the level list shown again: its Board button opens level 2's board (the newest
+  // unlocked, no win yet), and the panel's previous button steps to level 1 and its own best.
+  const std::string dir = ::testing::TempDir() + "vellaby-list-board-" + std::to_string(getpid());
+  std::filesystem::remove_all(dir);
+  struct Row {
+    int frames;
+    int level;
+  };
+  for (Row r : {Row{690, 1}, Row{760, 0}}) {
+    SCOPED_TRACE(r.frames);
+    const HeadlessRun run = RunHeadless("--data-dir " + dir + "/data-" + std::to_string(r.frames) + " --frames " +
+                                            std::to_string(r.frames) + " --input " + VELLABY_SOURCE_CONTENT +
+                                            "/replays/level_list_board.json",
+                                        dir + "/state.json");
+    ASSERT_TRUE(run.Succeeded() && run.dumped) << run.Describe();
+    EXPECT_EQ(run.state["dialogs"]["current"], "LevelList");
+    const Json& b = run.state["leaderboard"];
+    ASSERT_TRUE(b.is_object()) << run.state.dump();
+    EXPECT_EQ(b["panel"]["showing"], true);
+    EXPECT_EQ(b["board"], "0_" + std::to_string(r.level));
+    if (r.level == 0) {
+      ASSERT_TRUE(b["own"].is_object());
+      EXPECT_EQ(b["own"]["own"], true);
+      EXPECT_EQ(b["top"].size(), 1u);
+    } else {
+      EXPECT_TRUE(b["own"].is_null());
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace vellaby::test
