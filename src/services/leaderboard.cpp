@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/core/timer.h"
 #include "platform/online/firebase_auth.h"
 #include "platform/online/online_services.h"
 #include "platform/online/realtime_database.h"
@@ -131,6 +132,62 @@ BoardView Leaderboard::Rank(const std::string& board, const std::string& rawJson
 void Leaderboard::Awake() {
   Singleton::Awake();
   if (!account) account = FirebaseAccount;
+  SchedulePending();
+}
+
+void Leaderboard::SchedulePending() {
+  // Real time, so a paused game still sends; the step goes with this object.
+  Timer::Schedule(this, kPendingRetrySeconds, [self = Ref<Leaderboard>(this)] {
+    if (!self) return;
+    self->SchedulePending();
+  }, [self = Ref<Leaderboard>(this)] { if (self) self->PostPending(); }, true);
+}
+
+std::vector<std::string> Leaderboard::PendingBoards() {
+  std::vector<std::string> boards;
+  auto text = CPlayerPrefs::TryGetString(kPendingKey, nullptr);
+  if (!text) return boards;
+  auto parsed = TryParseJson(*text);
+  if (!parsed || !parsed->is_array()) return boards;
+  for (const Json& b : *parsed)
+    if (b.is_string() && b.get_ref<const std::string&>().size() <= 16) boards.push_back(b.get<std::string>());
+  return boards;
+}
+
+void Leaderboard::SetPending(const std::string& board, bool pending) {
+  std::vector<std::string> boards = PendingBoards();
+  const auto at = std::find(boards.begin(), boards.end(), board);
+  if ((at != boards.end()) == pending) return;
+  if (pending) boards.push_back(board);
+  else boards.erase(at);
+  CPlayerPrefs::SetString(kPendingKey, Json(boards).dump());
+  CPlayerPrefs::Save();
+}
+
+void Leaderboard::PostPending() {
+  auto a = account ? account() : std::nullopt;
+  if (!a) return;
+  for (const std::string& board : PendingBoards()) ReadAndPost(*a, board);
+}
+
+void Leaderboard::ReadAndPost(const Account& a, const std::string& board) {
+  if (!busy_.insert(board).second) return;  // the one on the way ends it
+  ++inFlight_;
+  a.db->GetAt({kRoot, board, a.uid}, [self = Ref<Leaderboard>(this), a, board](const DatabaseRead& r) {
+    if (!self) return;
+    --self->inFlight_;
+    self->busy_.erase(board);
+    if (!r.ok) return;  // still pending: tried again later
+    std::optional<BoardEntry> held;
+    if (r.snapshot.Exists())
+      if (auto j = TryParseJson(r.snapshot.GetRawJsonValue())) held = ParseEntry(a.uid, *j);
+    std::optional<BoardEntry> mine = LocalBest(board);
+    if (!mine) {
+      SetPending(board, false);
+      return;
+    }
+    self->PostIfBetter(a, board, *mine, held);
+  });
 }
 
 std::optional<BoardEntry> Leaderboard::LocalBest(const std::string& board) {
@@ -180,36 +237,36 @@ void Leaderboard::Submit(int theme, int level, int stars, double time, int arrow
   std::optional<BoardEntry> best = LocalBest(board);
   if (best && !won.RanksAbove(*best)) return;
   KeepLocalBest(board, won);
+  SetPending(board, true);
   auto a = account ? account() : std::nullopt;
   if (!a) return;
   ++reads_;
-  ++inFlight_;
-  a->db->GetAt({kRoot, board, a->uid}, [self = Ref<Leaderboard>(this), a = *a, board, won](const DatabaseRead& r) {
-    if (!self) return;
-    --self->inFlight_;
-    if (!r.ok) return;  // read again when a board of this level is opened
-    std::optional<BoardEntry> held;
-    if (r.snapshot.Exists())
-      if (auto j = TryParseJson(r.snapshot.GetRawJsonValue())) held = ParseEntry(a.uid, *j);
-    self->PostIfBetter(a, board, won, held);
-  });
+  ReadAndPost(*a, board);
 }
 
 void Leaderboard::PostIfBetter(const Account& a, const std::string& board, BoardEntry best,
                                const std::optional<BoardEntry>& held) {
-  if (best.time < 0 || best.arrows < 0) return;  // a win from before the board: nothing to post
-  if (held && !best.RanksAbove(*held)) return;
+  if ((best.time < 0 || best.arrows < 0) ||  // a win from before the board: nothing to post
+      (held && !best.RanksAbove(*held))) {
+    SetPending(board, false);
+    return;
+  }
+  if (!busy_.insert(board).second) return;  // a post of it is on the way
   best.uid = a.uid;
   best.name = BoundName(a.name);
   if (best.name.empty()) best.name = kDefaultName;
   ++posts_;
   ++inFlight_;
   a.db->SetAt({kRoot, board, a.uid}, best.ToJson().dump(), [self = Ref<Leaderboard>(this), board, best](WriteOutcome o) {
-    if (self) --self->inFlight_;
+    if (!self) return;
+    --self->inFlight_;
+    self->busy_.erase(board);
     if (o != WriteOutcome::Written) {
       Log::Warning("Leaderboard: the entry for board {} was not written", board);
-      return;
+      return;  // still pending
     }
+    // A better best won while the post was on its way stays pending.
+    if (auto now = LocalBest(board); !now || !now->RanksAbove(best)) SetPending(board, false);
     Log::Info("Leaderboard: posted the best of board {}", board);
   });
 }
@@ -234,6 +291,7 @@ void Leaderboard::Open(int theme, int level, std::function<void()> changed) {
     } else {
       self->view_ = Rank(board, r.snapshot.Exists() ? r.snapshot.GetRawJsonValue() : "{}", a.uid);
       if (auto mine = LocalBest(board)) self->PostIfBetter(a, board, *mine, self->view_.own);
+      self->PostPending();
     }
     self->view_.loading = false;
     if (changed) changed();

@@ -8,12 +8,16 @@
 // A win is kept as the player's own best on this machine (preference "leaderboard_bests") when
 // it improves on it, and posted when it improves on the entry the database holds (read first, so
 // a better result sent from another machine is never replaced). A best won offline is posted the
-// next time a board of that level is read signed in. Signed out, without a database, or when the
+// next time a board of that level is read signed in, or sooner: a best not yet known to be on the
+// board is listed in preference "leaderboard_pending" until a post of it is written (or the board
+// holds one as good), and the list is sent once the account is ready, after a restart too, and
+// again after a failure (every kPendingRetrySeconds). Signed out, without a database, or when the
 // read fails, the board shows the player's own best: the stars of the save record, with the time
 // and arrows this machine kept.
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +60,9 @@ class Leaderboard : public Singleton<Leaderboard> {
   static constexpr int kMaxArrows = 1000;
   static constexpr const char* kBestsKey = "leaderboard_bests";
   static constexpr const char* kRoot = "leaderboards";
+  static constexpr const char* kPendingKey = "leaderboard_pending";
+  /// How often the pending bests are tried while some are left.
+  static constexpr float kPendingRetrySeconds = 30;
 
   /// Where the board goes: the database and the signed-in account.
   struct Account {
@@ -92,6 +99,10 @@ class Leaderboard : public Singleton<Leaderboard> {
 
   /// This machine's best of a board, or nothing.
   static std::optional<BoardEntry> LocalBest(const std::string& board);
+  /// The boards whose best is not yet known to be posted, in the order they were won.
+  static std::vector<std::string> PendingBoards();
+  /// Sends every pending best now, when signed in (each read first, as a win is).
+  void PostPending();
 
  protected:
   void Awake() override;
@@ -100,11 +111,19 @@ class Leaderboard : public Singleton<Leaderboard> {
   static void KeepLocalBest(const std::string& board, const BoardEntry& best);
   /// The offline view: the record's stars with this machine's time and arrows.
   static BoardView OwnView(const std::string& board, int theme, int level);
-  /// Posts `best` when it ranks above what the database holds for the account (`held`).
+  /// Posts `best` when it ranks above what the database holds for the account (`held`); the
+  /// board leaves the pending list once the post is written or nothing needs posting.
   void PostIfBetter(const Account& a, const std::string& board, BoardEntry best,
                     const std::optional<BoardEntry>& held);
+  /// Reads the account's entry of `board` and posts this machine's best over it if better.
+  void ReadAndPost(const Account& a, const std::string& board);
+  static void SetPending(const std::string& board, bool pending);
+  /// Tries the pending list now and again every kPendingRetrySeconds (nothing to do when none is
+  /// left or the player is signed out).
+  void SchedulePending();
 
   BoardView view_;
+  std::set<std::string> busy_;  // boards with a read or post of their best on the way
   int posts_ = 0;
   int inFlight_ = 0;
   int reads_ = 0;  // tells a late answer from the read of the board now open

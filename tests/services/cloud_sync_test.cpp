@@ -297,6 +297,8 @@ TEST_F(CloudSyncTest, UnsoundCloudValuesAreKeptAsideAndNeverJoined) {
       {"a theme out of range", with([](Json& j) { j["curThemId"] = 99; })},
       {"a negative volume", with([](Json& j) { j["musicVol"] = -5.0; })},
       {"too many levels", huge},
+      // A sound record but for a member of 300 KiB: the size refuses it before anything is read.
+      {"over the size cap", with([](Json& j) { j["note"] = std::string(300 * 1024, 'x'); })},
       {"every theme unlocked", with([](Json& j) {
          for (int t = 0; t < 5; ++t) j["themeData"].push_back({{"id", std::to_string(t)}, {"unlocked", 1}});
        })},

@@ -217,6 +217,30 @@ TEST_F(LeaderboardTest, ABestWonSignedOutIsPostedWhenTheBoardIsNextRead) {
   EXPECT_EQ(At({"leaderboards", "0_4", "me"})["arrows"], 5);
 }
 
+TEST_F(LeaderboardTest, ABestThatCouldNotBeSentIsSentAfterARestart) {
+  StartDatabase();
+  // Signed in, but the database does not answer: the best stays pending in the store.
+  RealtimeDatabase dead(http, OnlineSettings::Database{"http://127.0.0.1:1?ns=vellaby-test"}, nullptr);
+  Leaderboard& first = Board();
+  first.account = [&]() -> std::optional<Leaderboard::Account> { return Leaderboard::Account{&dead, "me", "Robin"}; };
+  first.Submit(0, 6, 3, 11.0, 3);
+  ASSERT_TRUE(Settled(first));
+  EXPECT_EQ(Leaderboard::PendingBoards(), std::vector<std::string>{"0_6"});
+  EXPECT_TRUE(At({"leaderboards", "0_6", "me"}).is_null());
+  // The next run, with the database back: the pending best goes up once the account is ready,
+  // without the board being opened, and leaves the list.
+  Destroy(first.gameObject());
+  Frame();
+  auto* second = Spawn("Leaderboard")->AddComponent<Leaderboard>();
+  second->account = [this]() -> std::optional<Leaderboard::Account> { return Leaderboard::Account{&*db, "me", "Robin"}; };
+  second->PostPending();
+  ASSERT_TRUE(FramesUntil([&] { return Leaderboard::PendingBoards().empty() && second->inFlight() == 0; }));
+  EXPECT_EQ(second->postsSent(), 1);
+  EXPECT_EQ(At({"leaderboards", "0_6", "me"})["time"], 11.0);
+  second->PostPending();  // nothing is left to send
+  EXPECT_EQ(second->inFlight(), 0);
+}
+
 TEST_F(LeaderboardTest, SignedOutOrUnreadTheBoardShowsTheOwnBest) {
   Leaderboard& lb = Board("");
   GameData::Ins()->UpdateLevelPref(ThemeShop::LevelId(3, 0), true, 2);  // won before the board
