@@ -154,16 +154,21 @@ void Dropdown::Show() {
   }
   item->SetActive(false);
   if (visible < n && scrollArrow) {
-    // Small arrows over the list's top and bottom edges, each paging by a window less a row.
+    // Small arrows at the right end of the first and last rows (the labels keep to the left),
+    // each paging by a window less a row.
     for (int dir : {-1, 1}) {
       GameObject* arrow = CreateObject(dir < 0 ? "More Above" : "More Below", list);
       auto* art = arrow->AddComponent<RectTransform>();
-      art->SetAnchors({0.5f, dir < 0 ? 1.0f : 0.0f}, {0.5f, dir < 0 ? 1.0f : 0.0f});
-      art->SetSizeDelta({64, 40});
-      art->SetAnchoredPosition({0, dir < 0 ? 4.0f : -4.0f});
+      const float edge = dir < 0 ? 1.0f : 0.0f;
+      art->SetAnchors({1, edge}, {1, edge});
+      art->SetSizeDelta({44, 30});
+      const float fromEdge = kListPadding + itemHeight * 0.5f;
+      art->SetAnchoredPosition({-40, dir < 0 ? -fromEdge : fromEdge});
       if (dir < 0) arrow->transform().SetLocalEulerAngles({0, 0, 180});
       auto* img = arrow->AddComponent<Image>();
       img->sprite = scrollArrow;
+      // In the rows' ink, so the arrow reads on the list's own paper.
+      if (itemText) img->SetColor(itemText->color());
       auto* a = arrow->AddComponent<DropdownScrollArrow>();
       a->dropdown = this;
       a->rows = dir * std::max(1, visible - 1);
