@@ -398,6 +398,29 @@ TEST_F(DropdownTest, ALongListKeepsToTheScreenAndScrollsUnderADragAndTheKeys) {
   EXPECT_EQ(changes, (std::vector<int>{4}));
 }
 
+TEST_F(DropdownTest, OpenedFromTheKeysTheListShowsAndFocusesTheChosenOption) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i) names.push_back("Language " + std::to_string(i));
+  dd->ClearOptions();
+  dd->AddOptions(names);
+  dd->itemTemplate->gameObject()->AddComponent<Button>();
+  dd->SetValue(20);
+  EventSystem::current().SetSelected(dd);
+  pointer.Key(KeyCode::Return);
+  Frame();
+  ASSERT_TRUE(dd->IsExpanded());
+  // The chosen option in the middle of the window, with the focus on its row.
+  EXPECT_EQ(dd->firstShown(), 20 - dd->rowsShown() / 2);
+  GameObject* focused = EventSystem::current().selectedObject();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->name, "Item 20: Language 20");
+  pointer.Key(KeyCode::DownArrow);
+  Frame();
+  pointer.Key(KeyCode::Return);
+  Frame();
+  EXPECT_EQ(dd->value(), 21);
+}
+
 // --- scroll view ---
 
 TEST_F(UiTest, ScrollViewDragsItsContentAndSpringsBackPastTheEnd) {
