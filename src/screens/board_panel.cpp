@@ -18,7 +18,7 @@ std::string Row(const BoardEntry& e, int place) {
   const std::string arrows = e.arrows < 0 ? "-" : std::to_string(e.arrows);
   const std::string where = place > 0 ? std::to_string(place) + "." : "";
   return fmt::format("{:<4}{:<18}  {}  {:>8}  {:>3} {}", where, e.name, Stars(e.stars), time, arrows,
-                     Localized("board_arrows", "arrows"));
+                     LocalizedCount("board_arrows", std::max(e.arrows, 0), "arrows"));
 }
 
 }  // namespace

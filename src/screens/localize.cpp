@@ -25,6 +25,13 @@ std::string LocalizedFormat(const std::string& key, const std::string& fallback,
   return s;
 }
 
+std::string LocalizedCount(const std::string& key, long long n, const std::string& fallback) {
+  const std::string form(CountForm(LanguageNamed(Locale::CurrentLanguage()), n));
+  std::string s;
+  if (LocalizeBase::LookUp(key + "_" + form, s)) return s;
+  return Localized(key, fallback);
+}
+
 std::string NameKey(const std::string& kind, const std::string& name) { return kind + "_" + name; }
 
 std::string LocalizedName(const std::string& kind, const std::string& name) {

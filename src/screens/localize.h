@@ -35,6 +35,10 @@ class Localize : public LocalizeBase {
 std::string Localized(const std::string& key, const std::string& fallback);
 /// Localized with "{0}" in the text replaced by `arg`: "{0} joins you!".
 std::string LocalizedFormat(const std::string& key, const std::string& fallback, const std::string& arg);
+/// The word for a count of `n` things in the current language: the key's form for `n`
+/// ("board_arrows_one", "board_arrows_few"...) where the table has it, else the key itself, else
+/// `fallback`. So a table lists only the forms its language needs besides the plain one.
+std::string LocalizedCount(const std::string& key, long long n, const std::string& fallback);
 /// The text key of a catalogue name ("theme_Dusk Forest", "skin_Fern") and its text, which is the
 /// name itself where a table has none.
 std::string NameKey(const std::string& kind, const std::string& name);

@@ -127,6 +127,10 @@ Json SettingDialog::DumpState() const {
   out["options"] = opts;
   out["optionTexts"] = shown;
   out["selected"] = languagesDropdown ? languagesDropdown->value() : -1;
+  // The open list's window: the first option it shows and how many rows (a long list scrolls).
+  out["listOpen"] = languagesDropdown && languagesDropdown->IsExpanded();
+  out["listFirst"] = languagesDropdown ? languagesDropdown->firstShown() : 0;
+  out["listRows"] = languagesDropdown ? languagesDropdown->rowsShown() : 0;
   out["trail"] = Prefs::IsShotTrailOn();
   out["backupButton"] = backupButton && backupButton->activeSelf() ? "visible" : "hidden";
   out["signOutButton"] = signOutButton && signOutButton->activeSelf() ? "visible" : "hidden";

@@ -9,6 +9,7 @@
 #include "progress/number_text.h"
 #include "progress/time_actions.h"
 #include "screens/dialog_db.h"
+#include "screens/localize.h"
 #include "screens/localize_base.h"
 #include "screens/popup_dialog.h"
 #include "screens/scene_utils.h"
@@ -60,8 +61,9 @@ void TimedGift::UpdateAction() {
 }
 
 std::string TimedGift::RewardMessage(int bonus) {
-  // Every table holds "medal_txt", the word for what the gift pays ("Coins", "Münzen"...).
-  return "x" + FormatN0(bonus) + " " + LocalizeBase::GetLocalizedString("medal_txt");
+  // Every table holds "medal_txt", the word for what the gift pays ("Coins", "Münzen"...), and
+  // where its language changes the word after a number, the forms beside it ("medal_txt_few").
+  return "x" + FormatN0(bonus) + " " + LocalizedCount("medal_txt", bonus, LocalizeBase::GetLocalizedString("medal_txt"));
 }
 
 void TimedGift::PayReward() {

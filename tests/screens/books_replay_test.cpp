@@ -84,9 +84,11 @@ TEST_F(BooksReplayTest, AManualBookPagesByASlowDragAndAFlick) {
 TEST_F(BooksReplayTest, TheLanguagePickedInTheSettingsSurvivesARestart) {
   const Json open = Run("--frames 270 " + Script("settings_language.json"), "settings");
   EXPECT_EQ(open["dialogs"]["settings"]["options"],
-            (Json{"English", "French", "German", "Spanish", "Portuguese"}));
+            (Json{"English", "French", "German", "Spanish", "Portuguese", "Italian", "Dutch", "Polish",
+                  "Turkish", "Greek", "Russian", "Ukrainian"}));
   EXPECT_EQ(open["dialogs"]["settings"]["optionTexts"],
-            (Json{"English", "Français", "Deutsch", "Español", "Português"}));
+            (Json{"English", "Français", "Deutsch", "Español", "Português", "Italiano", "Nederlands",
+                  "Polski", "Türkçe", "Ελληνικά", "Русский", "Українська"}));
   EXPECT_EQ(open["locale"]["current"], "English");
   const Json picked = Run("--frames 420 " + Script("settings_language.json"), "settings-2");
   EXPECT_EQ(picked["locale"]["current"], "French");
@@ -95,12 +97,35 @@ TEST_F(BooksReplayTest, TheLanguagePickedInTheSettingsSurvivesARestart) {
   EXPECT_EQ(again["locale"]["current"], "French");
 }
 
+TEST_F(BooksReplayTest, TheLanguageListScrollsUnderTheKeysAndThePad) {
+  // The list shows six of its rows; stepping down past the last one shown moves it on, so the
+  // ninth language is reached and picked without a pointer.
+  for (const char* script : {"settings_language_keys.json", "settings_language_pad.json"}) {
+    SCOPED_TRACE(script);
+    const std::string data = std::string("scroll-") + script;
+    const Json top = Run("--frames 330 " + Script(script), data + "-top");
+    EXPECT_EQ(top["dialogs"]["settings"]["listOpen"], true);
+    EXPECT_EQ(top["dialogs"]["settings"]["listRows"], 6);
+    EXPECT_EQ(top["dialogs"]["settings"]["listFirst"], 0);
+    const Json scrolled = Run("--frames 368 " + Script(script), data + "-scrolled");
+    EXPECT_EQ(scrolled["dialogs"]["settings"]["listOpen"], true);
+    EXPECT_EQ(scrolled["dialogs"]["settings"]["listFirst"], 3);
+    EXPECT_EQ(scrolled["focus"]["selected"], "Item 8: Türkçe") << scrolled["focus"].dump();
+    const Json picked = Run("--frames 420 " + Script(script), data);
+    EXPECT_EQ(picked["dialogs"]["settings"]["listOpen"], false);
+    EXPECT_EQ(picked["locale"]["current"], "Turkish");
+    EXPECT_EQ(picked["save"]["language"], 37);
+  }
+}
+
 TEST_F(BooksReplayTest, AFreshInstallSpeaksTheDesktopsLanguageWhenItShipsATable) {
   struct Case {
     const char* env;
     const char* language;
   } cases[] = {{"LANG=fr_FR.UTF-8", "French"},
                {"LANG=fr_FR.UTF-8 LC_ALL=de_DE.UTF-8", "German"},
+               {"LANG=ru_RU.UTF-8", "Russian"},
+               {"LANG=tr_TR.UTF-8", "Turkish"},
                {"LANG=fi_FI.UTF-8", "English"}};  // no Finnish table
   int i = 0;
   for (const Case& c : cases) {

@@ -133,6 +133,22 @@ TEST_F(DailyGiftTest, TheRewardMessageGroupsTheThousandsAndNamesTheCoinsInTheTab
     Locale::SetCurrentLanguage(language);
     EXPECT_EQ(TimedGift::RewardMessage(80), want) << language;
   }
+  // The word after the number takes the form the number asks for in the table's language.
+  struct Counted {
+    const char* language;
+    int bonus;
+    const char* want;
+  } counted[] = {
+      {"English", 1, "x1 Coin"},        {"Russian", 21, "x21 монета"},   {"Russian", 23, "x23 монеты"},
+      {"Russian", 11, "x11 монет"},     {"Russian", 50, "x50 монет"},    {"Ukrainian", 34, "x34 монети"},
+      {"Polish", 21, "x21 monet"},      {"Polish", 22, "x22 monety"},    {"Greek", 1, "x1 νόμισμα"},
+      {"Greek", 40, "x40 νομίσματα"},   {"Turkish", 1, "x1 altın"},      {"Turkish", 80, "x80 altın"},
+      {"Italian", 1, "x1 moneta"},      {"Dutch", 30, "x30 munten"},     {"French", 1, "x1 pièce"},
+  };
+  for (const Counted& c : counted) {
+    Locale::SetCurrentLanguage(c.language);
+    EXPECT_EQ(TimedGift::RewardMessage(c.bonus), c.want) << c.language << " " << c.bonus;
+  }
 }
 
 struct RateCase {

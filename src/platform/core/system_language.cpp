@@ -56,4 +56,53 @@ SystemLanguage DeviceLanguage() {
   return SystemLanguage::Unknown;
 }
 
+SystemLanguage LanguageNamed(std::string_view name) {
+  const auto& names = EnumNames<SystemLanguage>::names;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<SystemLanguage>(i);
+  return SystemLanguage::Unknown;
+}
+
+std::string_view CountForm(SystemLanguage lang, long long n) {
+  using L = SystemLanguage;
+  const unsigned long long a = n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  const unsigned long long d = a % 10, dd = a % 100;
+  switch (lang) {
+    // The East Slavic rule: 1, 21, 101 take "one"; 2-4, 22-24 "few"; 0, 5-20, 25-30 "many".
+    case L::Russian:
+    case L::Ukrainian:
+    case L::Belarusian:
+    case L::SerboCroatian:
+      if (d == 1 && dd != 11) return "one";
+      if (d >= 2 && d <= 4 && (dd < 12 || dd > 14)) return "few";
+      return lang == L::SerboCroatian ? "other" : "many";
+    // Polish: only 1 itself is "one"; 21 and 101 go with 5 ("21 strzał").
+    case L::Polish:
+      if (a == 1) return "one";
+      if (d >= 2 && d <= 4 && (dd < 12 || dd > 14)) return "few";
+      return "many";
+    case L::Czech:
+    case L::Slovak:
+      if (a == 1) return "one";
+      if (a >= 2 && a <= 4) return "few";
+      return "other";
+    // French and Portuguese say "0 flèche" as they say "1 flèche".
+    case L::French:
+    case L::Portuguese:
+      return a <= 1 ? "one" : "other";
+    case L::Turkish:
+    case L::Japanese:
+    case L::Korean:
+    case L::Chinese:
+    case L::ChineseSimplified:
+    case L::ChineseTraditional:
+    case L::Thai:
+    case L::Vietnamese:
+    case L::Indonesian:
+      return "other";
+    default:
+      return a == 1 ? "one" : "other";
+  }
+}
+
 }  // namespace vellaby

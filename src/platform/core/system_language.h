@@ -31,5 +31,12 @@ struct EnumNames<SystemLanguage> {
 std::string_view LanguageName(SystemLanguage lang);
 /// The desktop's language, from LC_ALL, LC_MESSAGES or LANG ("de_DE.UTF-8" is German).
 SystemLanguage DeviceLanguage();
+/// The language of a name as resource paths spell it ("Russian"), or Unknown.
+SystemLanguage LanguageNamed(std::string_view name);
+
+/// Which form a noun takes after the whole number `n` in `lang`: "one", "few", "many" or "other"
+/// ("1 стрела", "3 стрелы", "5 стрел"). Languages whose nouns do not change after a number
+/// (Turkish, Japanese) always give "other".
+std::string_view CountForm(SystemLanguage lang, long long n);
 
 }  // namespace vellaby

@@ -6,6 +6,12 @@
 //
 // Content gives the drop-down an inactive `template` (the list panel), an `itemTemplate` inside
 // it and the `itemText` label inside that item.
+//
+// A list longer than fits (`maxVisibleItems`, and the room between the list's top and the
+// canvas's bottom edge) shows a window of the options that scrolls: the arrow keys (a pad's
+// d-pad) past the first or last row shown move it a row, a drag over the rows moves it with the
+// pointer, and the arrows at the list's ends (`scrollArrow`, when set) page it. Opened from the
+// keyboard, the list gives the focus to the chosen option's row.
 
 #include <string>
 #include <vector>
@@ -36,9 +42,15 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   Ref<Text> captionText;
   std::vector<OptionData> options;
   UIEvent<int> onValueChanged;
+  /// The most rows the open list shows at once (0: as many as fit on the canvas).
+  int maxVisibleItems = 0;
+  /// Drawn at the list's bottom (and turned over at its top) while there are options that way.
+  Sprite scrollArrow;
 
   void Describe(Fields& f) override;
   void Start() override { RefreshShownValue(); }
+  void Update() override;
+  void LateUpdate() override;
   void OnDisable() override;
 
   int value() const { return value_; }
@@ -57,16 +69,33 @@ class Dropdown : public Selectable, public IPointerClickHandler {
   void OnPointerClick(PointerEventData&) override;
   /// An item of the open list was chosen.
   void OnSelectItem(int index);
+  /// Moves the open list's window by `rows` (later options for positive), within the options.
+  void ScrollBy(int rows);
+  /// A drag over the open list's rows by `pixels` up (positive) or down.
+  void DragBy(float pixels);
+  /// The option in the open list's first row, and how many rows it shows (0 when closed).
+  int firstShown() const { return first_; }
+  int rowsShown() const { return static_cast<int>(rows_.size()); }
 
  private:
   void Set(int v, bool notify);
+  /// Puts the options of the window on the rows and the arrows where there is more.
+  void FillRows();
+  int FocusedRow() const;
   int value_ = 0;
   Ref<GameObject> list_;
   Ref<GameObject> blocker_;
+  std::vector<Ref<GameObject>> rows_;
+  std::string textPath_;
+  Ref<GameObject> moreAbove_, moreBelow_;
+  int first_ = 0;
+  float rowPixels_ = 1;
+  float dragged_ = 0;
+  int focusedBefore_ = -1;
 };
 
-/// An item of an open drop-down list.
-class DropdownItem : public Component, public IPointerClickHandler {
+/// An item of an open drop-down list; a drag over it scrolls the list.
+class DropdownItem : public Component, public IPointerClickHandler, public IBeginDragHandler, public IDragHandler {
   VELLABY_COMPONENT(DropdownItem)
  public:
   Ref<Dropdown> dropdown;
@@ -77,6 +106,25 @@ class DropdownItem : public Component, public IPointerClickHandler {
   }
   void OnPointerClick(PointerEventData&) override {
     if (dropdown) dropdown->OnSelectItem(index);
+  }
+  void OnBeginDrag(PointerEventData&) override {}
+  void OnDrag(PointerEventData& e) override {
+    if (dropdown) dropdown->DragBy(e.delta.y);
+  }
+};
+
+/// An arrow at an end of an open list that is longer than its window: a press pages that way.
+class DropdownScrollArrow : public Component, public IPointerClickHandler {
+  VELLABY_COMPONENT(DropdownScrollArrow)
+ public:
+  Ref<Dropdown> dropdown;
+  int rows = 1;
+  void Describe(Fields& f) override {
+    f("dropdown", dropdown);
+    f("rows", rows);
+  }
+  void OnPointerClick(PointerEventData&) override {
+    if (dropdown) dropdown->ScrollBy(rows);
   }
 };
 

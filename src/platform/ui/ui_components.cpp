@@ -34,6 +34,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
   r.Add<Dropdown>();
   r.Add<DropdownItem>();
   r.Add<DropdownBlocker>();
+  r.Add<DropdownScrollArrow>();
   r.Add<GridLayoutGroup>();
 }
 

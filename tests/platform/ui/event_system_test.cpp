@@ -326,6 +326,101 @@ TEST_F(DropdownTest, PressingOpensTheListAndPickingAnItemSetsTheValue) {
   EXPECT_EQ(engine.world().Find("Dropdown List"), nullptr);
 }
 
+TEST_F(DropdownTest, ALongListKeepsToTheScreenAndScrollsUnderADragAndTheKeys) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i) names.push_back("Language " + std::to_string(i));
+  dd->ClearOptions();
+  dd->AddOptions(names);
+  dd->itemTemplate->gameObject()->AddComponent<Button>();  // rows the keys can reach, as content has
+  Click({960, 540 + 200});
+  ASSERT_TRUE(dd->IsExpanded());
+  // Below the drop-down's bottom edge (710 from the screen's bottom) there is room for thirteen
+  // rows of 50 and the padding.
+  const int rows = dd->rowsShown();
+  EXPECT_EQ(rows, 13);
+  EXPECT_EQ(dd->firstShown(), 0);
+  Vec2 q[4];
+  dd->list()->GetComponent<RectTransform>()->ScreenCorners(q);
+  EXPECT_GE(std::min({q[0].y, q[1].y, q[2].y, q[3].y}), 0.0f) << "the list runs off the screen";
+  auto row = [&](int option) -> GameObject* {
+    for (GameObject* c : dd->list()->children())
+      if (c->activeSelf() && c->name.rfind("Item " + std::to_string(option) + ":", 0) == 0) return c;
+    return nullptr;
+  };
+  auto centre = [](GameObject* o) {
+    Vec2 c[4];
+    o->GetComponent<RectTransform>()->ScreenCorners(c);
+    return (c[0] + c[2]) * 0.5f;
+  };
+
+  // A drag up by two and a half rows brings two later options in; it picks nothing.
+  ASSERT_NE(row(4), nullptr);
+  const Vec2 from = centre(row(4));
+  pointer.Down(from);
+  Frame();
+  for (float dy = 25; dy <= 125; dy += 25) {
+    pointer.Move(from + Vec2{0, dy});
+    Frame();
+  }
+  pointer.Up(from + Vec2{0, 125});
+  Frame();
+  ASSERT_TRUE(dd->IsExpanded());
+  EXPECT_EQ(dd->firstShown(), 2);
+  EXPECT_TRUE(changes.empty());
+
+  // Down to the last row shown, then once more: the window moves a row, the focus stays on the
+  // last row, which now shows the next option; Return picks it.
+  for (int i = 0; i < rows; ++i) {
+    pointer.Key(KeyCode::DownArrow);
+    Frame();
+  }
+  EXPECT_EQ(dd->firstShown(), 2);
+  pointer.Key(KeyCode::DownArrow);
+  Frame();
+  EXPECT_EQ(dd->firstShown(), 3);
+  ASSERT_NE(EventSystem::current().selectedObject(), nullptr);
+  EXPECT_EQ(EventSystem::current().selectedObject(), row(2 + rows));
+  // Up from the top row shown moves it back the other way.
+  for (int i = 0; i < rows; ++i) {
+    pointer.Key(KeyCode::UpArrow);
+    Frame();
+  }
+  EXPECT_EQ(dd->firstShown(), 2);
+  EXPECT_EQ(EventSystem::current().selectedObject(), row(2));
+  for (int i = 0; i < 2; ++i) {
+    pointer.Key(KeyCode::DownArrow);
+    Frame();
+  }
+  pointer.Key(KeyCode::Return);
+  Frame();
+  EXPECT_FALSE(dd->IsExpanded());
+  EXPECT_EQ(dd->value(), 4);
+  EXPECT_EQ(changes, (std::vector<int>{4}));
+}
+
+TEST_F(DropdownTest, OpenedFromTheKeysTheListShowsAndFocusesTheChosenOption) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i) names.push_back("Language " + std::to_string(i));
+  dd->ClearOptions();
+  dd->AddOptions(names);
+  dd->itemTemplate->gameObject()->AddComponent<Button>();
+  dd->SetValue(20);
+  EventSystem::current().SetSelected(dd);
+  pointer.Key(KeyCode::Return);
+  Frame();
+  ASSERT_TRUE(dd->IsExpanded());
+  // The chosen option in the middle of the window, with the focus on its row.
+  EXPECT_EQ(dd->firstShown(), 20 - dd->rowsShown() / 2);
+  GameObject* focused = EventSystem::current().selectedObject();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->name, "Item 20: Language 20");
+  pointer.Key(KeyCode::DownArrow);
+  Frame();
+  pointer.Key(KeyCode::Return);
+  Frame();
+  EXPECT_EQ(dd->value(), 21);
+}
+
 // --- scroll view ---
 
 TEST_F(UiTest, ScrollViewDragsItsContentAndSpringsBackPastTheEnd) {
