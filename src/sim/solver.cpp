@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -360,6 +361,38 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   };
   int lastReport = 0;
 
+  // The rounds' runs by their script: a later pass of the search replays the rounds of an earlier
+  // one up to where it goes another way, and those runs are not played twice.
+  std::map<std::string, Outcome> memo;
+  auto keyOf = [](const Job& job) {
+    std::string k = fmt::format("{}/{}", job.lastFrame, job.trackFrom);
+    for (const Shot& s : job.plan) k += fmt::format(" {}:{:a}:{:a}", s.pressFrame, s.aim, s.pull);
+    return k;
+  };
+  // Plays the jobs not played before; only those count as simulated.
+  auto evaluate = [&](const std::vector<Job>& jobs, int workers) {
+    std::vector<Outcome> got(jobs.size());
+    std::vector<Job> fresh;
+    std::vector<size_t> at;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+      auto it = memo.find(keyOf(jobs[j]));
+      if (it != memo.end()) {
+        got[j] = it->second;
+      } else {
+        fresh.push_back(jobs[j]);
+        at.push_back(j);
+      }
+    }
+    const std::vector<Outcome> played = Evaluate(boot, fresh, workers, bodies);
+    best.shots += static_cast<int>(fresh.size());
+    for (size_t j = 0; j < played.size(); ++j) {
+      best.frames += played[j].frames - FirstShotFrame(opt.opening, opt.prefix);
+      got[at[j]] = played[j];
+      memo.emplace(keyOf(fresh[j]), played[j]);
+    }
+    return got;
+  };
+
   // Where a search stands: the shots so far and what they left.
   struct State {
     std::vector<Shot> plan;
@@ -485,10 +518,8 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
         job.plan.push_back(shot);
         jobs.push_back(std::move(job));
       }
-      std::vector<Outcome> got = Evaluate(boot, jobs, opt.workers, bodies);
-      best.shots += static_cast<int>(jobs.size());
+      std::vector<Outcome> got = evaluate(jobs, opt.workers);
       for (size_t j = 0; j < got.size(); ++j) {
-        best.frames += got[j].frames - FirstShotFrame(opt.opening, opt.prefix);
         if (got[j].state < 0) continue;
         if (got[j].miss < nearestMiss) {
           nearestMiss = got[j].miss;
@@ -542,9 +573,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       if (!quiet.empty() && best.shots < opt.budget) {
         // Every shot of the round pressed at `press`, so one run without a shot tells them all
         // what the level would have been doing anyway (a sheep that runs on, a bird that flies).
-        const Outcome base = Evaluate(boot, {Job{plan, Shot{press, 0, 0.5f}.ReleaseFrame() + kSettleFrames, -1}}, 1,
-                                      bodies)[0];
-        ++best.shots;
+        const Outcome base = evaluate({Job{plan, Shot{press, 0, 0.5f}.ReleaseFrame() + kSettleFrames, -1}}, 1)[0];
         for (const Setup& q : quiet) {
           if (base.state < 0 || !ChangesLevel(q.outcome, base)) continue;
           // One of each kind of change: the same props in the same states, the archer in the same place.
@@ -678,6 +707,8 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
 
   const Variant variants[] = {{false, false, false}, {true, false, false}, {false, true, true},
                               {true, true, true}, {false, false, true}};
+  // First the orderings as they are; only when none wins with three stars, again with setup shots.
+  for (int setups : {0, 1})
   for (const Variant& variant : variants) {
     if (best.shots >= opt.budget || (best.stars >= 3 && !opt.exhaustive)) break;
     v = variant;
@@ -699,7 +730,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     }
     while (static_cast<int>(st.plan.size()) < arrows && best.shots < opt.budget) {
       Round r;
-      if (!next(st, r, 1)) break;
+      if (!next(st, r, setups)) break;
       take(st, r.shot, r.outcome);
       LevelOutcome pickOutcome = r.outcome;
       best.bestRescued = std::max(best.bestRescued, st.rescued);
