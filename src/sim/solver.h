@@ -11,7 +11,9 @@ namespace vellaby {
 
 struct SolveOptions {
   std::string contentDir;
-  int budget = 600;        // shots simulated, at most
+  // Shots simulated, at most. The levels that need a setup shot, or a helper, a teleport and a
+  // crow together, find their three-star win only after some two thousand to three thousand.
+  int budget = 3000;
   int workers = 4;         // simulations at once
   int progressEvery = 25;  // a line on stderr per this many shots; 0 for none
   /// Plays every candidate of every round and every ordering, even after a three-star win

@@ -533,11 +533,6 @@ TEST(LevelSolveTest, RunsSideBySideEndAsRunsAlone) {
 TEST(LevelSolveTest, EveryWinScriptAimsAtLeastADegreeInsideItsWindows) {
   // A player aims by hand: each shot of a committed win must still do its part turned 1° either
   // way at its own timing. Turns of 0.25° out to 1° are enough to tell.
-  // Named here until a wider script is found, and no other may join them: 0-6's last shot meets
-  // the falling crates in a window of 1.75° at every pull and moment the search has tried; 0-3's
-  // first shot must also bring the bird down (the replay test asks it to), which the window's
-  // middle does not, and the window measures the ropes alone.
-  const std::set<std::string> narrow{"level_0_6_win.json", "level_0_3_win.json"};
   int scripts = 0;
   for (const std::string& file : FindLevelFiles(kContent)) {
     const LevelDesc d = ReadLevelDesc(file);
@@ -547,10 +542,6 @@ TEST(LevelSolveTest, EveryWinScriptAimsAtLeastADegreeInsideItsWindows) {
     ++scripts;
     const RunResult r = RunTool(Tool("vellaby-solve").string() + " " + file + " --reach 1 --min-margin 1 --workers 5 --windows-of " +
                                 win.string());
-    if (narrow.count(win.filename().string())) {
-      EXPECT_EQ(r.code, 1) << "now at least 1° inside its window: take it off the list\n" << r.out;
-      continue;
-    }
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("from an edge"), std::string::npos) << r.out;
   }
@@ -623,6 +614,32 @@ TEST(LevelSolveTest, TheScriptIsTheSameWhateverTheWorkersAndItsNumbersAreShort) 
         EXPECT_LE(v.size() - v.find('.'), 5u) << v;
       }
   }
+  fs::remove_all(dir);
+}
+
+TEST(LevelSolveTest, AShotThatOnlyStartlesTheSheepIsKeptWhenItOpensTheRope) {
+  // The sheep stands in the one window the girl is seen through: nothing cuts her rope until a
+  // shot has startled the sheep out of it. That shot cuts nothing; the search must keep it, and
+  // its window is the turns that still startle the sheep, not every turn that hurts no one.
+  const fs::path dir = fs::temp_directory_path() / ("vellaby-solve-setup-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string level = kFixtures + "/solve/sheep_in_window.json";
+  const std::string solve = Tool("vellaby-solve").string() + " --content " + kContent + " " + level;
+  const RunResult r = RunTool(solve + " --progress 100000 --out " + (dir / "win.json").string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("shot 1 cuts nothing but opens a rope"), std::string::npos) << r.out;
+  const Json script = ReadJson(dir / "win.json");
+  EXPECT_EQ(script["solver"]["stars"], 3);
+  EXPECT_GE(script["solver"]["shots"], 2);
+
+  const RunResult w = RunTool(solve + " --reach 8 --windows-of " + (dir / "win.json").string());
+  ASSERT_EQ(w.code, 0) << w.out;
+  const size_t at = w.out.find("shot 1: aim");
+  ASSERT_NE(at, std::string::npos) << w.out;
+  const float width = std::stof(w.out.substr(w.out.find("window ", at) + 7));
+  EXPECT_GT(width, 0.0f) << w.out;
+  EXPECT_LT(width, 16.0f) << "a turn that misses the sheep does not do what the shot does\n" << w.out;
   fs::remove_all(dir);
 }
 

@@ -8,6 +8,12 @@
 // first frame (the game is deterministic, so it reaches the moment the shot is tried from), then
 // plays the shot; the shot that cuts most with the fewest hits on the characters joins the
 // script. When no shot cuts anything it waits for the ropes to swing elsewhere and aims again.
+// When waiting does not help either, the shots of those rounds that cut nothing but changed the
+// level (a sheep startled out of a window, a bomb chain set off, a helper struck, a teleport
+// taken, a bird brought down, a crate moved: told from the props' states, the archer's place and
+// the named props' places, against the same moment without the shot) are tried in turn, and one
+// is kept when the search from after it finds a cut. Every ordering is tried without such shots
+// before any is tried with them, and runs already played are not played again.
 // A three-star win ends the search early; otherwise it goes on within its budget and keeps the
 // best tier found.
 #include <CLI/CLI.hpp>
@@ -88,7 +94,7 @@ int main(int argc, char** argv) {
   app.add_option("level", level, "A level description (content/levels/theme_<t>/level_<l>.json)");
   app.add_option("--scene", scene, "The build index of a shipped level instead of a file");
   app.add_option("--content", o.contentDir, "The content folder (default: the source tree's)");
-  app.add_option("--budget", o.budget, "The most shots to simulate")->check(CLI::PositiveNumber);
+  app.add_option("--budget", o.budget, "The most shots to simulate (default 3000)")->check(CLI::PositiveNumber);
   app.add_option("--workers", o.workers, "Simulations run at once (default 4)")->check(CLI::Range(1, 64));
   app.add_option("--progress", o.progressEvery, "A progress line on stderr every N shots");
   app.add_option("--out", out, "Where to write the script (default: content/replays/level_<t>_<l>_win.json)");
