@@ -84,9 +84,10 @@ TEST_F(BooksReplayTest, AManualBookPagesByASlowDragAndAFlick) {
 TEST_F(BooksReplayTest, TheLanguagePickedInTheSettingsSurvivesARestart) {
   const Json open = Run("--frames 270 " + Script("settings_language.json"), "settings");
   EXPECT_EQ(open["dialogs"]["settings"]["options"],
-            (Json{"English", "French", "German", "Spanish", "Portuguese"}));
+            (Json{"English", "French", "German", "Spanish", "Portuguese", "Japanese", "ChineseSimplified",
+                  "Korean"}));
   EXPECT_EQ(open["dialogs"]["settings"]["optionTexts"],
-            (Json{"English", "Français", "Deutsch", "Español", "Português"}));
+            (Json{"English", "Français", "Deutsch", "Español", "Português", "日本語", "简体中文", "한국어"}));
   EXPECT_EQ(open["locale"]["current"], "English");
   const Json picked = Run("--frames 420 " + Script("settings_language.json"), "settings-2");
   EXPECT_EQ(picked["locale"]["current"], "French");

@@ -196,7 +196,7 @@ std::vector<std::string> FontLibrary::Chain(const std::string& file, SystemLangu
 std::string FontLibrary::FaceFor(const std::string& file, SystemLanguage lang, uint32_t cp) {
   std::lock_guard lock(mutex_);
   for (const std::string& face : Chain(file, lang))
-    if (TTF_Font* font = Open(face, 16); font && TTF_GlyphIsProvided32(font, cp)) return face;
+    if (Draws(Open(face, 16), cp)) return face;
   return {};
 }
 
@@ -232,7 +232,21 @@ bool Combining(uint32_t cp) {
 
 bool IsSpace(uint32_t cp) { return cp == ' ' || cp == 0x3000; }
 
+// A letter every face that draws a script has, for the scripts a Latin font may hold a few signs
+// of: Quicksand has "π" but no other Greek, and a word would mix two faces.
+uint32_t ScriptProbe(uint32_t cp) {
+  if ((cp >= 0x0370 && cp <= 0x03FF) || (cp >= 0x1F00 && cp <= 0x1FFF)) return 0x03B1;  // α
+  if (cp >= 0x0400 && cp <= 0x052F) return 0x0434;                                        // д
+  return 0;
+}
+
 }  // namespace
+
+bool FontLibrary::Draws(TTF_Font* font, uint32_t cp) {
+  if (!font || !TTF_GlyphIsProvided32(font, cp)) return false;
+  const uint32_t probe = ScriptProbe(cp);
+  return probe == 0 || probe == cp || TTF_GlyphIsProvided32(font, probe);
+}
 
 FontLibrary::Block FontLibrary::Set(const std::string& file, int pixelSize, const std::string& text,
                                     int wrapWidth, SystemLanguage lang) {
@@ -246,13 +260,13 @@ FontLibrary::Block FontLibrary::Set(const std::string& file, int pixelSize, cons
   fonts[0] = block.primary;
   tried[0] = true;
   auto fontFor = [&](uint32_t cp) -> TTF_Font* {
-    if (cp < 0x20 || TTF_GlyphIsProvided32(block.primary, cp)) return block.primary;
+    if (cp < 0x20 || Draws(block.primary, cp)) return block.primary;
     for (size_t i = 1; i < chain.size(); ++i) {
       if (!tried[i]) {
         tried[i] = true;
         fonts[i] = Open(chain[i], pixelSize);
       }
-      if (fonts[i] && TTF_GlyphIsProvided32(fonts[i], cp)) return fonts[i];
+      if (Draws(fonts[i], cp)) return fonts[i];
     }
     return block.primary;  // nothing has it: the label's font draws its missing-glyph box
   };

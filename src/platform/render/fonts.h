@@ -86,6 +86,8 @@ class FontLibrary {
  private:
   FontLibrary() = default;
   struct Block;
+  /// Whether `font` has `cp`, and the script `cp` is in, not one sign of it.
+  static bool Draws(TTF_Font* font, uint32_t cp);
   Block Set(const std::string& file, int pixelSize, const std::string& text, int wrapWidth,
             SystemLanguage lang);
   std::string FindFace(const char* path, const char* family);

@@ -90,15 +90,20 @@ TEST_F(TextSetting, WrappedCjkLinesFitAndKeepThePunctuationRules) {
         const CodePoints cp = DecodeUtf8(lines[i]);
         ASSERT_FALSE(cp.cps.empty()) << "line " << i;
         EXPECT_LE(Width(lines[i], c.lang), width) << lines[i];
-        if (i > 0) EXPECT_FALSE(NoLineStart(cp.cps.front())) << "starts a line: " << lines[i];
-        if (i + 1 < lines.size()) EXPECT_FALSE(NoLineEnd(cp.cps.back())) << "ends a line: " << lines[i];
+        if (i > 0) {
+          EXPECT_FALSE(NoLineStart(cp.cps.front())) << "starts a line: " << lines[i];
+        }
+        if (i + 1 < lines.size()) {
+          EXPECT_FALSE(NoLineEnd(cp.cps.back())) << "ends a line: " << lines[i];
+        }
         // A Chinese or Japanese line is filled: it could not have taken the next one's first
         // character.
         if (i + 1 < lines.size() && BreaksBetweenCharacters(cp.cps.back())) {
           const CodePoints next = DecodeUtf8(lines[i + 1]);
           std::string longer = lines[i] + lines[i + 1].substr(0, next.starts[1]);
-          if (next.cps.size() > 1 && MayBreakBetween(next.cps[0], next.cps[1]))
+          if (next.cps.size() > 1 && MayBreakBetween(next.cps[0], next.cps[1])) {
             EXPECT_GT(Width(longer, c.lang), width) << "room left on: " << lines[i];
+          }
         }
       }
       std::string spaced;
@@ -137,6 +142,7 @@ TEST_F(TextSetting, EachCharacterTakesTheFirstFaceOfItsChainThatDrawsIt) {
       {SystemLanguage::Turkish, 0x011F, "Quicksand"},          // ğ
       {SystemLanguage::Russian, 0x0416, "DejaVu Sans"},        // Ж
       {SystemLanguage::Greek, 0x03A9, "DejaVu Sans"},          // Ω
+      {SystemLanguage::Greek, 0x03C0, "DejaVu Sans"},          // π: the game's font has it alone
       {SystemLanguage::Japanese, 'A', "Quicksand"},            // the game's own font first
       {SystemLanguage::Japanese, 0x76F4, "Noto Sans CJK JP"},  // 直 in its Japanese form
       {SystemLanguage::ChineseSimplified, 0x76F4, "Noto Sans CJK SC"},
