@@ -36,8 +36,8 @@ Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(mathf::Clamp01(v) * 
 }  // namespace
 
 bool TextRun::operator<(const TextRun& o) const {
-  return std::tie(fontFile, pixelSize, text, wrapWidth, align) <
-         std::tie(o.fontFile, o.pixelSize, o.text, o.wrapWidth, o.align);
+  return std::tie(fontFile, pixelSize, text, wrapWidth, align, language) <
+         std::tie(o.fontFile, o.pixelSize, o.text, o.wrapWidth, o.align, o.language);
 }
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -486,14 +486,9 @@ SdlBackend::TextTexture* SdlBackend::TextFor(const TextRun& run) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  TTF_Font* font = FontLibrary::Shared().Open(run.fontFile, run.pixelSize);
-  if (!font) return nullptr;
-  TTF_SetFontWrappedAlign(font, run.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
-                                : run.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                 : TTF_WRAPPED_ALIGN_LEFT);
-  SDL_Surface* s =
-      TTF_RenderUTF8_Blended_Wrapped(font, run.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                     static_cast<Uint32>(std::max(0, run.wrapWidth)));
+  const auto language = run.language < 0 ? SystemLanguage::Unknown : static_cast<SystemLanguage>(run.language);
+  SDL_Surface* s = FontLibrary::Shared().Render(run.fontFile, run.pixelSize, run.text,
+                                                std::max(0, run.wrapWidth), run.align, language);
   if (!s) return nullptr;
   TextTexture t;
   t.texture = MakeTexture(s);
