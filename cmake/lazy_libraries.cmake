@@ -77,6 +77,15 @@ function(vellaby_lazy_library name file into)
   list(LENGTH names count)
   string(APPEND table "\t.data\n\t.p2align 3\n\t.globl ${p}_table\n\t.hidden ${p}_table\n${p}_table:\n"
     "\t.quad .L${p}_soname\n\t.quad .L${p}_names\n\t.quad ${p}_slots\n\t.quad ${count}\n\t.quad 0\n")
+  # The package that holds it, for the Debian package's Depends: dpkg-shlibdeps sees only what
+  # the binary links at exec.
+  find_program(VELLABY_DPKG_QUERY dpkg-query)
+  if(VELLABY_DPKG_QUERY)
+    execute_process(COMMAND ${VELLABY_DPKG_QUERY} -S "${real}" OUTPUT_VARIABLE owner RESULT_VARIABLE rc ERROR_QUIET)
+    if(rc EQUAL 0 AND owner MATCHES "^([^:,]+)")
+      set_property(GLOBAL APPEND PROPERTY VELLABY_LAZY_PACKAGES "${CMAKE_MATCH_1}")
+    endif()
+  endif()
   set(out "${CMAKE_BINARY_DIR}/lazy/${name}.S")
   file(CONFIGURE OUTPUT "${out}" CONTENT "${text}${slots}${strs}${table}\t.section .note.GNU-stack,\"\",@progbits\n" @ONLY)
   target_sources(${into} PRIVATE "${out}")
