@@ -388,10 +388,15 @@ Step SetUpDrawing(GameRun& run, const AppOptions& opt) {
       return 1;
     }
     renderer.SetBackend(std::move(offscreen));
+    // Only the last frame is written: drawing the others offscreen in software is all waste.
+    renderer.SetDrawsEveryFrame(false);
   } else {
     return std::nullopt;
   }
-  run.drawing = ScopedInstall([&renderer] { renderer.SetBackend(nullptr); });
+  run.drawing = ScopedInstall([&renderer] {
+    renderer.SetBackend(nullptr);
+    renderer.SetDrawsEveryFrame(true);
+  });
   return std::nullopt;
 }
 
