@@ -123,11 +123,12 @@ int FirstShotFrame(const Json& opening) {
 }
 
 LevelBoot::LevelBoot(const LevelDesc& level, const std::string& contentDir, const Json& opening,
-                     int pauseAt)
+                     int pauseAt, const RunStart& start)
     : contentDir_(contentDir),
       buildIndex_(level.BuildIndex()),
       script_(opening.is_array() ? Json{{"events", opening}} : ScriptJson({})),
-      pauseAt_(pauseAt >= 0 ? pauseAt : FirstShotFrame(opening)) {
+      pauseAt_(pauseAt >= 0 ? pauseAt : FirstShotFrame(opening)),
+      start_(start) {
   ThemeDesc theme = ReadThemeDesc(ThemeFileFor(level.file));
   const std::string text = SceneText(CompileLevel(level, theme, contentDir));
   std::ifstream committed(fs::path(contentDir) / level.ScenePath(), std::ios::binary);
@@ -160,7 +161,7 @@ LevelBoot::~LevelBoot() {
 }
 
 std::unique_ptr<LevelSim> LevelBoot::Start() const {
-  auto sim = std::make_unique<LevelSim>(contentDir_, buildIndex_, buildList_, &sounds_);
+  auto sim = std::make_unique<LevelSim>(contentDir_, buildIndex_, buildList_, &sounds_, &start_);
   sim->SetScript(script_);
   sim->RunTo(pauseAt_);
   return sim;
@@ -204,7 +205,7 @@ ShotWindow WindowAround(const LevelBoot& boot, const std::vector<Shot>& before, 
 
 std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& opt,
                                     const std::vector<Shot>& plan, float step, float reach) {
-  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan), opt.start);
   std::vector<ShotWindow> out;
   for (size_t k = 0; k < plan.size(); ++k) {
     const std::vector<Shot> before(plan.begin(), plan.begin() + static_cast<long>(k));
@@ -214,7 +215,7 @@ std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& 
 }
 
 CentredPlan CentreShots(const LevelDesc& level, const SolveOptions& opt, std::vector<Shot> plan, float reach) {
-  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan), opt.start);
   CentredPlan out;
   for (size_t k = 0; k < plan.size(); ++k) {
     // Each shot after the ones before it as they now stand: moving a shot moves what the next
@@ -236,7 +237,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   const GameSetting setting = ReadSetting(level, opt.contentDir);
   const int arrows = level.level < static_cast<int>(setting.arrowLimits.size())
                          ? setting.arrowLimits[level.level] : 0;
-  const LevelBoot boot(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix), opt.start);
   ShotModel model;
   model.groundY = level.archer.y + 0.1f;
   // Teleports and helpers are aimed at by their trigger circles, the rest of the props by position.
@@ -261,8 +262,11 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   for (const Variant& v : variants) {
     if (best.shots >= opt.budget || (best.stars >= 3 && !opt.exhaustive)) break;
     std::vector<Shot> plan;
-    uint32_t mask = 0;
-    int rescued = 0, lifeLost = 0;
+    // From what the opening left: a level played part way has ropes cut, hits taken and
+    // arrows spent already.
+    uint32_t mask = atStart.rescuedMask;
+    int rescued = atStart.rescued, lifeLost = atStart.lifeLost;
+    const int shotsLeft = opt.prefix.empty() ? static_cast<int>(atStart.curArrow) : arrows;
     int press = FirstShotFrame(opt.opening);
     int waits = 0;
     // Where the archer stands: a teleport moves it, and the aims go from there.
@@ -279,7 +283,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       here.archer = level.archer + (standAt - startFeet);
       press = plan.back().ReleaseFrame() + kReloadFrames;
     }
-    while (static_cast<int>(plan.size()) < arrows && best.shots < opt.budget) {
+    while (static_cast<int>(plan.size()) < shotsLeft && best.shots < opt.budget) {
       // Candidates: each rope still up, each of its pieces but the one at the hands, the arcs
       // through it at three pulls, then small turns of each aim.
       std::vector<Shot> cands[3];
