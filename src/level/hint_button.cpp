@@ -143,9 +143,6 @@ HintRequest HintButton::Request() const {
   HintRequest r;
   if (const Scene* s = e.scenes().GetActiveScene()) r.buildIndex = s->buildIndex;
   r.events = rec.events();
-  // The pointer where it is now, in the last frame: the search's shot comes after every event.
-  r.events.push_back({{"frame", std::max(0, rec.frames() - 1)}, {"pointer", "move"},
-                      {"x", rec.pointer().x}, {"y", rec.pointer().y}});
   r.steps = rec.steps();
   r.phase = rec.phase();
   r.tutorialPassed = Prefs::IsTutorialPassed();
@@ -218,7 +215,7 @@ void HintButton::Dismiss() {
   HideGhost();
   answer_ = {};
   shot_ = 0;
-  if (state_ == State::Shown) state_ = State::Idle;
+  if (state_ != State::Thinking) state_ = State::Idle;
   Refresh();
 }
 

@@ -6,6 +6,7 @@
 #include "level/arrow.h"
 #include "level/level_description.h"
 #include "platform/core/content_error.h"
+#include "platform/core/log.h"
 #include "sim/solver.h"
 
 namespace vellaby {
@@ -79,11 +80,17 @@ HintAnswer FindHint(const HintRequest& request, const HintFinderOptions& options
     // The recording counts from the level's first frame, a run from its boot.
     const int first = LevelStartFrame(level, options.contentDir, start);
     Json opening = Json::array();
+    Json pointer = {{"x", 0.5}, {"y", 0.5}};
     if (request.events.is_array())
       for (Json e : request.events) {
         e["frame"] = e.at("frame").get<int>() + first;
+        if (e.contains("pointer")) pointer = {{"x", e["x"]}, {"y", e["y"]}};
         opening.push_back(std::move(e));
       }
+    // The pointer where it already is, in the level's last frame: the search starts after every
+    // frame the level has played, not after its last event.
+    opening.push_back({{"frame", first + std::max(0, static_cast<int>(request.steps.size()) - 1)},
+                       {"pointer", "move"}, {"x", pointer["x"]}, {"y", pointer["y"]}});
     SolveOptions so;
     so.contentDir = options.contentDir;
     so.budget = options.budget;
@@ -115,6 +122,8 @@ std::shared_ptr<HintJob> HintSearches::Start(const HintRequest& request) {
   std::erase_if(running_, [](const auto& r) { return r.first->done.load(); });
   auto work = [job, request, options = options_] {
     job->answer = FindHint(request, options);
+    // The runs keep their logs off the terminal while they play; the game's own go back on.
+    Log::SetStderrEnabled(true);
     job->done.store(true);
   };
   if (background_) {

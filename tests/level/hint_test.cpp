@@ -12,6 +12,7 @@
 #include "sim/hint_finder.h"
 #include "sim/level_sim.h"
 #include "sim/solver.h"
+#include "level/level_description.h"
 
 namespace vellaby::test {
 namespace {
@@ -214,11 +215,12 @@ TEST(HintRecording, PlayedBackItStandsWhereTheLevelStood) {
   EXPECT_EQ(again.levelFrame(), live.levelFrame);
   EXPECT_EQ(LevelState::DumpMember(), live.level);
   EXPECT_EQ(StateDump::PhysicsMember(again.engine()), live.physics);
-  EXPECT_LT(live.level["arrows"].get<double>(), 2) << "the shot was played";
+  EXPECT_FALSE(live.level["trail"]["points"].empty()) << "the shot was played";
 }
 
-// From a level part played, the hint is a win from there: the recording and the answer's shots
-// played together win the level, and the arrows already spent are not asked for again.
+// From a level part played, the hint is a win from there: the level stood where the recording
+// left it and the answer's shots played on from there win it, and the shot comes after the
+// frames the level has already played.
 TEST(HintRecording, TheHintFromPartWayWinsFromThere) {
   const Played live = Record(420);
   HintFinderOptions options;
@@ -232,18 +234,20 @@ TEST(HintRecording, TheHintFromPartWayWinsFromThere) {
   RunStart start;
   start.steps = live.request.steps;
   start.phase = live.request.phase;
-  LevelSim sim(VELLABY_SOURCE_CONTENT, kLevel02, {}, nullptr, &start);
-  Json events = Json::array();
+  Json opening = Json::array();
   for (Json e : live.request.events) {
     e["frame"] = e["frame"].get<int>() + live.levelFrame;
-    events.push_back(e);
+    opening.push_back(e);
   }
   std::vector<Shot> shots;
   for (const HintShot& s : answer.plan) shots.push_back({s.frame + live.levelFrame, s.aim, s.pull});
-  for (const Json& e : ScriptJson(shots, false)["events"]) events.push_back(e);
-  sim.SetScript(Json{{"events", events}});
-  sim.RunUntilOutcome(shots.back().ReleaseFrame() + 60 * 30);
-  EXPECT_EQ(sim.Outcome().state, static_cast<int>(GameManager::GameState::Success));
+  const LevelDesc level = ReadLevelDesc(std::string(VELLABY_SOURCE_CONTENT) + "/levels/theme_0/level_2.json", false);
+  const LevelBoot boot(level, VELLABY_SOURCE_CONTENT, opening, shots.front().pressFrame, start);
+  std::unique_ptr<LevelSim> sim = boot.Start();
+  EXPECT_EQ(sim->Outcome().rescued, 1) << "where the player left it: one cut down";
+  sim->SetScript(ScriptJson(shots));
+  sim->RunUntilOutcome(shots.back().ReleaseFrame() + 60 * 30);
+  EXPECT_EQ(sim->Outcome().state, static_cast<int>(GameManager::GameState::Success));
 }
 
 }  // namespace
