@@ -39,7 +39,10 @@ std::vector<std::vector<Vec2>> Flights(const LevelBoot& boot, const std::vector<
   std::vector<std::vector<Vec2>> out(plan.size());
   std::unique_ptr<LevelSim> sim = boot.Start();
   sim->SetScript(ScriptJson(plan));
+  // Arrows of the player's own shots still in the air are not the plan's.
   std::set<const Arrow*> seen;
+  for (Arrow* a : FindObjectsOfType<Arrow>())
+    if (a->isFiring) seen.insert(a);
   Ref<Arrow> flying;
   size_t shot = 0;
   const int last = plan.back().ReleaseFrame() + kFlightFrames;
