@@ -17,6 +17,8 @@
 #include "app/scoped_install.h"
 #include "app/second_game_notice.h"
 #include "level/bow_manager.h"
+#include "level/hint_door.h"
+#include "level/hint_recorder.h"
 #include "level/level_state.h"
 #include "platform/app/frame_overlay.h"
 #include "platform/app/runner.h"
@@ -49,6 +51,7 @@
 #include "progress/theme_shop.h"
 #include "progress/time_actions.h"
 #include "screens/daily_gift_controller.h"
+#include "screens/dialog_db.h"
 #include "screens/dialogs_dump.h"
 #include "screens/loading_scene.h"
 #include "screens/localize.h"
@@ -60,6 +63,7 @@
 #include "services/house_ad_view.h"
 #include "services/internet_checking.h"
 #include "services/mediation_ads.h"
+#include "sim/hint_finder.h"
 
 namespace vellaby {
 namespace fs = std::filesystem;
@@ -249,6 +253,8 @@ struct GameRun {
   ScopedInstall rewardPopup;
   ScopedInstall toastDoor;
   ScopedInstall saveFailedDoor;
+  std::unique_ptr<HintSearches> hints;  // waits for a search still running as it goes
+  ScopedInstall hintDoor;
   ScopedInstall levelScenes;
   ScopedInstall sceneFailures;
   std::optional<std::string> sceneFailure;  // the first scene that could not load
@@ -461,6 +467,23 @@ void InstallDoors(GameRun& run) {
   run.saveFailedDoor = ScopedInstall([] { GameData::InstallSaveFailedDoor(nullptr); });
 }
 
+// The level's hint button: what the level is fed is recorded as it plays, and the search over
+// it runs beside the frames in a window, within them in a headless run (whose frames must come
+// out the same every time).
+void InstallHints(GameRun& run, const AppOptions& opt) {
+  HintRecorder::Of(run.engine).Wrap();
+  HintFinderOptions options;
+  options.contentDir = opt.contentDir;
+  run.hints = std::make_unique<HintSearches>(options, !opt.headless);
+  HintDoor door;
+  door.showOutOfCoins = [] {
+    if (DialogDB::HasInstance()) DialogDB::Ins()->Show(DialogType::OutOfResource, ShowType::STACK);
+  };
+  door.text = [](const std::string& key, const std::string& fallback) { return Localized(key, fallback); };
+  run.hints->Install(std::move(door));
+  run.hintDoor = ScopedInstall([] { Hints::Install({}); });
+}
+
 // A boot straight into a level plays that level, as choosing it in the level list would, and
 // so does each level it leads on to (the win dialog's next level): each plays and records as
 // the level of its own theme, whichever theme is current.
@@ -558,6 +581,7 @@ int RunGame(const AppOptions& opt) {
   OpenSound(run, opt);
   if (Step stop = InstallAdsAndAnalytics(run, opt)) return *stop;
   InstallDoors(run);
+  InstallHints(run, opt);
 
   // Made in headless runs too, so that a script's F3 shows in the dump.
   FrameOverlay& overlay = run.engine.Service<FrameOverlay>();

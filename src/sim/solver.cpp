@@ -196,11 +196,12 @@ int FirstShotFrame(const Json& opening) {
 }
 
 LevelBoot::LevelBoot(const LevelDesc& level, const std::string& contentDir, const Json& opening,
-                     int pauseAt)
+                     int pauseAt, const RunStart& start)
     : contentDir_(contentDir),
       buildIndex_(level.BuildIndex()),
       script_(opening.is_array() ? Json{{"events", opening}} : ScriptJson({})),
-      pauseAt_(pauseAt >= 0 ? pauseAt : FirstShotFrame(opening)) {
+      pauseAt_(pauseAt >= 0 ? pauseAt : FirstShotFrame(opening)),
+      start_(start) {
   ThemeDesc theme = ReadThemeDesc(ThemeFileFor(level.file));
   const std::string text = SceneText(CompileLevel(level, theme, contentDir));
   std::ifstream committed(fs::path(contentDir) / level.ScenePath(), std::ios::binary);
@@ -233,7 +234,7 @@ LevelBoot::~LevelBoot() {
 }
 
 std::unique_ptr<LevelSim> LevelBoot::Start() const {
-  auto sim = std::make_unique<LevelSim>(contentDir_, buildIndex_, buildList_, &sounds_);
+  auto sim = std::make_unique<LevelSim>(contentDir_, buildIndex_, buildList_, &sounds_, &start_);
   sim->SetScript(script_);
   sim->RunTo(pauseAt_);
   return sim;
@@ -305,7 +306,7 @@ ShotWindow WindowAround(const LevelBoot& boot, const std::vector<Shot>& before, 
 
 std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& opt,
                                     const std::vector<Shot>& plan, float step, float reach) {
-  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan), opt.start);
   const std::vector<std::string> bodies = BodiesOf(level);
   std::vector<ShotWindow> out;
   for (size_t k = 0; k < plan.size(); ++k) {
@@ -316,7 +317,7 @@ std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& 
 }
 
 CentredPlan CentreShots(const LevelDesc& level, const SolveOptions& opt, std::vector<Shot> plan, float reach) {
-  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan), opt.start);
   const std::vector<std::string> bodies = BodiesOf(level);
   CentredPlan out;
   for (size_t k = 0; k < plan.size(); ++k) {
@@ -339,13 +340,16 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   const GameSetting setting = ReadSetting(level, opt.contentDir);
   const int arrows = level.level < static_cast<int>(setting.arrowLimits.size())
                          ? setting.arrowLimits[level.level] : 0;
-  const LevelBoot boot(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix), opt.start);
   ShotModel model;
   model.groundY = level.archer.y + 0.1f;
   // Teleports and helpers are aimed at by their trigger circles, the rest of the props by position.
   const std::vector<ReachProp> reachProps = ReachPropsOf(level, opt.contentDir);
   const LevelOutcome atStart = boot.Start()->Outcome();
   const Vec2 startFeet{atStart.archerX, atStart.archerY};
+  // From what the opening left: a level played part way has ropes cut, hits taken and arrows
+  // spent already.
+  const int shotsLeft = opt.prefix.empty() ? static_cast<int>(atStart.curArrow) : arrows;
   auto facing = [](float aim) { return aim >= -80 && aim <= 260 && (aim <= 89 || aim >= 91); };
 
   const std::vector<std::string> bodies = BodiesOf(level);
@@ -674,7 +678,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     std::vector<Setup> setups;
     State waited = st;
     for (int waits = 0;; ++waits) {
-      if (static_cast<int>(waited.plan.size()) >= arrows || best.shots >= opt.budget) return false;
+      if (static_cast<int>(waited.plan.size()) >= shotsLeft || best.shots >= opt.budget) return false;
       Round r = playRound(waited, waits);
       if (r.found) {
         out = std::move(r);
@@ -690,7 +694,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       if (waits >= opt.maxWaits) break;
       waited.press += kWaitFrames;
     }
-    if (setupsLeft <= 0 || static_cast<int>(st.plan.size()) + 2 > arrows) return false;
+    if (setupsLeft <= 0 || static_cast<int>(st.plan.size()) + 2 > shotsLeft) return false;
     for (size_t k = 0; k < setups.size() && k < kSetupTries && best.shots < opt.budget; ++k) {
       State after = st;
       take(after, setups[k].shot, setups[k].outcome);
@@ -714,6 +718,9 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     v = variant;
     State st;
     st.press = FirstShotFrame(opt.opening);
+    st.mask = atStart.rescuedMask;
+    st.rescued = atStart.rescued;
+    st.lifeLost = atStart.lifeLost;
     st.here = level;
     st.standAt = startFeet;
     if (!opt.prefix.empty()) {
@@ -728,7 +735,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       st.here.archer = level.archer + (st.standAt - startFeet);
       st.press = st.plan.back().ReleaseFrame() + kReloadFrames;
     }
-    while (static_cast<int>(st.plan.size()) < arrows && best.shots < opt.budget) {
+    while (static_cast<int>(st.plan.size()) < shotsLeft && best.shots < opt.budget) {
       Round r;
       if (!next(st, r, setups)) break;
       take(st, r.shot, r.outcome);

@@ -27,6 +27,9 @@ struct SolveOptions {
   Json opening;
   /// Shots the search starts from, as they stand (the first shots of a committed win).
   std::vector<Shot> prefix;
+  /// How each run starts (a player's save, the steps of a player's frames); a fresh player's
+  /// fixed-step run when empty. The search counts from what stands at the first shot frame.
+  RunStart start;
   /// Rounds of waiting for the ropes to swing (40 frames each) before a search gives a shot up.
   int maxWaits = 3;
 };
@@ -82,7 +85,7 @@ class LevelBoot {
   /// to; otherwise a temporary one with the compiled scene at the level's index, kept until the
   /// boot is destroyed. Throws ContentError.
   LevelBoot(const LevelDesc& level, const std::string& contentDir, const Json& opening = Json(),
-            int pauseAt = -1);
+            int pauseAt = -1, const RunStart& start = {});
   ~LevelBoot();
   LevelBoot(const LevelBoot&) = delete;
   LevelBoot& operator=(const LevelBoot&) = delete;
@@ -98,6 +101,7 @@ class LevelBoot {
   std::string tempDir_;
   Json script_;
   int pauseAt_ = 0;
+  RunStart start_;
   mutable SoundLengths sounds_;
 };
 
