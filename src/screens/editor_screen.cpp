@@ -495,7 +495,7 @@ void LevelEditor::BuildUi() {
                        T("editor_keys", "Drag from the palette · 1-9 arm · Enter place/select · arrows move · "
                                         "Tab next · Q/E rotate · D duplicate · Backspace delete · Z/Y undo/redo · "
                                         "G grid · H handle · K/L length"),
-                       18, {0.5f, 1}, {0, -118}, {1400, 30});
+                       17, {0.5f, 1}, {0, -118}, {1760, 30});
 }
 
 bool LevelEditor::CanvasAt(Vec2 world, Vec2& local) const {
