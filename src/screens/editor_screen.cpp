@@ -368,8 +368,11 @@ void WorkshopScreen::Update() {
 void LevelEditor::Awake() {
   Engine& e = Engine::Current();
   // The level as it will play, standing still: only its pictures and colliders stay awake.
+  // Only the level's own objects: the game's services (kept across scenes) run on.
+  const int scene = gameObject()->sceneId();
   for (Component* c : FindObjectsOfType<Component>()) {
     if (c == this || KeepsRunning(c->TypeName())) continue;
+    if (!c->gameObject() || c->gameObject()->sceneId() != scene) continue;
     if (c->gameObject() && c->gameObject()->GetComponent<LevelEditor>()) continue;
     c->SetEnabled(false);
   }
@@ -790,7 +793,7 @@ void LevelEditor::Refresh() {
     if (s.proofState == "running") line = T("editor_proving", "Proving...");
     else if (s.proofState == "proven") {
       const Json p = s.model.doc().value("proof", Json::object());
-      line = LocalizedFormat("editor_proven", "Solvable: {0}", fmt::format("{}* / {} shots", p.value("stars", 0), p.value("shots", 0)));
+      line = LocalizedFormat("editor_proven", "Solvable: {0}", fmt::format("{}*, {} {}", p.value("stars", 0), T("editor_shots", "shots:"), p.value("shots", 0)));
     } else if (s.proofState == "unsolvable") line = T("editor_unsolvable", "The solver found no win.");
     else if (s.proofState == "failed") line = T("editor_proof_failed", "The level would not load.");
     else line = T("editor_unproven", "Not proven yet.");
@@ -1080,8 +1083,7 @@ void WorkshopReturn::Update() {
     InputState::Of(e).SetOverlay(watchScript_.get());
   }
   if (LevelState::OutcomeShowing()) shownFor_ += Time::unscaledDeltaTime();
-  if (shownFor_ >= 2.0f || (!LevelState::OutcomeShowing() && InputState::Of(e).GetKeyDown(KeyCode::F3) == false &&
-                            InputState::Of(e).GetKeyDown(KeyCode::Backspace))) {
+  if (shownFor_ >= 2.0f || InputState::Of(e).GetKeyDown(KeyCode::Backspace)) {
     InputState::Of(e).SetOverlay(nullptr);
     s.playing = false;
     s.watching = false;
