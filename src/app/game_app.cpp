@@ -53,6 +53,9 @@
 #include "screens/daily_gift_controller.h"
 #include "screens/dialog_db.h"
 #include "screens/dialogs_dump.h"
+#include "screens/editor_screen.h"
+#include "screens/workshop_levels.h"
+#include "sim/level_prover.h"
 #include "screens/loading_scene.h"
 #include "screens/localize.h"
 #include "screens/reward_popup_door.h"
@@ -122,6 +125,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   app.add_option("--content", out.contentDir, "The content folder");
   app.add_option("--scene", scene, "Boot as usual, then go to build index N instead of the menu");
   app.add_option("--scene-file", out.sceneFile, "Load one scene file directly, without the boot");
+  app.add_option("--play-level", out.playLevel, "Boot as usual, then play a level file (a player's level or one of content/levels)");
   app.add_option("--input", out.inputFile, "Scripted pointer and key events by frame (JSON)");
   app.add_option("--frames", frames, "Stop after N frames");
   app.add_flag("--until-outcome", out.untilOutcome,
@@ -188,6 +192,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   }
   if (out.scene && !out.sceneFile.empty()) {
     Complain("--scene and --scene-file cannot be used together");
+    return 2;
+  }
+  if (!out.playLevel.empty() && (out.scene || !out.sceneFile.empty())) {
+    Complain("--play-level cannot be used with --scene or --scene-file");
     return 2;
   }
   if (out.contentDir.empty()) {
@@ -257,6 +265,7 @@ struct GameRun {
   ScopedInstall hintDoor;
   ScopedInstall levelScenes;
   ScopedInstall sceneFailures;
+  ScopedInstall playLevel;
   std::optional<std::string> sceneFailure;  // the first scene that could not load
   ScopedInstall world;
 };
@@ -294,6 +303,10 @@ Step CheckContent(GameRun& run, const AppOptions& opt) {
     }
     if (!opt.inputFile.empty())
       run.script = std::make_unique<ScriptedInput>(ScriptedInput::FromFile(opt.inputFile));
+    if (!opt.playLevel.empty()) {
+      LevelFileCheck level = CheckLevelPath(opt.playLevel, opt.contentDir);
+      if (!level.ok) throw ContentError("--play-level: " + level.line);
+    }
     if (!opt.sceneFile.empty()) {
       std::string path = fs::absolute(opt.sceneFile, ec).string();
       if (!fs::is_regular_file(path, ec)) throw ContentError(opt.sceneFile + ": file not found");
@@ -496,6 +509,29 @@ void PlayLevelsFromBoot(GameRun& run, const AppOptions& opt) {
   run.levelScenes = ScopedInstall([&scenes, id] { scenes.RemoveSceneLoaded(id); });
 }
 
+// The workshop: the player's level files, the solver behind the editor's Prove, and a level file
+// from the command line played once the boot reaches the home screen.
+void SetUpWorkshop(GameRun& run, const AppOptions& opt) {
+  WorkshopFolder::Of(run.engine).dir = (fs::path(opt.dataDir) / "levels").string();
+  InstallLevelProver(run.engine);
+  EditorProverDoor::Of(run.engine).waitForResult = opt.headless;
+  if (opt.playLevel.empty()) return;
+  SceneManager& scenes = run.engine.scenes();
+  std::error_code ec;
+  const std::string file = fs::absolute(opt.playLevel, ec).string();
+  auto done = std::make_shared<bool>(false);
+  int id = scenes.AddSceneLoaded([&run, file, done](const Scene& s, LoadSceneMode) {
+    if (*done || s.buildIndex != GameConstants::MAIN_MENU_SCENE) return;
+    *done = true;
+    std::string error;
+    if (!PlayLevelFile(run.engine, file, &error)) {
+      Log::Error("--play-level: {}", error);
+      run.engine.RequestQuit();
+    }
+  });
+  run.playLevel = ScopedInstall([&scenes, id] { scenes.RemoveSceneLoaded(id); });
+}
+
 // A scene the game asked for and could not load leaves it nowhere to go (a boot stuck on its
 // full bar, a button that does nothing): the run stops at the end of that frame. The scene
 // manager has written the error line; a window also shows it.
@@ -596,6 +632,7 @@ int RunGame(const AppOptions& opt) {
       return member;
     });
   PlayLevelsFromBoot(run, opt);
+  SetUpWorkshop(run, opt);
   StopOnSceneFailure(run);
 
   int code = PlayFrames(run, opt, overlay);

@@ -13,6 +13,7 @@
 #include "progress/game_context.h"
 #include "progress/game_data.h"
 #include "progress/theme_shop.h"
+#include "screens/editor_screen.h"
 #include "screens/board_panel.h"
 #include "screens/daily_gift_controller.h"
 #include "screens/dialogs_dump.h"
@@ -82,6 +83,7 @@ void AddGameDumpMembers(StateDump& dump, Engine& engine, FrameOverlay& overlay) 
   });
   // The game's services of this run, in the order they registered (the reverse of teardown).
   dump.Add("context", [&engine] { return Json(GameContext::Of(engine).Names()); });
+  dump.Add("editor", [&engine] { return EditorDumpMember(engine); });
 }
 
 }  // namespace vellaby

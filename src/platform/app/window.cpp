@@ -255,6 +255,12 @@ void Window::Pump(uint64_t frame, InputState& input) {
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) input.PointerUp(ToScreen(e.button.x, e.button.y));
         break;
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          input.DropFile(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        break;
       case SDL_MOUSEMOTION: input.PointerMove(ToScreen(e.motion.x, e.motion.y)); break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
