@@ -545,7 +545,13 @@ int RunGame(const AppOptions& opt) {
   EngineOptions eo;
   eo.contentDir = opt.contentDir;
   eo.seed = opt.seed;
+#ifdef __EMSCRIPTEN__
+  // In a page the frames run after this call has returned to the browser, and the run is never
+  // taken down (the tab closing ends it): it lives on the heap.
+  GameRun& run = *new GameRun(eo);
+#else
   GameRun run(eo);
+#endif
   RegisterComponents(run.engine.registry());
 
   for (auto step : {CheckContent, OpenPlayerData, OpenWindow, SetUpDrawing})
@@ -556,7 +562,11 @@ int RunGame(const AppOptions& opt) {
 
   // Made in headless runs too, so that a script's F3 shows in the dump.
   FrameOverlay& overlay = run.engine.Service<FrameOverlay>();
+#ifdef __EMSCRIPTEN__
+  StateDump& dump = *new StateDump;
+#else
   StateDump dump;
+#endif
   AddGameDumpMembers(dump, run.engine, overlay);
   if (run.window)
     dump.Add("window", [&run] {
