@@ -105,13 +105,16 @@ pids+=($!)
   cp sqlite3.h sqlite3ext.h "$prefix/include/"
 ) &
 pids+=($!)
-# OpenSSL's libcrypto only (the game uses its hashes and HMAC), plain C, no threads.
+# OpenSSL's libcrypto only, plain C, no threads, without the ciphers and formats the game never
+# uses (it needs AES, the SHA and MD5 digests, HMAC, PBKDF2 and the random source).
 (
   step openssl
   s=$(srcdir openssl)
   cp -a "$s" "$work/build-openssl" && cd "$work/build-openssl"
   { CC=emcc AR=emar RANLIB=emranlib ./Configure linux-generic32 no-asm no-threads no-shared \
-      no-dso no-engine no-tests no-ui-console no-sock no-afalgeng no-secure-memory \
+      no-dso no-engine no-tests no-ui-console no-sock no-afalgeng no-secure-memory no-legacy \
+      no-cms no-ct no-ocsp no-ts no-srp no-cmp no-idea no-mdc2 no-rc2 no-rc4 no-rc5 no-seed \
+      no-whirlpool no-camellia no-aria no-sm2 no-sm3 no-sm4 no-bf no-cast no-ec2m no-siphash \
       --prefix="$prefix" --libdir=lib -O2 &&
     make -j "$jobs" build_generated libcrypto.a; } >>"$log" 2>&1 || fail "openssl"
   cp libcrypto.a "$prefix/lib/" && cp -r include/openssl "$prefix/include/"

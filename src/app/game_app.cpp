@@ -1,5 +1,9 @@
 #include "app/game_app.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -576,6 +580,10 @@ int RunGame(const AppOptions& opt) {
       member["viewport"] = Json::array({v.x, v.y, v.w, v.h});
       return member;
     });
+#ifdef __EMSCRIPTEN__
+  // The page has no files to leave behind: its tests read the same dump from the page itself.
+  EM_ASM({ Module.vellabyStateDump = $0; }, &dump);
+#endif
   PlayLevelsFromBoot(run, opt);
   StopOnSceneFailure(run);
 
