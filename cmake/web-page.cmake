@@ -5,7 +5,7 @@ set(web_link
   ${VELLABY_WEB_COMPILE}
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString'] -sEXPORTED_FUNCTIONS=['_main','_free']
+  -sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString'] -sEXPORTED_FUNCTIONS=['_main','_free','_malloc']
   # SDL's Web Audio output resumes the browser's audio on the first gesture through these.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
   -sMINIFY_HTML=0

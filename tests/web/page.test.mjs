@@ -64,6 +64,9 @@ test('the settings switch the language, and the skin shop opens', async () => {
   await web.playPointer(page, tour, { fromFrame: 430, toFrame: 432 });
   const shop = await web.until(page, 'the skin shop', (st) => st.dialogs.current === 'SkinShop' && st.shop, 15);
   assert.equal(shop.shop.owned, true);
+  // Sound: the browser's audio was resumed by the first click.
+  const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  assert.equal(audio, 'running');
   await page.close();
 });
 
