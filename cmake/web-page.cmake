@@ -7,7 +7,8 @@ set(web_link
   -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString'] -sEXPORTED_FUNCTIONS=['_main','_free','_malloc']
   # SDL's Web Audio output resumes the browser's audio on the first gesture through these.
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+  # (read from a file: their names begin with a $ that make and the shell would take).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library_funcs.json"
   -sMINIFY_HTML=0
   "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html"
   "--preload-file=${CMAKE_SOURCE_DIR}/content@/content")

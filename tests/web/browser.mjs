@@ -107,15 +107,21 @@ export async function frames(page, n) {
 /// between events; the script's frame numbers count from `fromFrame` of the script.
 export async function playPointer(page, events, { fromFrame = 0, toFrame = Infinity } = {}) {
   const chosen = events.filter((e) => e.pointer && e.frame >= fromFrame && e.frame <= toFrame);
-  let at = chosen.length ? chosen[0].frame : 0;
+  let now = chosen.length ? chosen[0].frame : 0;
   for (const e of chosen) {
-    if (e.frame > at) await frames(page, e.frame - at);
-    at = e.frame;
-    const x = e.x * WIDTH, y = e.y * HEIGHT;
+    if (e.frame > now) await frames(page, e.frame - now);
+    now = e.frame;
+    const { x, y } = at(e);
     if (e.pointer === 'down') { await page.mouse.move(x, y); await page.mouse.down(); }
     else if (e.pointer === 'move') await page.mouse.move(x, y);
     else if (e.pointer === 'up') { await page.mouse.move(x, y); await page.mouse.up(); }
   }
+}
+
+/// Where a script's point is in the page: its x from the left, its y up from the bottom (the
+/// game's screen coordinates), as fractions of the canvas.
+export function at(e) {
+  return { x: e.x * WIDTH, y: (1 - e.y) * HEIGHT };
 }
 
 export function script(name) {

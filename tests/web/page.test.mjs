@@ -74,7 +74,8 @@ test('a touch screen plays too: a tap opens the skin shop', async () => {
   const page = await web.open(chrome.browser, server.url);
   await web.until(page, 'the menu', onMenu, 60);
   const tap = web.script('economy_tour.json').find((e) => e.frame === 430);
-  await page.touchscreen.tap(tap.x * web.WIDTH, tap.y * web.HEIGHT);
+  const { x, y } = web.at(tap);
+  await page.touchscreen.tap(x, y);
   await web.until(page, 'the skin shop', (st) => st.dialogs.current === 'SkinShop', 15);
   await page.close();
 });
