@@ -42,7 +42,8 @@ test('level 1 is won with the mouse, and a reload keeps its stars', async () => 
   assert.ok(shot.colours > 40, `a drawn win dialog: ${JSON.stringify(shot)}`);
   // The save reached the browser's storage before the reload.
   await page.waitForFunction(() => Module.vellabySyncs > 0, { timeout: 10000 });
-  await page.reload({ waitUntil: 'load' });
+  // Opened again (without the option that went straight into the level), as a returning player.
+  await page.goto(server.url, { waitUntil: 'load' });
   const back = await web.until(page, 'the menu after a reload', onMenu, 60);
   const level = back.save.levelData.find((l) => l.id === '0_0');
   assert.equal(level.stars, 3, 'the stars survive the reload');
