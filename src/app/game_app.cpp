@@ -1,5 +1,9 @@
 #include "app/game_app.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -609,7 +613,13 @@ int RunGame(const AppOptions& opt) {
   EngineOptions eo;
   eo.contentDir = opt.contentDir;
   eo.seed = opt.seed;
+#ifdef __EMSCRIPTEN__
+  // In a page the frames run after this call has returned to the browser, and the run is never
+  // taken down (the tab closing ends it): it lives on the heap.
+  GameRun& run = *new GameRun(eo);
+#else
   GameRun run(eo);
+#endif
   RegisterComponents(run.engine.registry());
 
   for (auto step : {CheckContent, OpenPlayerData, OpenWindow, SetUpDrawing})
@@ -621,7 +631,11 @@ int RunGame(const AppOptions& opt) {
 
   // Made in headless runs too, so that a script's F3 shows in the dump.
   FrameOverlay& overlay = run.engine.Service<FrameOverlay>();
+#ifdef __EMSCRIPTEN__
+  StateDump& dump = *new StateDump;
+#else
   StateDump dump;
+#endif
   AddGameDumpMembers(dump, run.engine, overlay);
   if (run.window)
     dump.Add("window", [&run] {
@@ -631,6 +645,10 @@ int RunGame(const AppOptions& opt) {
       member["viewport"] = Json::array({v.x, v.y, v.w, v.h});
       return member;
     });
+#ifdef __EMSCRIPTEN__
+  // The page has no files to leave behind: its tests read the same dump from the page itself.
+  EM_ASM({ Module.vellabyStateDump = $0; }, &dump);
+#endif
   PlayLevelsFromBoot(run, opt);
   SetUpWorkshop(run, opt);
   StopOnSceneFailure(run);

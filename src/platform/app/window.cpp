@@ -343,6 +343,7 @@ void Window::FollowDrawableSize() {
   }
 }
 
+#ifndef __EMSCRIPTEN__  // a page has no X display: its canvas is sized by the browser
 namespace {
 
 // The few Xlib calls the fullscreen switch needs on a display with no window manager, taken
@@ -415,6 +416,9 @@ void Window::MatchUnmanagedWindow() {
   x->flush(display);
   revalidateFrames_ = kRevalidateFrames - kWindowManagerFrames - 1;  // the buffers follow again
 }
+#else
+void Window::MatchUnmanagedWindow() {}
+#endif
 
 void Window::Present() { SDL_RenderPresent(renderer_); }
 
