@@ -16,6 +16,7 @@
 
 #include "platform/core/content_error.h"
 #include "platform/core/engine.h"
+#include "platform/core/run_arena.h"
 
 namespace vellaby {
 namespace {
@@ -130,6 +131,7 @@ const PrefCipherKey& PrefCipher::Cached(const std::string& password,
   static std::mutex mutex;
   static std::map<std::pair<std::string, std::array<uint8_t, 13>>, PrefCipherKey> cache;
   std::lock_guard lock(mutex);
+  ArenaPause outside;  // the cache outlives the run that asks first
   auto key = std::make_pair(password, salt);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;

@@ -14,6 +14,7 @@
 #include "platform/audio/sound_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/run_arena.h"
 #include "platform/input/input.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
@@ -61,6 +62,9 @@ SoundLengths::Length SoundLengths::Of(const std::string& fullPath) {
   std::lock_guard lock(mutex_);
   auto it = known_.find(fullPath);
   if (it == known_.end()) {
+    // Shared by the runs of a search: made on the heap, not in the asking run's arena. The copy
+    // returned is the run's.
+    ArenaPause outside;
     Length l;
     l.ok = ReadSoundLength(fullPath, l.seconds, l.error);
     it = known_.emplace(fullPath, std::move(l)).first;

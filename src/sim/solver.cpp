@@ -18,6 +18,7 @@
 #include "platform/core/content_error.h"
 #include "platform/core/fields.h"
 #include "platform/core/resources.h"
+#include "sim/sim_worker.h"
 
 namespace vellaby {
 namespace fs = std::filesystem;
@@ -39,22 +40,20 @@ struct Job {
   int trackFrom = -1;  // the new shot's release
 };
 
-/// Plays one job in a run of its own, booted on this thread: the boot and the job's whole
-/// script from frame 0, the same frames the search's paused run played before the shot.
-LevelOutcome Play(const LevelBoot& boot, const Job& job) {
-  std::unique_ptr<LevelSim> sim = boot.Start();
-  sim->SetScript(ScriptJson(job.plan));
-  sim->RunUntilOutcome(job.lastFrame, job.trackFrom);
-  return sim->Outcome();
+/// Plays one job as worker `worker`: the job's whole script from frame 0, going on from the
+/// worker's latest kept moment on its way (see sim/sim_worker.h), the new shot's press kept.
+LevelOutcome Play(const LevelBoot& boot, const Job& job, int worker) {
+  const int forkAt = job.plan.empty() ? boot.pauseAt() : job.plan.back().pressFrame;
+  return boot.Worker(worker).Play(ScriptJson(job.plan), forkAt, job.lastFrame, job.trackFrom);
 }
 
 /// Plays each job on one of `workers` threads; the results are in the jobs' order, whichever
-/// thread finished first. A run lives and dies on the thread that plays it, as an engine must.
+/// thread finished first. A run lives and dies in the worker that plays it, one thread at a time.
 std::vector<LevelOutcome> Evaluate(const LevelBoot& boot, const std::vector<Job>& jobs, int workers) {
   std::vector<LevelOutcome> results(jobs.size());
   std::atomic<size_t> next{0};
   std::mutex report;
-  auto work = [&] {
+  auto work = [&](int worker) {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       // A run that throws counts as no win, as a shot the game could not play; it is said, so
       // that a broken level is not taken for one without a win.
@@ -65,7 +64,7 @@ std::vector<LevelOutcome> Evaluate(const LevelBoot& boot, const std::vector<Job>
         fmt::print(stderr, "vellaby-solve: a simulation failed ({}); counted as no win\n", why);
       };
       try {
-        results[i] = Play(boot, jobs[i]);
+        results[i] = Play(boot, jobs[i], worker);
       } catch (const std::exception& e) {
         failed(e.what());
       } catch (...) {
@@ -76,7 +75,7 @@ std::vector<LevelOutcome> Evaluate(const LevelBoot& boot, const std::vector<Job>
   const size_t n = std::min(jobs.size(), static_cast<size_t>(std::max(workers, 1)));
   std::vector<std::jthread> pool;
   pool.reserve(n);
-  for (size_t t = 0; t < n; ++t) pool.emplace_back(work);
+  for (size_t t = 0; t < n; ++t) pool.emplace_back(work, static_cast<int>(t));
   pool.clear();  // joins
   return results;
 }
@@ -123,11 +122,12 @@ int FirstShotFrame(const Json& opening) {
 }
 
 LevelBoot::LevelBoot(const LevelDesc& level, const std::string& contentDir, const Json& opening,
-                     int pauseAt)
+                     int pauseAt, bool snapshots)
     : contentDir_(contentDir),
       buildIndex_(level.BuildIndex()),
       script_(opening.is_array() ? Json{{"events", opening}} : ScriptJson({})),
-      pauseAt_(pauseAt >= 0 ? pauseAt : FirstShotFrame(opening)) {
+      pauseAt_(pauseAt >= 0 ? pauseAt : FirstShotFrame(opening)),
+      snapshots_(snapshots) {
   ThemeDesc theme = ReadThemeDesc(ThemeFileFor(level.file));
   const std::string text = SceneText(CompileLevel(level, theme, contentDir));
   std::ifstream committed(fs::path(contentDir) / level.ScenePath(), std::ios::binary);
@@ -155,8 +155,17 @@ LevelBoot::LevelBoot(const LevelDesc& level, const std::string& contentDir, cons
 }
 
 LevelBoot::~LevelBoot() {
+  workers_.clear();  // their runs first: they may read the temporary folder
   std::error_code ec;
   if (!tempDir_.empty()) fs::remove_all(tempDir_, ec);
+}
+
+SimWorker& LevelBoot::Worker(int i) const {
+  std::lock_guard lock(workersMutex_);
+  if (workers_.size() <= static_cast<size_t>(i)) workers_.resize(static_cast<size_t>(i) + 1);
+  auto& w = workers_[static_cast<size_t>(i)];
+  if (!w) w = std::make_unique<SimWorker>(*this, snapshots_);
+  return *w;
 }
 
 std::unique_ptr<LevelSim> LevelBoot::Start() const {
@@ -204,7 +213,8 @@ ShotWindow WindowAround(const LevelBoot& boot, const std::vector<Shot>& before, 
 
 std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& opt,
                                     const std::vector<Shot>& plan, float step, float reach) {
-  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan),
+                       opt.snapshots);
   std::vector<ShotWindow> out;
   for (size_t k = 0; k < plan.size(); ++k) {
     const std::vector<Shot> before(plan.begin(), plan.begin() + static_cast<long>(k));
@@ -214,7 +224,8 @@ std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& 
 }
 
 CentredPlan CentreShots(const LevelDesc& level, const SolveOptions& opt, std::vector<Shot> plan, float reach) {
-  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan),
+                       opt.snapshots);
   CentredPlan out;
   for (size_t k = 0; k < plan.size(); ++k) {
     // Each shot after the ones before it as they now stand: moving a shot moves what the next
@@ -236,12 +247,12 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   const GameSetting setting = ReadSetting(level, opt.contentDir);
   const int arrows = level.level < static_cast<int>(setting.arrowLimits.size())
                          ? setting.arrowLimits[level.level] : 0;
-  const LevelBoot boot(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix), opt.snapshots);
   ShotModel model;
   model.groundY = level.archer.y + 0.1f;
   // Teleports and helpers are aimed at by their trigger circles, the rest of the props by position.
   const std::vector<ReachProp> reachProps = ReachPropsOf(level, opt.contentDir);
-  const LevelOutcome atStart = boot.Start()->Outcome();
+  const LevelOutcome atStart = Evaluate(boot, {Job{{}, boot.pauseAt(), -1}}, 1)[0];
   const Vec2 startFeet{atStart.archerX, atStart.archerY};
   auto facing = [](float aim) { return aim >= -80 && aim <= 260 && (aim <= 89 || aim >= 91); };
 

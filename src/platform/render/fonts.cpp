@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/run_arena.h"
 
 namespace vellaby {
 namespace fs = std::filesystem;
@@ -65,7 +66,10 @@ std::string FontLibrary::Resolve(const std::string& requested, const std::string
     if (file.empty()) Log::Error("font \"{}\": not found, and no fallback font either", name);
     else if (name != kDefaultFont) Log::Warning("font \"{}\": not found; using {}", name, file);
   }
-  resolved_[key] = file;
+  {
+    ArenaPause outside;  // the library is the process's, not the asking run's
+    resolved_[key] = file;
+  }
   return file;
 }
 
@@ -81,7 +85,10 @@ TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize) {
   }
   TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
   if (!font) Log::Error("font {}: cannot be opened: {}", file, TTF_GetError());
-  open_[key] = font;
+  {
+    ArenaPause outside;
+    open_[key] = font;
+  }
   return font;
 }
 
