@@ -19,7 +19,9 @@
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
 #include "progress/pref_cipher.h"
+#include "platform/online/reachability.h"
 #include "screens/loading_scene.h"
+#include "services/internet_checking.h"
 
 namespace vellaby {
 
@@ -110,6 +112,14 @@ LevelSim::LevelSim(const std::string& contentDir, int buildIndex, const std::str
   (void)engine_->Service<FrameOverlay>();  // as the game makes it
   engine_->scenes().AddSceneLoaded([buildIndex](const Scene& s, LoadSceneMode) {
     if (s.buildIndex == buildIndex) LevelState::PlayLevelScene(buildIndex);
+    // The connection check answers from one look at the system per process, as its poller
+    // would, without the poller's thread and the web client's: a run has no thread of its own,
+    // so that a copy of it is all of it.
+    for (InternetChecking* c : FindObjectsOfType<InternetChecking>(true))
+      if (!c->reachable) c->reachable = [] {
+        static const bool online = Reachability::ProbeSystem();
+        return online;
+      };
   });
   LoadingScene::SetTargetScene(*engine_, buildIndex);
   engine_->scenes().LoadSceneNow(GameConstants::LOADING_SCENE);

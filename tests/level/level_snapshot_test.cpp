@@ -94,6 +94,14 @@ TEST(LevelSnapshotTest, ARunGoneOnFromAKeptMomentEndsAsTheStraightRun) {
       {"theme_0/level_6", "bombs and crates, after the first shot", 0, 40},
       {"theme_2/level_9", "teleport, helper, bird and bombs, mid-level", 1, 20},
   };
+  // A run kept in an arena has no thread of its own: a thread would go on touching the memory
+  // that a restore puts back under it.
+  auto threads = [] {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& t : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+  };
+  const size_t threadsBefore = threads();
   const RunArena::Strays before = RunArena::CountedStrays();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.level) + ": " + c.moment);
@@ -129,6 +137,7 @@ TEST(LevelSnapshotTest, ARunGoneOnFromAKeptMomentEndsAsTheStraightRun) {
     const std::string again = Describe(worker.Play(script, moment, kLastFrame));
     EXPECT_EQ(first, straight.outcome);
     EXPECT_EQ(again, straight.outcome);
+    EXPECT_EQ(threads(), threadsBefore);
     if (worker.snapshots()) {
       EXPECT_EQ(worker.counts().boots, 1);
       EXPECT_EQ(worker.counts().restores, 2);
@@ -218,14 +227,14 @@ TEST(RunArenaTest, ARestoreBringsBackTheMomentAndForgetsWhatCameAfter) {
     EXPECT_TRUE(arena->Contains(list) && arena->Contains(list->data()));
     RunLocal<Counter>().n = 7;
     image = arena->Save();
-    savedAt = arena->used();
+    savedAt = image.size();
     list->assign(1000, 9);
     RunLocal<Counter>().n = 9;
     (void)MadeOnFirstAsk();
     arena->Restore(image);
+    EXPECT_EQ(arena->used(), savedAt);
     EXPECT_EQ(*list, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(RunLocal<Counter>().n, 7);
-    EXPECT_EQ(arena->used(), savedAt);
     // What was handed out after the save reads as fresh memory again, as it did the first time.
     auto* fresh = static_cast<unsigned char*>(arena->Allocate(4000 * sizeof(int), 16));
     bool zero = true;
@@ -234,10 +243,11 @@ TEST(RunArenaTest, ARestoreBringsBackTheMomentAndForgetsWhatCameAfter) {
   }
   EXPECT_EQ(RunLocal<Counter>().n, 5);
 
-  // Memory of the arena let go of by another thread is left alone and counted.
+  // Memory of the arena let go of by another thread is left alone and counted (the list and
+  // its elements).
   const RunArena::Strays before = RunArena::CountedStrays();
   std::thread([list] { delete list; }).join();
-  EXPECT_EQ(RunArena::CountedStrays().arenaFreedOutside, before.arenaFreedOutside + 1);
+  EXPECT_EQ(RunArena::CountedStrays().arenaFreedOutside, before.arenaFreedOutside + 2);
 
   // A static made while the arena was active is the process's: still there once it is gone.
   arena.reset();

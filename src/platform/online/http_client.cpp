@@ -308,11 +308,14 @@ struct HttpClient::Worker {
 };
 
 HttpClient::HttpClient(MainThreadQueue& frameQueue, HttpClientOptions options)
-    : queue_(frameQueue), options_(options), worker_(std::make_unique<Worker>(frameQueue, options)) {}
+    : queue_(frameQueue), options_(options) {}
 
 HttpClient::~HttpClient() = default;
 
 void HttpClient::Send(HttpRequest request, const RequestOwner& owner, Done done) {
+  // The transfer thread starts with the first request: a client that sends nothing (an offline
+  // run, a headless run of a level kept in an arena) has no thread of its own.
+  if (!worker_) worker_ = std::make_unique<Worker>(queue_, options_);
   worker_->inFlight.fetch_add(1);
   {
     std::lock_guard lock(worker_->mutex);
@@ -321,7 +324,7 @@ void HttpClient::Send(HttpRequest request, const RequestOwner& owner, Done done)
   curl_multi_wakeup(worker_->multi);
 }
 
-size_t HttpClient::InFlight() const { return worker_->inFlight.load(); }
+size_t HttpClient::InFlight() const { return worker_ ? worker_->inFlight.load() : 0; }
 
 std::string HttpClient::HostOf(const std::string& url) {
   UrlParts parts;
