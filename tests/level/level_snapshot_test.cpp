@@ -132,7 +132,8 @@ TEST(LevelSnapshotTest, ARunGoneOnFromAKeptMomentEndsAsTheStraightRun) {
     Json other{{"events", Json::array()}};
     for (const Json& e : script["events"])
       if (e["frame"].get<int>() < moment) other["events"].push_back(e);
-    for (const Json& e : ScriptJson({Shot{moment + 30, 40, 0.45f}}, false)["events"]) other["events"].push_back(e);
+    const Json shot = ScriptJson({Shot{moment + 30, 40, 0.45f}}, false);
+    for (const Json& e : shot["events"]) other["events"].push_back(e);
     (void)worker.Play(other, moment, kLastFrame);
     const std::string again = Describe(worker.Play(script, moment, kLastFrame));
     EXPECT_EQ(first, straight.outcome);
