@@ -21,6 +21,7 @@
 
 #include "platform/core/content_error.h"
 #include "platform/core/engine.h"
+#include "platform/core/run_arena.h"
 
 namespace vellaby {
 namespace {
@@ -207,6 +208,7 @@ std::map<CipherCacheKey, PrefCipherKey, CipherCacheLess>& CipherCache() {
 
 const PrefCipherKey& PrefCipher::ForKey(std::string_view keyName, const PrefSalts& salts) {
   std::lock_guard lock(g_cipherMutex);
+  ArenaPause outside;  // the cache outlives the run that asks first
   auto& cache = CipherCache();
   auto it = cache.find(CipherCacheView{keyName, salts.intSalt, salts.salt});
   if (it != cache.end()) return it->second;

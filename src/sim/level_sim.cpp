@@ -14,12 +14,15 @@
 #include "platform/audio/sound_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/run_arena.h"
 #include "platform/input/input.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
 #include "progress/pref_cipher.h"
 #include "progress/prefs.h"
+#include "platform/online/reachability.h"
 #include "screens/loading_scene.h"
+#include "services/internet_checking.h"
 
 namespace vellaby {
 
@@ -62,6 +65,9 @@ SoundLengths::Length SoundLengths::Of(const std::string& fullPath) {
   std::lock_guard lock(mutex_);
   auto it = known_.find(fullPath);
   if (it == known_.end()) {
+    // Shared by the runs of a search: made on the heap, not in the asking run's arena. The copy
+    // returned is the run's.
+    ArenaPause outside;
     Length l;
     l.ok = ReadSoundLength(fullPath, l.seconds, l.error);
     it = known_.emplace(fullPath, std::move(l)).first;
@@ -112,6 +118,14 @@ LevelSim::LevelSim(const std::string& contentDir, int buildIndex, const std::str
   (void)engine_->Service<FrameOverlay>();  // as the game makes it
   engine_->scenes().AddSceneLoaded([buildIndex](const Scene& s, LoadSceneMode) {
     if (s.buildIndex == buildIndex) LevelState::PlayLevelScene(buildIndex);
+    // The connection check answers from one look at the system per process, as its poller
+    // would, without the poller's thread and the web client's: a run has no thread of its own,
+    // so that a copy of it is all of it.
+    for (InternetChecking* c : FindObjectsOfType<InternetChecking>(true))
+      if (!c->reachable) c->reachable = [] {
+        static const bool online = Reachability::ProbeSystem();
+        return online;
+      };
   });
   LoadingScene::SetTargetScene(*engine_, buildIndex);
   engine_->scenes().LoadSceneNow(GameConstants::LOADING_SCENE);

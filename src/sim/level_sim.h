@@ -1,8 +1,9 @@
 #pragma once
 // One headless run of the game, in this process: the same boot as `vellaby --headless --scene N`
 // (fresh player data, kept in memory), driven frame by frame. Its engine belongs to the thread
-// that made it: make, run and destroy a run on one thread. Runs on other threads share nothing
-// with it, so the solver plays its shots side by side, a run per shot, each from the boot.
+// that made it: make, run and destroy a run on one thread (or, for a run made inside a
+// RunArena, with that arena active, on one thread at a time). Runs on other threads share
+// nothing with it, so the solver plays its shots side by side (sim/sim_worker.h).
 
 #include <map>
 #include <memory>

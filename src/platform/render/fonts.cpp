@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/run_arena.h"
 #include "platform/render/line_break.h"
 
 namespace vellaby {
@@ -110,7 +111,10 @@ std::string FontLibrary::Resolve(const std::string& requested, const std::string
     if (file.empty()) Log::Error("font \"{}\": not found, and no fallback font either", name);
     else if (name != kDefaultFont) Log::Warning("font \"{}\": not found; using {}", name, file);
   }
-  resolved_[key] = file;
+  {
+    ArenaPause outside;  // the library is the process's, not the asking run's
+    resolved_[key] = file;
+  }
   return file;
 }
 
@@ -132,7 +136,10 @@ TTF_Font* FontLibrary::Open(const std::string& file, int pixelSize) {
   }
   TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, index);
   if (!font) Log::Error("font {}: cannot be opened: {}", file, TTF_GetError());
-  open_[key] = font;
+  {
+    ArenaPause outside;
+    open_[key] = font;
+  }
   return font;
 }
 
