@@ -4,11 +4,15 @@
 //
 //   instructions_per_frame, menu_instructions_per_frame   a still scene, over a fixed number of
 //       frames, counted by callgrind when valgrind is installed: a figure that does not move
-//       with the load of a shared machine
+//       with the load of a shared machine. The still level is the one a first run sees: held
+//       under the tutorial's page scroller
+//   idle_instructions_per_frame                           the same level in play with the
+//       tutorial passed, left alone (nothing aimed or shot)
 //   play_instructions_per_frame                           the busiest level played by its
 //       committed win script, from its first second until the win shows (aiming, shots,
 //       ropes cut, bodies falling, the HUD counting)
-//   us_per_frame, menu_us_per_frame, play_us_per_frame    wall time of the same frames, natively
+//   us_per_frame, menu_us_per_frame, idle_us_per_frame, play_us_per_frame
+//                                                         wall time of the same frames, natively
 //
 // The counts come from a child run of this binary under `valgrind --tool=callgrind`, which turns
 // the instrumentation on for the measured frames alone (callgrind.h's macros where the header is
@@ -33,6 +37,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
+#include "progress/prefs.h"
 #include "screens/loading_scene.h"
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -54,10 +59,12 @@ constexpr int kPlayCap = 60 * 180;  // the app's cap for --until-outcome
 /// with a script, the script drives the pointer from the first frame of the run, as --input does.
 class BootedScene {
  public:
-  BootedScene(int buildIndex, const std::string& script = {}) : engine_(Options()) {
+  BootedScene(int buildIndex, const std::string& script = {}, bool tutorialPassed = false)
+      : engine_(Options()) {
     RegisterComponents(engine_.registry());
     prefs_ = PrefStore::InMemory();
     engine_.SetPrefs(prefs_.get());
+    if (tutorialPassed) Prefs::SetIsTutorialPassed(true);
     engine_.scenes().LoadBuildList("build.json");
     if (!script.empty()) {
       script_ = std::make_unique<ScriptedInput>(ScriptedInput::FromFile(script));
@@ -121,6 +128,7 @@ class BootedScene {
 struct Target {
   int buildIndex = -1;
   std::string script;  // empty: a still scene
+  bool tutorialPassed = false;  // a level a returning player sees: in play, not under the tutorial
 };
 
 int FramesOf(const Target& t) { return t.script.empty() ? kStillFrames : kPlayCap; }
@@ -154,7 +162,7 @@ Target BusiestLevel(std::string& name) {
 }
 
 double MicrosecondsPerFrame(const Target& t) {
-  BootedScene s(t.buildIndex, t.script);
+  BootedScene s(t.buildIndex, t.script, t.tutorialPassed);
   if (t.script.empty()) MeasuredFrames(s.engine(), 60, false);  // caches warm
   auto t0 = std::chrono::steady_clock::now();
   const int n = MeasuredFrames(s.engine(), FramesOf(t), !t.script.empty());
@@ -164,7 +172,7 @@ double MicrosecondsPerFrame(const Target& t) {
 
 /// The child's side: boots, counts the measured frames alone, and says how many there were.
 int CountChild(const Target& t) {
-  BootedScene s(t.buildIndex, t.script);
+  BootedScene s(t.buildIndex, t.script, t.tutorialPassed);
 #if VELLABY_HAVE_CALLGRIND_H
   CALLGRIND_START_INSTRUMENTATION;
 #endif
@@ -191,6 +199,7 @@ double InstructionsPerFrame(const Target& t) {
   cmd += " '--toggle-collect=*MeasuredFrames*'";
 #endif
   cmd += " '" + exe + "' --count " + std::to_string(t.buildIndex);
+  cmd += t.tutorialPassed ? " idle" : " first";
   if (!t.script.empty()) cmd += " '" + t.script + "'";
   cmd += " 2>/dev/null";
   int frames = 0;
@@ -224,12 +233,14 @@ int Run() {
     return 1;
   }
   const Target level{busiest.buildIndex, {}};
+  const Target idle{busiest.buildIndex, {}, true};
   const Target menu{GameConstants::MAIN_MENU_SCENE, {}};
   std::printf("level=%s\n", levelName.c_str());
   std::printf("still_frames=%d\n", kStillFrames);
   if (HaveValgrind()) {
     const std::pair<const char*, const Target*> counts[] = {
         {"instructions_per_frame", &level},
+        {"idle_instructions_per_frame", &idle},
         {"menu_instructions_per_frame", &menu},
         {"play_instructions_per_frame", busiest.script.empty() ? nullptr : &busiest}};
     for (auto [figure, target] : counts) {
@@ -242,6 +253,7 @@ int Run() {
     std::printf("instructions_per_frame=unavailable (valgrind is not installed)\n");
   }
   std::printf("us_per_frame=%.2f\n", MicrosecondsPerFrame(level));
+  std::printf("idle_us_per_frame=%.2f\n", MicrosecondsPerFrame(idle));
   std::printf("menu_us_per_frame=%.2f\n", MicrosecondsPerFrame(menu));
   if (!busiest.script.empty()) std::printf("play_us_per_frame=%.2f\n", MicrosecondsPerFrame(busiest));
   return 0;
@@ -252,7 +264,9 @@ int Run() {
 
 int main(int argc, char** argv) {
   vellaby::Log::SetStderrEnabled(false);
-  if (argc >= 3 && std::string(argv[1]) == "--count")
-    return vellaby::CountChild({std::atoi(argv[2]), argc >= 4 ? argv[3] : ""});
+  // --count <build index> idle|first [script]
+  if (argc >= 4 && std::string(argv[1]) == "--count")
+    return vellaby::CountChild(
+        {std::atoi(argv[2]), argc >= 5 ? argv[4] : "", std::string(argv[3]) == "idle"});
   return vellaby::Run();
 }
