@@ -51,6 +51,8 @@ class ScrollAtRest : public UiTest, public ::testing::WithParamInterface<RestCha
   }
 };
 
+std::string CaseName(const ::testing::TestParamInfo<RestChange>& c) { return c.param.name; }
+
 TEST_P(ScrollAtRest, AChangeUnderARestingViewLaysOutAsIfBuiltThatWay) {
   View settled = Make("Settled");
   Frames(10);  // at rest: nothing glides, nothing is pulled back
@@ -80,17 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
         RestChange{"view_grew",
                    [](ScrollAtRest&, View& v) { v.view->GetComponent<RectTransform>()->SetSizeDelta({400, 800}); }},
         RestChange{"content_shrank",
-                   [](ScrollAtRest&, View& v) { v.content->GetComponent<RectTransform>()->SetSizeDelta({0, 300}); }},
+                   [](ScrollAtRest&, View& v) { v.content->GetComponent<RectTransform>()->SetSizeDelta({0, 600}); }},
         RestChange{"child_added",
-                   [](ScrollAtRest& t, View& v) {
-                     auto* rt = t.Add("Added", v.content)->AddComponent<RectTransform>();
+                   [](ScrollAtRest& fixture, View& v) {
+                     auto* rt = fixture.Add("Added", v.content)->AddComponent<RectTransform>();
                      rt->SetAnchors({0, 1}, {1, 1});
                      rt->SetSizeDelta({-20, 50});
                      rt->SetAnchoredPosition({0, -900});
                      v.item = rt->gameObject();
                    }},
-        RestChange{"window_resized", [](ScrollAtRest& t, View&) { t.Resize(1280, 1024); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+        RestChange{"window_resized", [](ScrollAtRest& fixture, View&) { fixture.Resize(1280, 1024); }}),
+    CaseName);
 
 }  // namespace
 }  // namespace vellaby::test
