@@ -11,6 +11,10 @@
 //   play_instructions_per_frame                           the busiest level played by its
 //       committed win script, from its first second until the win shows (aiming, shots,
 //       ropes cut, bodies falling, the HUD counting)
+//   play_physics_wrapper_ratio                            of those play frames, the instructions
+//       of the whole physics step (the wrapper's syncing, sweeps and contact dispatch with the
+//       handlers it calls, and Box2D's step) over those of Box2D's own step alone: the same
+//       steps, so the ratio is what the wrapper adds (from callgrind_annotate --inclusive)
 //   us_per_frame, menu_us_per_frame, idle_us_per_frame, play_us_per_frame
 //                                                         wall time of the same frames, natively
 //
@@ -22,6 +26,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,8 +191,31 @@ int CountChild(const Target& t) {
 
 bool HaveValgrind() { return std::system("valgrind --version >/dev/null 2>&1") == 0; }
 
+/// The inclusive instructions of the first function whose name starts with `name` in a
+/// callgrind output file; negative when it is not there.
+double InclusiveOf(const fs::path& out, const std::string& name) {
+  std::string cmd = "callgrind_annotate --inclusive=yes --threshold=100 '" + out.string() + "' 2>/dev/null";
+  double best = -1;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) {
+      std::string line(buf);
+      const size_t at = line.find(name);
+      if (at == std::string::npos) continue;
+      // "  1,234,567 (12.34%)  file:function": the count is the first word, commas and all.
+      std::string digits;
+      for (char c : line.substr(0, line.find('(')))
+        if (c >= '0' && c <= '9') digits += c;
+      if (!digits.empty()) best = std::max(best, std::stod(digits));
+    }
+    pclose(p);
+  }
+  return best;
+}
+
 /// Instructions per measured frame, from a callgrind run of this binary; negative on failure.
-double InstructionsPerFrame(const Target& t) {
+/// With `wrapperRatio`, also the physics step's instructions over Box2D's own step's.
+double InstructionsPerFrame(const Target& t, double* wrapperRatio = nullptr) {
   fs::path out = fs::temp_directory_path() /
                  ("vellaby-level-frame-" + std::to_string(getpid()) + "-" +
                   std::to_string(t.buildIndex) + ".callgrind");
@@ -220,6 +248,11 @@ double InstructionsPerFrame(const Target& t) {
       if (words >> n) ir = static_cast<double>(n) / frames;
     }
   }
+  if (wrapperRatio && ir >= 0) {
+    const double ours = InclusiveOf(out, "vellaby::PhysicsWorld::FixedStep(");
+    const double box2d = InclusiveOf(out, "b2World::Step(");
+    *wrapperRatio = ours > 0 && box2d > 0 ? ours / box2d : -1;
+  }
   std::error_code ec;
   fs::remove(out, ec);
   return ir;
@@ -245,9 +278,14 @@ int Run() {
         {"play_instructions_per_frame", busiest.script.empty() ? nullptr : &busiest}};
     for (auto [figure, target] : counts) {
       if (!target) continue;
-      double ir = InstructionsPerFrame(*target);
+      double ratio = -1;
+      double ir = InstructionsPerFrame(*target, target == &busiest ? &ratio : nullptr);
       if (ir >= 0) std::printf("%s=%.0f\n", figure, ir);
       else std::printf("%s=unavailable (callgrind failed)\n", figure);
+      if (target == &busiest) {
+        if (ratio > 0) std::printf("play_physics_wrapper_ratio=%.3f\n", ratio);
+        else std::printf("play_physics_wrapper_ratio=unavailable (no annotated step)\n");
+      }
     }
   } else {
     std::printf("instructions_per_frame=unavailable (valgrind is not installed)\n");
