@@ -12,9 +12,11 @@
 //       committed win script, from its first second until the win shows (aiming, shots,
 //       ropes cut, bodies falling, the HUD counting)
 //   play_physics_wrapper_ratio                            of those play frames, the instructions
-//       of the whole physics step (the wrapper's syncing, sweeps and contact dispatch with the
-//       handlers it calls, and Box2D's step) over those of Box2D's own step alone: the same
-//       steps, so the ratio is what the wrapper adds (from callgrind_annotate --inclusive)
+//       of the physics step without its contact dispatch (the wrapper's syncing and sweeps, and
+//       Box2D's step) over those of Box2D's own step alone: the same steps, so the ratio is what
+//       the wrapper adds (from callgrind_annotate --inclusive)
+//   play_physics_with_dispatch_ratio                      the same with the dispatch and the
+//       game's contact handlers it runs (a win found there builds its dialog inside it)
 //   us_per_frame, menu_us_per_frame, idle_us_per_frame, play_us_per_frame
 //                                                         wall time of the same frames, natively
 //
@@ -215,7 +217,8 @@ double InclusiveOf(const fs::path& out, const std::string& name) {
 
 /// Instructions per measured frame, from a callgrind run of this binary; negative on failure.
 /// With `wrapperRatio`, also the physics step's instructions over Box2D's own step's.
-double InstructionsPerFrame(const Target& t, double* wrapperRatio = nullptr) {
+double InstructionsPerFrame(const Target& t, double* wrapperRatio = nullptr,
+                            double* withDispatchRatio = nullptr) {
   fs::path out = fs::temp_directory_path() /
                  ("vellaby-level-frame-" + std::to_string(getpid()) + "-" +
                   std::to_string(t.buildIndex) + ".callgrind");
@@ -251,7 +254,9 @@ double InstructionsPerFrame(const Target& t, double* wrapperRatio = nullptr) {
   if (wrapperRatio && ir >= 0) {
     const double ours = InclusiveOf(out, "vellaby::PhysicsWorld::FixedStep(");
     const double box2d = InclusiveOf(out, "b2World::Step(");
-    *wrapperRatio = ours > 0 && box2d > 0 ? ours / box2d : -1;
+    const double dispatch = std::max(0.0, InclusiveOf(out, "vellaby::PhysicsWorld::Dispatch("));
+    *wrapperRatio = ours > 0 && box2d > 0 ? (ours - dispatch) / box2d : -1;
+    if (withDispatchRatio) *withDispatchRatio = ours > 0 && box2d > 0 ? ours / box2d : -1;
   }
   std::error_code ec;
   fs::remove(out, ec);
@@ -278,13 +283,18 @@ int Run() {
         {"play_instructions_per_frame", busiest.script.empty() ? nullptr : &busiest}};
     for (auto [figure, target] : counts) {
       if (!target) continue;
-      double ratio = -1;
-      double ir = InstructionsPerFrame(*target, target == &busiest ? &ratio : nullptr);
+      double ratio = -1, withDispatch = -1;
+      const bool play = target == &busiest;
+      double ir = InstructionsPerFrame(*target, play ? &ratio : nullptr, play ? &withDispatch : nullptr);
       if (ir >= 0) std::printf("%s=%.0f\n", figure, ir);
       else std::printf("%s=unavailable (callgrind failed)\n", figure);
       if (target == &busiest) {
-        if (ratio > 0) std::printf("play_physics_wrapper_ratio=%.3f\n", ratio);
-        else std::printf("play_physics_wrapper_ratio=unavailable (no annotated step)\n");
+        if (ratio > 0) {
+          std::printf("play_physics_wrapper_ratio=%.3f\n", ratio);
+          std::printf("play_physics_with_dispatch_ratio=%.3f\n", withDispatch);
+        } else {
+          std::printf("play_physics_wrapper_ratio=unavailable (no annotated step)\n");
+        }
       }
     }
   } else {
