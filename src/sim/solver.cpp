@@ -438,7 +438,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     st.lifeLost = o.lifeLost;
     st.standAt = {o.archerX, o.archerY};
     st.here.archer = level.archer + (st.standAt - startFeet);
-    st.press = shot.ReleaseFrame() + kReloadFrames;
+    st.press = std::max(shot.ReleaseFrame() + kReloadFrames, shot.pressFrame + opt.paceFrames);
   };
 
   Variant v;
@@ -730,7 +730,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     if (best.shots >= opt.budget || (best.stars >= 3 && !opt.exhaustive)) break;
     v = variant;
     State st;
-    st.press = FirstShotFrame(opt.opening);
+    st.press = FirstShotFrame(opt.opening) + opt.paceFrames;
     st.mask = atStart.rescuedMask;
     st.rescued = atStart.rescued;
     st.lifeLost = atStart.lifeLost;
@@ -746,7 +746,8 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       st.lifeLost = o.lifeLost;
       st.standAt = {o.archerX, o.archerY};
       st.here.archer = level.archer + (st.standAt - startFeet);
-      st.press = st.plan.back().ReleaseFrame() + kReloadFrames;
+      st.press = std::max(st.plan.back().ReleaseFrame() + kReloadFrames,
+                          st.plan.back().pressFrame + opt.paceFrames);
     }
     while (static_cast<int>(st.plan.size()) < shotsLeft && best.shots < opt.budget) {
       Round r;

@@ -38,7 +38,15 @@ struct SolveOptions {
   /// (sim/sim_worker.h); false boots and replays every shot from the first frame. Either way
   /// the search tries the same shots and finds the same.
   bool snapshots = true;
+  /// A player's pace: each shot pressed at least this many frames after the one before it, and
+  /// the first this long after the first frame a shot may press at (0: as soon as the bow is up).
+  /// The committed win scripts are searched at one shot every three seconds, so a player who
+  /// takes that long over each shot can still earn what the script earns.
+  int paceFrames = 0;
 };
+
+/// The frames of one shot every three seconds at the game's fixed step.
+inline constexpr int kPlayerPaceFrames = 180;
 
 /// The first frame a shot may press at after `opening` (see SolveOptions::opening).
 int FirstShotFrame(const Json& opening);
