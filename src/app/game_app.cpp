@@ -12,11 +12,13 @@
 
 #include "app/bare_services.h"
 #include "sim/components.h"
+#include "sim/daily_cache.h"
 #include "app/content_location.h"
 #include "app/game_state_dump.h"
 #include "app/scoped_install.h"
 #include "app/second_game_notice.h"
 #include "level/bow_manager.h"
+#include "level/level_generator.h"
 #include "level/level_state.h"
 #include "platform/app/frame_overlay.h"
 #include "platform/app/runner.h"
@@ -48,6 +50,7 @@
 #include "progress/pref_cipher.h"
 #include "progress/theme_shop.h"
 #include "progress/time_actions.h"
+#include "screens/daily_card.h"
 #include "screens/daily_gift_controller.h"
 #include "screens/dialogs_dump.h"
 #include "screens/loading_scene.h"
@@ -127,6 +130,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   app.add_option("--now", now,
                  "The local clock in seconds since 1970 at the first frame; it then runs with the game's clock");
   app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame (windowed or offscreen)");
+  app.add_option("--date", out.date, "The daily level's day, YYYY-MM-DD (default: today's, UTC)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -173,6 +177,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
       return 2;
     }
     out.now = v;
+  }
+  if (!out.date.empty() && !IsDailyDate(out.date)) {
+    Complain("--date: '" + out.date + "' is not a date (YYYY-MM-DD)");
+    return 2;
   }
   if (!scene.empty()) {
     int n = 0;
@@ -553,11 +561,13 @@ int RunGame(const AppOptions& opt) {
   OpenSound(run, opt);
   if (Step stop = InstallAdsAndAnalytics(run, opt)) return *stop;
   InstallDoors(run);
+  StartDailyLevel(run.engine, {opt.date, opt.dataDir, opt.contentDir, opt.headless});
 
   // Made in headless runs too, so that a script's F3 shows in the dump.
   FrameOverlay& overlay = run.engine.Service<FrameOverlay>();
   StateDump dump;
   AddGameDumpMembers(dump, run.engine, overlay);
+  dump.Add("daily", [&run] { return DailyDumpMember(run.engine); });
   if (run.window)
     dump.Add("window", [&run] {
       Json member = run.window->DumpMember();

@@ -19,6 +19,7 @@ namespace vellaby {
 void GameManager::Describe(Fields& f) {
   f("data", data);
   f("RemainMonsters", RemainMonsters);
+  f("keepsRecord", keepsRecord);
 }
 
 BowManager* GameManager::CurPlayer() const { return curPlayer_.Get(); }
@@ -112,6 +113,11 @@ void GameManager::CheckLevelPass() {
   state = GameState::Success;
   stars_ = GetStar();
 
+  if (!keepsRecord) {
+    LevelResults::Raise(LevelResult::Won);
+    LevelDialogs::ShowUnlessOtherActive(LevelDialog::Win);
+    return;
+  }
   GameData* gd = GameData::Ins();
   ThemeShop* shop = ThemeShop::Ins();
   const int L = shop->CurLevel();

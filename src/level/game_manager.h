@@ -24,6 +24,8 @@ class GameManager : public Singleton<GameManager> {
 
   GameSetting data;
   int RemainMonsters = 10;
+  /// False for a player's own level: a win is rated and shown but files nothing in the record.
+  bool keepsRecord = true;
   Ref<BowManager> curPlayer_;
   std::vector<Ref<HangingCharacter>> vics_;
   float curTime_ = 0;
