@@ -28,9 +28,11 @@ Json Point(Tenths x, Tenths y) { return Json::array({Units(x), Units(y)}); }
 // -54 to 54; the ground's top is at -42 in every theme).
 constexpr Tenths kGround = -42;
 constexpr Tenths kArcherLeft = -78, kArcherRight = -66;
-// Rings hang right of the middle of the bow's range and below the HUD's top row.
+// Rings hang right of the middle of the bow's range and below the HUD's top row; the time bar
+// reaches lower over the middle of the view.
 constexpr Tenths kRingLeft = -25, kRingRight = 75;
 constexpr Tenths kRingLow = 24, kRingHigh = 40;
+constexpr Tenths kTimeBarLeft = -30, kTimeBarRight = 40, kUnderTimeBar = 33;
 // Two rings at least this far apart: two characters swinging never meet.
 constexpr Tenths kRingSpacing = 22;
 // A character's feet stay this far above the ground, and above a ledge under it.
@@ -101,7 +103,8 @@ Json GenerateLevel(const std::string& seed, const std::string& date) {
     if (room < 0) break;
     Ring r;
     r.x = x + rng.Range(0, std::min<Tenths>(room, 35));
-    r.y = rng.Range(kRingLow, kRingHigh);
+    const bool underBar = r.x >= kTimeBarLeft && r.x <= kTimeBarRight;
+    r.y = rng.Range(kRingLow, underBar ? kUnderTimeBar : kRingHigh);
     // The rope is as long as the ring is high allows, from 3 pieces up to 9.
     int most = 9;
     while (most > 3 && r.y - DropOf(most) < kGround + kFeetClearance + 10) --most;

@@ -66,13 +66,18 @@ GameObject* Widget(GameObject* parent, const std::string& name, Vec2 pos, Vec2 s
   return o;
 }
 
-Text* Label(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, int fontSize) {
+// The card's ink, as the theme cards' names; white on the green button.
+constexpr Color kInk{0.29f, 0.173f, 0.114f, 1};
+constexpr Color kOnButton{1, 1, 1, 1};
+
+Text* Label(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, int fontSize, Color color = kInk) {
   auto* t = Widget(parent, name, pos, size)->AddComponent<Text>([fontSize](Text& x) {
     x.fontSize = fontSize;
+    x.fit = true;
     x.alignment = TextAnchor::MiddleCenter;
     x.raycastTarget = false;
   });
-  t->SetColor({1, 0.957f, 0.847f, 1});
+  t->SetColor(color);
   return t;
 }
 
@@ -185,7 +190,7 @@ void ShowDailyCard(GameObject* dialog) {
   GameObject* card = FindChild(parent, kCardName);
   if (!card) {
     card = Widget(parent, kCardName, {640, 250}, {360, 230});
-    auto* back = card->AddComponent<Image>();
+    auto* back = card->AddComponent<Image>([](Image& i) { i.raycastTarget = true; });
     try {
       back->sprite = Sprite::Load("sprites/ui/card_frame.svg");
     } catch (const ContentError& e) {
@@ -196,12 +201,13 @@ void ShowDailyCard(GameObject* dialog) {
       std::string error;
       if (!PlayDailyLevel(Engine::Current(), &error)) Log::Warning("daily: {}", error);
     });
-    Label(card, "Title", {0, 72}, {320, 56}, 40)->SetText(Localized("daily_title", "Daily level"));
-    Label(card, "Date", {0, 26}, {320, 40}, 30);
+    Label(card, "Title", {0, 74}, {320, 52}, 38)->SetText(Localized("daily_title", "Daily level"));
+    Label(card, "Date", {0, 32}, {320, 36}, 28);
     for (int i = 0; i < 3; ++i)
-      Picture(card, "Star " + std::to_string(i), {-60.0f + 60.0f * static_cast<float>(i), -24}, {52, 52},
+      Picture(card, "Star " + std::to_string(i), {-60.0f + 60.0f * static_cast<float>(i), -14}, {52, 52},
               "sprites/hud/star_empty.svg");
-    Label(card, "State", {0, -76}, {320, 44}, 30);
+    Picture(card, "Button", {0, -72}, {230, 64}, "sprites/hud/btn_wide_green.svg");
+    Label(card, "State", {0, -68}, {220, 48}, 32, kOnButton);
   }
   card->SetActive(true);
   RefreshCard(card);
