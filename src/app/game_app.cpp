@@ -63,6 +63,7 @@
 #include "services/house_ad_view.h"
 #include "services/internet_checking.h"
 #include "services/mediation_ads.h"
+#include "services/shared_levels.h"
 
 namespace vellaby {
 namespace fs = std::filesystem;
@@ -568,6 +569,7 @@ int RunGame(const AppOptions& opt) {
   StateDump dump;
   AddGameDumpMembers(dump, run.engine, overlay);
   dump.Add("daily", [&run] { return DailyDumpMember(run.engine); });
+  dump.Add("sharedLevels", [&run] { return SharedLevels::DumpMember(run.engine); });
   if (run.window)
     dump.Add("window", [&run] {
       Json member = run.window->DumpMember();

@@ -21,7 +21,7 @@ std::vector<std::string> CheckGeneratedLevel(const Json& level, const std::strin
   return out;
 }
 
-bool ProveLevel(const Json& level, const DailyOptions& options, Json* proof, int* simulated) {
+bool ProveLevel(const Json& level, const DailyOptions& options, Json* proof, int* simulated, int minStars) {
   const LevelDesc d = ReadGeneratedLevel(level, options.contentDir);
   SolveOptions o;
   o.contentDir = options.contentDir;
@@ -32,7 +32,7 @@ bool ProveLevel(const Json& level, const DailyOptions& options, Json* proof, int
   o.minWindow = 2.0f;
   const SolveResult r = Solve(d, o);
   if (simulated) *simulated += r.shots;
-  if (!r.won || r.stars < 3) return false;
+  if (!r.won || r.stars < minStars) return false;
   if (proof)
     *proof = {{"stars", r.stars}, {"shots", static_cast<int>(r.plan.size())}, {"script", ScriptJson(r.plan)["events"]}};
   return true;
@@ -70,6 +70,27 @@ DailyLevel MakeDailyLevel(const std::string& date, const DailyOptions& options) 
     out.level = std::move(level);
     return out;
   }
+  return out;
+}
+
+Json VerifyDownloadedLevel(const Json& level, const DailyOptions& options, std::string* why) {
+  const std::vector<std::string> problems = CheckGeneratedLevel(level, options.contentDir);
+  if (!problems.empty()) {
+    if (why) *why = problems.front();
+    return nullptr;
+  }
+  Json proof;
+  try {
+    if (!ProveLevel(level, options, &proof, nullptr, 1)) {
+      if (why) *why = "the solver found no win within " + std::to_string(options.budget) + " shots";
+      return nullptr;
+    }
+  } catch (const ContentError& e) {
+    if (why) *why = e.what();
+    return nullptr;
+  }
+  Json out = level;
+  out["proof"] = proof;
   return out;
 }
 

@@ -36,9 +36,16 @@ struct DailyLevel {
 /// the level is fit to be proven.
 std::vector<std::string> CheckGeneratedLevel(const Json& level, const std::string& contentDir);
 
-/// Whether the solver wins `level` with three stars within `budget` shots; the proof is written
-/// into `proof` ({"stars", "shots", "script"}) when it does. Adds the shots simulated to `simulated`.
-bool ProveLevel(const Json& level, const DailyOptions& options, Json* proof, int* simulated);
+/// Whether the solver wins `level` with `minStars` stars or more within `budget` shots; the proof
+/// is written into `proof` ({"stars", "shots", "script"}) when it does. Adds the shots simulated to
+/// `simulated`.
+bool ProveLevel(const Json& level, const DailyOptions& options, Json* proof, int* simulated, int minStars = 3);
+
+/// A level from elsewhere (a shared level downloaded, a friend's file) before it is played: the
+/// checker finds nothing wrong and the solver wins it again, with at least one star. Its own proof
+/// is not trusted; the one found here replaces it in the level returned. Empty on a refusal, with
+/// `why` saying what was wrong.
+Json VerifyDownloadedLevel(const Json& level, const DailyOptions& options, std::string* why = nullptr);
 
 /// The daily level of `date` (YYYY-MM-DD). Throws ContentError for a date that is not one.
 DailyLevel MakeDailyLevel(const std::string& date, const DailyOptions& options);

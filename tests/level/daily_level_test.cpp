@@ -118,5 +118,35 @@ TEST(DailyLevel, HundredDatesAreProvenThreeStars) {
   std::printf("%d of %d dates moved on to a later seed\n", moved, kDates);
 }
 
+// A level from elsewhere is checked and won again before it plays; the proof it came with counts
+// for nothing.
+TEST(DailyLevel, ADownloadedLevelIsCheckedAndProvenAgain) {
+  DailyOptions o;
+  o.contentDir = kContent;
+  o.workers = 2;
+  Json good = GenerateLevel("2027-01-02", "2027-01-02");
+  good["proof"] = {{"stars", 3}, {"shots", 1}, {"script", Json::array()}};  // forged: no shot at all
+  Json underHud = good;
+  underHud["ropes"][0]["anchor"] = Json::array({0.0, 5.0});
+  Json unknownKey = good;
+  unknownKey["lenght"] = 3;
+  struct Case {
+    const char* what;
+    Json level;
+    bool plays;
+  } cases[] = {{"a sound level", good, true}, {"a ring under the HUD", underHud, false}, {"a misspelt key", unknownKey, false}};
+  for (const Case& c : cases) {
+    std::string why;
+    const Json verified = VerifyDownloadedLevel(c.level, o, &why);
+    EXPECT_EQ(verified.is_object(), c.plays) << c.what << ": " << why;
+    if (!c.plays) {
+      EXPECT_FALSE(why.empty()) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(verified["proof"]["script"].empty()) << "the proof is the solver's own";
+    EXPECT_GE(verified["proof"]["stars"].get<int>(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace vellaby::test
