@@ -1,5 +1,5 @@
 // Load costs as a player meets them: the game's own start-up (RunApp, the code of the vellaby
-// command) from the start of the process to the first frame of the main menu, or of a level
+// command) from the exec of its process to the first frame of the main menu, or of a level
 // booted with --scene, presented; headless and in a window. And in a window, in the busiest
 // level, the frame in which each dialog template shows for the first time: from the show, made
 // at the start of a frame where a click makes it, to the start of the next frame, once the
@@ -8,26 +8,36 @@
 // display's period.
 //
 // Every sample is a fresh process with a fresh data folder, as a launch is: nothing cached by an
-// earlier run in the same process (fonts, pictures) flatters the figure. The window samples need
-// a display (scripts/bench runs this under xvfb-run); without one they are left out.
+// earlier run in the same process (fonts, pictures) flatters the figure. The parent reads the
+// monotonic clock just before it spawns the child and the child reads it when its frame is
+// shown, so the time the dynamic loader takes is in the figure. The floors are measured the
+// same way in the same run, side by side: an empty program linked to the same libraries the
+// child loads at exec (floor_linked), and a plain empty program (floor_plain), each to the
+// start of its main(). The window samples need a display (scripts/bench runs this under
+// xvfb-run); without one they are left out.
 //
 // Prints ms_to_menu_headless, ms_to_level_headless, ms_to_menu_window, ms_to_level_window
-// (medians of --runs samples, 5 by default, at most 3 in a window); with valgrind,
-// instructions_to_menu_headless; against the figures recorded before sprites stopped being
-// rasterised at load, *_before and *_vs_before; first_show_ms_<Dialog> per template,
-// worst_first_show_ms, worst_first_show_dialog and worst_first_show_work_ms;
+// (medians of --runs samples, 5 by default, at most 3 in a window); ms_floor_plain and
+// ms_floor_linked and ms_to_menu_headless_vs_floor_plain / _vs_floor_linked; with valgrind,
+// the instructions callgrind counts from exec (the loader's among them):
+// instructions_to_menu_headless, instructions_floor_plain, instructions_floor_linked and the
+// ratios instructions_to_menu_headless_vs_floor_plain / _vs_floor_linked; first_show_ms_<Dialog>
+// per template, worst_first_show_ms, worst_first_show_dialog and worst_first_show_work_ms;
 // worst_show_anim_frame_ms (the slowest frame of the in-animations that follow);
 // level_frame_ms_window and level_worst_frame_ms_window (the median and the slowest of a second
 // of the level's ordinary frames), for scale.
 
 #include <SDL.h>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,20 +56,31 @@ namespace {
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
-// The busiest shipped level (the most objects and sprites).
-constexpr int kLevelScene = 5;
+// The busiest shipped level: the most sprites drawn a frame (2-7, 129 draws). Found by its file
+// in the build list, so a level added before it does not move the bench to another.
+int BusiestLevelScene() {
+  static const int index = [] {
+    std::ifstream in(std::string(VELLABY_SOURCE_CONTENT) + "/build.json");
+    const nlohmann::json build = nlohmann::json::parse(in, nullptr, false);
+    if (build.is_object() && build.contains("scenes") && build["scenes"].is_array())
+      for (size_t i = 0; i < build["scenes"].size(); ++i)
+        if (build["scenes"][i] == "scenes/levels/level_2_7.json") return static_cast<int>(i);
+    fmt::print(stderr, "bench: scenes/levels/level_2_7.json is not in the build list\n");
+    std::exit(1);
+  }();
+  return index;
+}
+const int kLevelScene = BusiestLevelScene();
 constexpr int kMenuScene = 2;
 // Frames a dialog gets to animate in, and to go again before the next one shows.
 constexpr int kShowFrames = 40;
 constexpr int kCloseFrames = 40;
 constexpr int kSettleFrames = 60;
-// The headless start-up to the menu of the game that rasterised every SVG at load to learn its
-// size (commit 548e568, a Release build, this benchmark): the median time on the 15-core machine
-// the work was done on, under the load of a working day, and the instructions callgrind counts.
-constexpr double kMsToMenuHeadlessBefore = 91.8;
-constexpr double kInstructionsToMenuHeadlessBefore = 937869415;
 
 double Ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+long long Ns(SteadyClock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
 
 // --- the child: one start-up of the game, observed through its log and an engine system ---
 
@@ -120,16 +141,16 @@ int RunGame(bool window, int target, Probe& probe) {
   return code;
 }
 
-int ChildBoot(bool window, int target, SteadyClock::time_point start) {
+int ChildBoot(bool window, int target) {
   Probe probe;
-  std::optional<double> ms;
+  std::optional<long long> shown;
   probe.onShown = [&](Probe& p) {
-    ms = Ms(SteadyClock::now() - start);
+    shown = Ns(SteadyClock::now());  // the parent subtracts the moment it spawned this process
     p.engine->RequestQuit();
   };
   RunGame(window, target, probe);
-  if (!ms) return 1;
-  fmt::print("ms={:.3f}\n", *ms);
+  if (!shown) return 1;
+  fmt::print("shown_ns={}\n", *shown);
   return 0;
 }
 
@@ -215,24 +236,64 @@ int ChildDialogs() {
 
 // --- the parent: samples in fresh processes, medians ---
 
-/// Runs a program with `args` and returns what it printed; nothing when it failed.
-std::optional<std::string> Sample(const std::string& program,
-                                  const std::vector<std::string>& args) {
-  std::string cmd = program;
-  for (const auto& a : args) cmd += " " + a;
-  cmd +=
-      " 2>&1";  // shown only when the sample fails (the sound library talks a lot without a device)
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return std::nullopt;
-  std::string out;
+/// What a sample printed, and the moment just before its process was spawned.
+struct SampleOut {
+  std::string text;
+  long long spawnedNs = 0;
+};
+
+/// Runs a program with `args` (no shell between: its start would count) and returns what it
+/// printed; nothing when it failed.
+std::optional<SampleOut> Spawn(const std::string& program, const std::vector<std::string>& args) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // stderr too: shown only when the sample fails (the sound library talks a lot without a device)
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  SampleOut out;
+  pid_t pid = 0;
+  out.spawnedNs = Ns(SteadyClock::now());
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    fmt::print(stderr, "load bench: cannot run {}\n", program);
+    return std::nullopt;
+  }
   std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  int status = pclose(p);
+  for (ssize_t n; (n = read(fds[0], buf.data(), buf.size())) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    out.text.append(buf.data(), static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    fmt::print(stderr, "load bench: {} failed:\n{}\n", cmd, out);
+    std::string cmd;
+    for (auto& a : all) cmd += (cmd.empty() ? "" : " ") + a;
+    fmt::print(stderr, "load bench: {} failed:\n{}\n", cmd, out.text);
     return std::nullopt;
   }
   return out;
+}
+
+std::optional<std::string> Sample(const std::string& program, const std::vector<std::string>& args) {
+  auto out = Spawn(program, args);
+  if (!out) return std::nullopt;
+  return out->text;
 }
 
 /// The name=number lines of a sample's output (the rest is the libraries talking).
@@ -253,16 +314,15 @@ std::map<std::string, double> Figures(const std::string& out) {
   return f;
 }
 
-/// Instructions a headless start-up to `target` runs, counted by callgrind (a figure that does not
-/// move with the machine's load); nothing without valgrind.
-std::optional<double> BootInstructions(const std::string& self, int target) {
+/// Instructions a program runs from its exec (the loader's among them), counted by callgrind: a
+/// figure that does not move with the machine's load; nothing without valgrind.
+std::optional<double> Instructions(const std::string& program, const std::vector<std::string>& args) {
   if (std::system("valgrind --version >/dev/null 2>&1") != 0) return std::nullopt;
   std::string file =
-      (fs::temp_directory_path() / ("vellaby-load-" + std::to_string(getpid()) + ".callgrind"))
-          .string();
-  auto out =
-      Sample("valgrind", {"--tool=callgrind", "--callgrind-out-file=" + file, self, "--child",
-                          "boot", "--headless", "--target", std::to_string(target)});
+      (fs::temp_directory_path() / ("vellaby-load-" + std::to_string(getpid()) + ".callgrind")).string();
+  std::vector<std::string> all{"--tool=callgrind", "--callgrind-out-file=" + file, program};
+  all.insert(all.end(), args.begin(), args.end());
+  auto out = Sample("valgrind", all);
   std::error_code ec;
   fs::remove(file, ec);
   if (!out) return std::nullopt;
@@ -279,16 +339,28 @@ double Median(std::vector<double> v) {
   return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+/// The milliseconds from the spawn of `program` to the moment it prints as `key` (nanoseconds of
+/// the monotonic clock).
+std::optional<double> SpawnToMark(const std::string& program, const std::vector<std::string>& args,
+                                  const std::string& key) {
+  auto out = Spawn(program, args);
+  if (!out) return std::nullopt;
+  auto f = Figures(out->text);
+  if (!f.count(key)) return std::nullopt;
+  return (f[key] - static_cast<double>(out->spawnedNs)) / 1e6;
+}
+
+std::vector<std::string> BootArgs(bool window, int target) {
+  return {"--child", "boot", window ? "--window" : "--headless", "--target", std::to_string(target)};
+}
+
 /// The median of `runs` start-ups, in milliseconds.
 std::optional<double> BootMedian(const std::string& self, bool window, int target, int runs) {
   std::vector<double> ms;
   for (int i = 0; i < runs; ++i) {
-    auto out = Sample(self, {"--child", "boot", window ? "--window" : "--headless", "--target",
-                             std::to_string(target)});
-    if (!out) return std::nullopt;
-    auto f = Figures(*out);
-    if (!f.count("ms")) return std::nullopt;
-    ms.push_back(f["ms"]);
+    auto m = SpawnToMark(self, BootArgs(window, target), "shown_ns");
+    if (!m) return std::nullopt;
+    ms.push_back(*m);
   }
   return Median(ms);
 }
@@ -304,16 +376,38 @@ int Parent(const std::string& self, int runs) {
       code = 1;
     }
   };
-  std::optional<double> menu = BootMedian(self, false, kMenuScene, runs);
-  report("ms_to_menu_headless", menu);
-  fmt::print("ms_to_menu_headless_before={:.1f}\n", kMsToMenuHeadlessBefore);
-  if (menu) fmt::print("ms_to_menu_headless_vs_before={:.2f}\n", *menu / kMsToMenuHeadlessBefore);
-  if (std::optional<double> n = BootInstructions(self, kMenuScene)) {
-    fmt::print(
-        "instructions_to_menu_headless={:.0f}\ninstructions_to_menu_headless_before={:.0f}\n", *n,
-        kInstructionsToMenuHeadlessBefore);
-    fmt::print("instructions_to_menu_headless_vs_before={:.2f}\n",
-               *n / kInstructionsToMenuHeadlessBefore);
+  // The game's start-up and its two floors in turn, round after round, so a change in the
+  // machine's load falls on all three alike.
+  std::vector<double> menuMs, plainMs, linkedMs;
+  bool measured = true;
+  for (int i = 0; i < runs && measured; ++i) {
+    auto m = SpawnToMark(self, BootArgs(false, kMenuScene), "shown_ns");
+    auto p = SpawnToMark(VELLABY_FLOOR_PLAIN, {}, "main_ns");
+    auto l = SpawnToMark(VELLABY_FLOOR_LINKED, {}, "main_ns");
+    measured = m && p && l;
+    if (measured) {
+      menuMs.push_back(*m);
+      plainMs.push_back(*p);
+      linkedMs.push_back(*l);
+    }
+  }
+  if (measured) {
+    const double menu = Median(menuMs), plain = Median(plainMs), linked = Median(linkedMs);
+    fmt::print("ms_to_menu_headless={:.2f}\nms_floor_plain={:.2f}\nms_floor_linked={:.2f}\n", menu, plain, linked);
+    fmt::print("ms_to_menu_headless_vs_floor_plain={:.2f}\nms_to_menu_headless_vs_floor_linked={:.2f}\n",
+               menu / plain, menu / linked);
+  } else {
+    report("ms_to_menu_headless", std::nullopt);
+  }
+  auto n = Instructions(self, BootArgs(false, kMenuScene));
+  auto plain = Instructions(VELLABY_FLOOR_PLAIN, {});
+  auto linked = Instructions(VELLABY_FLOOR_LINKED, {});
+  if (n && plain && linked) {
+    fmt::print("instructions_to_menu_headless={:.0f}\ninstructions_floor_plain={:.0f}\ninstructions_floor_linked={:.0f}\n",
+               *n, *plain, *linked);
+    fmt::print("instructions_to_menu_headless_vs_floor_plain={:.1f}\n"
+               "instructions_to_menu_headless_vs_floor_linked={:.2f}\n",
+               *n / *plain, *n / *linked);
   }
   report("ms_to_level_headless", BootMedian(self, false, kLevelScene, runs));
   if (!display) {
@@ -371,7 +465,6 @@ int Parent(const std::string& self, int runs) {
 }  // namespace vellaby
 
 int main(int argc, char** argv) {
-  const auto start = vellaby::SteadyClock::now();
   std::vector<std::string> args(argv + 1, argv + argc);
   auto has = [&](const char* a) { return std::find(args.begin(), args.end(), a) != args.end(); };
   auto value = [&](const char* a) -> std::string {
@@ -382,7 +475,7 @@ int main(int argc, char** argv) {
     vellaby::Log::SetStderrEnabled(false);
     std::string kind = value("--child");
     if (kind == "boot")
-      return vellaby::ChildBoot(has("--window"), std::stoi(value("--target")), start);
+      return vellaby::ChildBoot(has("--window"), std::stoi(value("--target")));
     if (kind == "dialogs") return vellaby::ChildDialogs();
     return 2;
   }

@@ -14,9 +14,11 @@
 
 #include <SDL.h>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -36,7 +38,21 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int kLevelScene = 5;  // the busiest shipped level
+// The busiest shipped level: the most sprites drawn a frame (2-7, 129 draws). Found by its file
+// in the build list, so a level added before it does not move the bench to another.
+int BusiestLevelScene() {
+  static const int index = [] {
+    std::ifstream in(std::string(VELLABY_SOURCE_CONTENT) + "/build.json");
+    const nlohmann::json build = nlohmann::json::parse(in, nullptr, false);
+    if (build.is_object() && build.contains("scenes") && build["scenes"].is_array())
+      for (size_t i = 0; i < build["scenes"].size(); ++i)
+        if (build["scenes"][i] == "scenes/levels/level_2_7.json") return static_cast<int>(i);
+    fmt::print(stderr, "bench: scenes/levels/level_2_7.json is not in the build list\n");
+    std::exit(1);
+  }();
+  return index;
+}
+const int kLevelScene = BusiestLevelScene();
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kRounds = 15;
 constexpr int kFramesPerRound = 20;

@@ -9,7 +9,6 @@
 //   save_synced_us         the same SaveData with a store that syncs every set (WAL, FULL)
 //   synced_write_us        the bare upsert, WAL, FULL: each commit waits for the disk
 //   save_synced_ratio      save_synced_us / synced_write_us
-//   save_vs_synced_write   save_us / synced_write_us: what not waiting for the disk buys
 //   load_us                reading the stored text back and loading it
 //   pbkdf2_per_save        key derivations per save once warm
 
@@ -223,7 +222,6 @@ int main(int argc, char** argv) {
   std::printf("save_synced_us=%.2f\n", g_synced.save);
   std::printf("synced_write_us=%.2f\n", g_synced.write);
   std::printf("save_synced_ratio=%.3f\n", Ratio(g_synced.save, g_synced.write));
-  std::printf("save_vs_synced_write=%.3f\n", Ratio(g_normal.save, g_synced.write));
   std::printf("load_us=%.2f\n", reporter.Of("BM_Load"));
   std::printf("pbkdf2_per_save=%.3f\n", Ratio(static_cast<double>(g_derivations),
                                                static_cast<double>(g_saves)));

@@ -1,10 +1,17 @@
 // The solver's speed on the last level of the build list (the hardest shipped): how many shots
-// it plays per second of wall time with its default four workers, how fast one headless run of
-// the level goes compared with real time (the boot and the committed win script, frame by frame
-// as the game plays it), and how long the boot to the first shot takes, which every shot of a
-// search pays. Prints name=value lines.
+// it plays per second of wall time with its default four workers, each shot going on from a
+// copy of the run kept at the search's moment (`solve_shots_per_second`) and, side by side in
+// the same run, booting and replaying every shot from the first frame as the search did before
+// (`solve_replay_shots_per_second`); how fast one headless run of the level goes compared with
+// real time (the boot and the committed win script, frame by frame as the game plays it); how
+// long the boot to the first shot takes; and the time to a first hint on the five hardest
+// levels: the committed win's first shot played, then a search for the rest from there, whose
+// first shot is the hint (`hint_seconds_<theme>_<level>`, and `hint_replay_seconds_...` booting
+// every shot). The hardest are the last level of each theme and the two others whose hint takes
+// longest. Prints name=value lines.
 //
 //   VELLABY_BENCH_LEVEL=content/levels/theme_2/level_9.json build-release/bench/solve
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,29 +67,82 @@ double TimeBoot(const LevelDesc& level, const std::string& content) {
   return best;
 }
 
+/// The committed win's first shot and what comes before it, as a player would have played
+/// them: the events up to that shot's release. Empty when the level has no such script.
+Json FirstShotPlayed(const LevelDesc& level, const std::string& content) {
+  const std::string path = (fs::path(content) / level.WinScriptPath()).string();
+  if (!fs::exists(path)) return Json();
+  const Json script = ParseJson(Resources::ReadFile(path, path), path);
+  const Json& ev = script.at("events");
+  Json played = Json::array();
+  bool pressed = false;
+  for (size_t i = 0; i < ev.size(); ++i) {
+    played.push_back(ev[i]);
+    const std::string pointer = ev[i].value("pointer", "");
+    if (pointer == "down" && i + 1 < ev.size() && ev[i + 1].value("pointer", "") == "move") pressed = true;
+    if (pressed && pointer == "up") return played;
+  }
+  return Json();
+}
+
+struct Hint {
+  std::string name;  // theme_level
+  double seconds = 0;
+  bool found = false;
+};
+
+/// The time a hint takes: a search from the moment after the first shot, as the game asks.
+Hint TimeHint(const LevelDesc& level, const std::string& content, bool snapshots) {
+  Hint h;
+  h.name = std::to_string(level.theme) + "_" + std::to_string(level.level);
+  SolveOptions o;
+  o.contentDir = content;
+  o.progressEvery = 0;
+  o.snapshots = snapshots;
+  o.opening = FirstShotPlayed(level, content);
+  if (o.opening.is_null()) return h;
+  const SolveResult r = Solve(level, o);
+  h.seconds = r.seconds;
+  h.found = !r.plan.empty();
+  return h;
+}
+
+/// Shots per second of a search that plays every candidate up to its budget.
+SolveResult TimeSearch(const LevelDesc& level, const std::string& content, bool snapshots, int budget) {
+  SolveOptions o;
+  o.contentDir = content;
+  o.budget = budget;
+  o.exhaustive = true;
+  o.progressEvery = 0;
+  o.snapshots = snapshots;
+  return Solve(level, o);
+}
+
 }  // namespace
 
 int main() {
   const std::string content = VELLABY_SOURCE_CONTENT;
   std::string file;
+  std::vector<LevelDesc> levels;
+  for (const std::string& f : FindLevelFiles(content)) levels.push_back(ReadLevelDesc(f));
   if (const char* env = std::getenv("VELLABY_BENCH_LEVEL"); env && *env) {
     file = env;
   } else {
     int best = -1;
-    for (const std::string& f : FindLevelFiles(content)) {
-      LevelDesc d = ReadLevelDesc(f);
+    for (const LevelDesc& d : levels)
       if (d.BuildIndex() > best) {
         best = d.BuildIndex();
-        file = f;
+        file = d.file;
       }
-    }
   }
   if (file.empty()) {
     std::fprintf(stderr, "solve: no level to measure\n");
     return 1;
   }
   const LevelDesc level = ReadLevelDesc(file);
-  std::printf("solve_level=%s\n", fs::path(file).lexically_relative(content).c_str());
+  // Both sides absolute: a relative level path against the absolute content folder said nothing.
+  std::printf("solve_level=%s\n",
+              fs::weakly_canonical(fs::absolute(file)).lexically_relative(fs::weakly_canonical(content)).c_str());
 
   const RunSpeed run = TimeOneRun(level, content);
   if (run.seconds > 0) {
@@ -91,18 +151,43 @@ int main() {
   }
   std::printf("solve_boot_seconds=%.4f\n", TimeBoot(level, content));
 
-  // A three-star win in the first round would end the search after a handful of shots: have
-  // it play every candidate instead, up to the budget, and count what was simulated.
+  // Every candidate of every round up to the budget, not stopping at a three-star win: a
+  // measure of speed, which ends before any plan is complete, so it finds no stars.
+  const SolveResult kept = TimeSearch(level, content, true, 2000);
+  const SolveResult replayed = TimeSearch(level, content, false, 200);
+  auto rate = [](const SolveResult& r) { return r.seconds > 0 ? r.shots / r.seconds : 0.0; };
+  std::printf("solve_shots=%d\n", kept.shots);
+  std::printf("solve_seconds=%.3f\n", kept.seconds);
+  std::printf("solve_shots_per_second=%.1f\n", rate(kept));
+  std::printf("solve_sim_frames_per_second=%.0f\n", kept.seconds > 0 ? kept.frames / kept.seconds : 0.0);
+  std::printf("solve_replay_shots=%d\n", replayed.shots);
+  std::printf("solve_replay_shots_per_second=%.1f\n", rate(replayed));
+  std::printf("solve_speedup=%.1f\n", rate(replayed) > 0 ? rate(kept) / rate(replayed) : 0.0);
+
+  // The search as the solver tool runs it (stopping at a three-star win): the stars it finds.
   SolveOptions o;
   o.contentDir = content;
-  o.budget = 200;
-  o.exhaustive = true;
   o.progressEvery = 0;
-  const SolveResult r = Solve(level, o);
-  std::printf("solve_shots=%d\n", r.shots);
-  std::printf("solve_seconds=%.3f\n", r.seconds);
-  std::printf("solve_shots_per_second=%.1f\n", r.seconds > 0 ? r.shots / r.seconds : 0.0);
-  std::printf("solve_sim_frames_per_second=%.0f\n", r.seconds > 0 ? r.frames / r.seconds : 0.0);
-  std::printf("solve_stars=%d\n", r.stars);
+  const SolveResult solved = Solve(level, o);
+  std::printf("solve_stars=%d\n", solved.stars);
+  std::printf("solve_found_seconds=%.3f\n", solved.seconds);
+
+  // Hints: every level's from copies, then the five hardest also booting every shot.
+  std::vector<std::pair<Hint, const LevelDesc*>> hints;
+  int lastLevel = 0;
+  for (const LevelDesc& d : levels) lastLevel = std::max(lastLevel, d.level);
+  for (const LevelDesc& d : levels) hints.emplace_back(TimeHint(d, content, true), &d);
+  std::vector<std::pair<Hint, const LevelDesc*>> hardest, rest;
+  for (auto& h : hints) (h.second->level == lastLevel ? hardest : rest).push_back(h);
+  std::sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first.seconds > b.first.seconds; });
+  for (size_t i = 0; i < rest.size() && hardest.size() < 5; ++i) hardest.push_back(rest[i]);
+  double worst = 0;
+  for (const auto& [h, d] : hardest) {
+    std::printf("hint_seconds_%s=%.3f\n", h.name.c_str(), h.seconds);
+    std::printf("hint_found_%s=%d\n", h.name.c_str(), h.found ? 1 : 0);
+    std::printf("hint_replay_seconds_%s=%.3f\n", h.name.c_str(), TimeHint(*d, content, false).seconds);
+    worst = std::max(worst, h.seconds);
+  }
+  std::printf("hint_seconds_worst=%.3f\n", worst);
   return 0;
 }

@@ -1,5 +1,9 @@
 #include "app/game_app.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -18,6 +22,8 @@
 #include "app/scoped_install.h"
 #include "app/second_game_notice.h"
 #include "level/bow_manager.h"
+#include "level/hint_door.h"
+#include "level/hint_recorder.h"
 #include "level/level_generator.h"
 #include "level/level_state.h"
 #include "platform/app/frame_overlay.h"
@@ -52,7 +58,11 @@
 #include "progress/time_actions.h"
 #include "screens/daily_card.h"
 #include "screens/daily_gift_controller.h"
+#include "screens/dialog_db.h"
 #include "screens/dialogs_dump.h"
+#include "screens/editor_screen.h"
+#include "screens/workshop_levels.h"
+#include "sim/level_prover.h"
 #include "screens/loading_scene.h"
 #include "screens/localize.h"
 #include "screens/reward_popup_door.h"
@@ -63,6 +73,7 @@
 #include "services/house_ad_view.h"
 #include "services/internet_checking.h"
 #include "services/mediation_ads.h"
+#include "sim/hint_finder.h"
 #include "services/shared_levels.h"
 
 namespace vellaby {
@@ -122,6 +133,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   app.add_option("--content", out.contentDir, "The content folder");
   app.add_option("--scene", scene, "Boot as usual, then go to build index N instead of the menu");
   app.add_option("--scene-file", out.sceneFile, "Load one scene file directly, without the boot");
+  app.add_option("--play-level", out.playLevel, "Boot as usual, then play a level file (a player's level or one of content/levels)");
   app.add_option("--input", out.inputFile, "Scripted pointer and key events by frame (JSON)");
   app.add_option("--frames", frames, "Stop after N frames");
   app.add_flag("--until-outcome", out.untilOutcome,
@@ -195,6 +207,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     Complain("--scene and --scene-file cannot be used together");
     return 2;
   }
+  if (!out.playLevel.empty() && (out.scene || !out.sceneFile.empty())) {
+    Complain("--play-level cannot be used with --scene or --scene-file");
+    return 2;
+  }
   if (out.contentDir.empty()) {
     ContentLocation where = FindContent();
     if (where.dir.empty()) {
@@ -258,8 +274,11 @@ struct GameRun {
   ScopedInstall rewardPopup;
   ScopedInstall toastDoor;
   ScopedInstall saveFailedDoor;
+  std::unique_ptr<HintSearches> hints;  // waits for a search still running as it goes
+  ScopedInstall hintDoor;
   ScopedInstall levelScenes;
   ScopedInstall sceneFailures;
+  ScopedInstall playLevel;
   std::optional<std::string> sceneFailure;  // the first scene that could not load
   ScopedInstall world;
 };
@@ -297,6 +316,10 @@ Step CheckContent(GameRun& run, const AppOptions& opt) {
     }
     if (!opt.inputFile.empty())
       run.script = std::make_unique<ScriptedInput>(ScriptedInput::FromFile(opt.inputFile));
+    if (!opt.playLevel.empty()) {
+      LevelFileCheck level = CheckLevelPath(opt.playLevel, opt.contentDir);
+      if (!level.ok) throw ContentError("--play-level: " + level.line);
+    }
     if (!opt.sceneFile.empty()) {
       std::string path = fs::absolute(opt.sceneFile, ec).string();
       if (!fs::is_regular_file(path, ec)) throw ContentError(opt.sceneFile + ": file not found");
@@ -397,10 +420,15 @@ Step SetUpDrawing(GameRun& run, const AppOptions& opt) {
       return 1;
     }
     renderer.SetBackend(std::move(offscreen));
+    // Only the last frame is written: drawing the others offscreen in software is all waste.
+    renderer.SetDrawsEveryFrame(false);
   } else {
     return std::nullopt;
   }
-  run.drawing = ScopedInstall([&renderer] { renderer.SetBackend(nullptr); });
+  run.drawing = ScopedInstall([&renderer] {
+    renderer.SetBackend(nullptr);
+    renderer.SetDrawsEveryFrame(true);
+  });
   return std::nullopt;
 }
 
@@ -465,6 +493,23 @@ void InstallDoors(GameRun& run) {
   run.saveFailedDoor = ScopedInstall([] { GameData::InstallSaveFailedDoor(nullptr); });
 }
 
+// The level's hint button: what the level is fed is recorded as it plays, and the search over
+// it runs beside the frames in a window, within them in a headless run (whose frames must come
+// out the same every time).
+void InstallHints(GameRun& run, const AppOptions& opt) {
+  HintRecorder::Of(run.engine).Wrap();
+  HintFinderOptions options;
+  options.contentDir = opt.contentDir;
+  run.hints = std::make_unique<HintSearches>(options, !opt.headless);
+  HintDoor door;
+  door.showOutOfCoins = [] {
+    if (DialogDB::HasInstance()) DialogDB::Ins()->Show(DialogType::OutOfResource, ShowType::STACK);
+  };
+  door.text = [](const std::string& key, const std::string& fallback) { return Localized(key, fallback); };
+  run.hints->Install(std::move(door));
+  run.hintDoor = ScopedInstall([] { Hints::Install({}); });
+}
+
 // A boot straight into a level plays that level, as choosing it in the level list would, and
 // so does each level it leads on to (the win dialog's next level): each plays and records as
 // the level of its own theme, whichever theme is current.
@@ -475,6 +520,29 @@ void PlayLevelsFromBoot(GameRun& run, const AppOptions& opt) {
     if (s.buildIndex >= GameConstants::GAME_PLAY_SCENE) LevelState::PlayLevelScene(s.buildIndex);
   });
   run.levelScenes = ScopedInstall([&scenes, id] { scenes.RemoveSceneLoaded(id); });
+}
+
+// The workshop: the player's level files, the solver behind the editor's Prove, and a level file
+// from the command line played once the boot reaches the home screen.
+void SetUpWorkshop(GameRun& run, const AppOptions& opt) {
+  WorkshopFolder::Of(run.engine).dir = (fs::path(opt.dataDir) / "levels").string();
+  InstallLevelProver(run.engine);
+  EditorProverDoor::Of(run.engine).waitForResult = opt.headless;
+  if (opt.playLevel.empty()) return;
+  SceneManager& scenes = run.engine.scenes();
+  std::error_code ec;
+  const std::string file = fs::absolute(opt.playLevel, ec).string();
+  auto done = std::make_shared<bool>(false);
+  int id = scenes.AddSceneLoaded([&run, file, done](const Scene& s, LoadSceneMode) {
+    if (*done || s.buildIndex != GameConstants::MAIN_MENU_SCENE) return;
+    *done = true;
+    std::string error;
+    if (!PlayLevelFile(run.engine, file, &error)) {
+      Log::Error("--play-level: {}", error);
+      run.engine.RequestQuit();
+    }
+  });
+  run.playLevel = ScopedInstall([&scenes, id] { scenes.RemoveSceneLoaded(id); });
 }
 
 // A scene the game asked for and could not load leaves it nowhere to go (a boot stuck on its
@@ -554,7 +622,13 @@ int RunGame(const AppOptions& opt) {
   EngineOptions eo;
   eo.contentDir = opt.contentDir;
   eo.seed = opt.seed;
+#ifdef __EMSCRIPTEN__
+  // In a page the frames run after this call has returned to the browser, and the run is never
+  // taken down (the tab closing ends it): it lives on the heap.
+  GameRun& run = *new GameRun(eo);
+#else
   GameRun run(eo);
+#endif
   RegisterComponents(run.engine.registry());
 
   for (auto step : {CheckContent, OpenPlayerData, OpenWindow, SetUpDrawing})
@@ -562,11 +636,16 @@ int RunGame(const AppOptions& opt) {
   OpenSound(run, opt);
   if (Step stop = InstallAdsAndAnalytics(run, opt)) return *stop;
   InstallDoors(run);
+  InstallHints(run, opt);
   StartDailyLevel(run.engine, {opt.date, opt.dataDir, opt.contentDir, opt.headless});
 
   // Made in headless runs too, so that a script's F3 shows in the dump.
   FrameOverlay& overlay = run.engine.Service<FrameOverlay>();
+#ifdef __EMSCRIPTEN__
+  StateDump& dump = *new StateDump;
+#else
   StateDump dump;
+#endif
   AddGameDumpMembers(dump, run.engine, overlay);
   dump.Add("daily", [&run] { return DailyDumpMember(run.engine); });
   dump.Add("sharedLevels", [&run] { return SharedLevels::DumpMember(run.engine); });
@@ -578,7 +657,12 @@ int RunGame(const AppOptions& opt) {
       member["viewport"] = Json::array({v.x, v.y, v.w, v.h});
       return member;
     });
+#ifdef __EMSCRIPTEN__
+  // The page has no files to leave behind: its tests read the same dump from the page itself.
+  EM_ASM({ Module.vellabyStateDump = $0; }, &dump);
+#endif
   PlayLevelsFromBoot(run, opt);
+  SetUpWorkshop(run, opt);
   StopOnSceneFailure(run);
 
   int code = PlayFrames(run, opt, overlay);

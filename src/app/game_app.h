@@ -14,6 +14,7 @@ struct AppOptions {
   std::string contentDir;   // empty: the installed or source-tree content
   std::optional<int> scene;
   std::string sceneFile;
+  std::string playLevel;    // a level file to play after the boot
   std::string inputFile;
   long long frames = -1;
   bool untilOutcome = false;  // stop once the level is won or lost (frames, or a cap, still bound it)

@@ -2,6 +2,7 @@
 
 #include "level/bow_manager.h"
 #include "level/character_manager.h"
+#include "level/hint_button.h"
 #include "level/level_state.h"
 #include "platform/app/frame_overlay.h"
 #include "platform/app/state_dump.h"
@@ -12,6 +13,7 @@
 #include "progress/game_context.h"
 #include "progress/game_data.h"
 #include "progress/theme_shop.h"
+#include "screens/editor_screen.h"
 #include "screens/board_panel.h"
 #include "screens/daily_gift_controller.h"
 #include "screens/dialogs_dump.h"
@@ -54,6 +56,9 @@ void AddGameDumpMembers(StateDump& dump, Engine& engine, FrameOverlay& overlay) 
         playing = static_cast<int>(i);
     return Json{{"playing", playing}, {"archers", chars->characters.size()}};
   });
+  // The level's hint: idle, thinking, shown (the shot's aim, pull and frame) or none-found, its
+  // price and whether it is free or shows the whole solution.
+  dump.Add("hint", [] { return HintButton::DumpMember(); });
   dump.Add("fader", [] { return ScreenFader::DumpMember(); });
   // The widget with the keyboard focus, and whether gameplay holds the focus keys.
   dump.Add("focus", [&engine] {
@@ -78,6 +83,7 @@ void AddGameDumpMembers(StateDump& dump, Engine& engine, FrameOverlay& overlay) 
   });
   // The game's services of this run, in the order they registered (the reverse of teardown).
   dump.Add("context", [&engine] { return Json(GameContext::Of(engine).Names()); });
+  dump.Add("editor", [&engine] { return EditorDumpMember(engine); });
 }
 
 }  // namespace vellaby

@@ -332,7 +332,8 @@ void CheckSetting(const LevelDesc& level, const ThemeDesc& theme, const std::str
   };
   GameSetting s;
   try {
-    Json doc = ParseJson(Resources::ReadFile(path, theme.setting), theme.setting);
+    Json doc = level.limits ? LevelSettingJson(level, theme, contentDir)
+                            : ParseJson(Resources::ReadFile(path, theme.setting), theme.setting);
     ReadFields(doc, [&s](Fields& f) { s.Describe(f); }, nullptr, theme.setting);
   } catch (const ContentError& e) {
     out.push_back({theme.file, "setting", e.what()});

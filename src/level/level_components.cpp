@@ -18,6 +18,7 @@
 #include "level/flash_vfx.h"
 #include "level/game_manager.h"
 #include "level/gui_manager.h"
+#include "level/hint_button.h"
 #include "level/hanging_character.h"
 #include "level/image_filled.h"
 #include "level/indicator.h"
@@ -56,6 +57,7 @@ void RegisterLevelComponents(ComponentRegistry& r) {
   r.Add<SpriteFlasher>();
   r.Add<SpritesAutoOrder>();
   r.Add<ShotTrail>();
+  r.Add<HintButton>();
   r.Add<AutoDestroy>();
   r.Add<LevelAutoDestroy>();
   r.Add<FixedCamera>();

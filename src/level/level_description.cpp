@@ -316,8 +316,54 @@ bool IsCharacterName(const std::string& s) {
   return true;
 }
 
+namespace {
+
+LevelLimits ReadLimits(const std::string& path, const Json& j) {
+  LevelLimits lim;
+  Fields e = EntryReader(path, j, "limits");
+  lim.arrows = Count(e, "arrows", 1, kMaxLevelArrows, "arrows");
+  lim.timeLimit = Need<float>(e, "timeLimit");
+  if (!(lim.timeLimit > 0 && lim.timeLimit <= kMaxLevelSeconds))
+    e.Fail(fmt::format("\"timeLimit\" {:g} is not above 0 and at most {:g} seconds", lim.timeLimit, kMaxLevelSeconds));
+  const Json& goals = ListOf(e, "goals", 3);
+  if (goals.empty()) e.Fail("\"goals\" is empty: a win needs a star goal");
+  for (size_t i = 0; i < goals.size(); ++i) {
+    Fields g = EntryReader(path, goals[i], "limits.goals[" + std::to_string(i) + "]");
+    Goal goal;
+    goal.stars = Count(g, "stars", 1, 3, "stars");
+    goal.lifeRate = Need<float>(g, "lifeRate");
+    goal.timeRequire = Need<float>(g, "timeRequire");
+    if (!(goal.lifeRate >= 0 && goal.lifeRate <= 1)) g.Fail("\"lifeRate\" is not 0 to 1");
+    if (!(goal.timeRequire >= 0 && goal.timeRequire <= 1)) g.Fail("\"timeRequire\" is not 0 to 1");
+    g.CheckUnknown();
+    lim.goals.push_back(goal);
+  }
+  e.CheckUnknown();
+  return lim;
+}
+
+// What the solver found: the stars, the shots and the winning script's events.
+Json ReadProof(const std::string& path, const Json& j) {
+  Fields e = EntryReader(path, j, "proof");
+  (void)Count(e, "stars", 1, 3, "stars");
+  (void)Count(e, "shots", 1, kMaxLevelArrows, "shots");
+  const Json* script = e.Member("script");
+  if (!script) e.Fail("has no \"script\"");
+  if (!script->is_array()) e.Fail("\"script\" is not a list of input events");
+  for (const Json& ev : *script)
+    if (!ev.is_object() || !ev.contains("frame") || !ev["frame"].is_number_integer())
+      e.Fail("\"script\" holds an event without a whole \"frame\"");
+  e.CheckUnknown();
+  return j;
+}
+
+}  // namespace
+
 LevelDesc ReadLevelDesc(const std::string& path, bool strict) {
-  const Json doc = ReadDoc(path);
+  return ReadLevelDescJson(ReadDoc(path), path, strict);
+}
+
+LevelDesc ReadLevelDescJson(const Json& doc, const std::string& path, bool strict) {
   LevelDesc d;
   d.file = path;
   Fields r = EntryReader(path, doc, "the level");
@@ -327,6 +373,9 @@ LevelDesc ReadLevelDesc(const std::string& path, bool strict) {
   d.archer = Point(r, "archer", &d.archerJson, Vec2{-7.2f, -4.2f});
   d.companion = Optional(r, "companion", false);
   (void)Text(r, "comment", false);  // free text for the author
+  d.author = Text(r, "author", false);
+  if (const Json* j = r.Member("limits")) d.limits = ReadLimits(path, *j);
+  if (const Json* j = r.Member("proof"); j && !j->is_null()) d.proof = ReadProof(path, *j);
 
   const Json& ropes = ListOf(r, "ropes", kMaxRopes);
   if (strict && ropes.empty()) r.Fail("has no ropes: a level needs a character to rescue");
@@ -473,7 +522,12 @@ Json CompileLevel(const LevelDesc& d, const ThemeDesc& t, const std::string& con
   }
   Json gm;
   gm["name"] = "GameManager";
-  gm["components"] = Json::array({Json{{"type", "GameManager"}, {"data", t.setting}}});
+  if (d.limits)  // a player's level: its own setting, and no entry of the save record to win
+    gm["components"] = Json::array({Json{{"type", "GameManager"},
+                                         {"data", LevelSettingJson(d, t, contentDir)},
+                                         {"keepsRecord", false}}});
+  else
+    gm["components"] = Json::array({Json{{"type", "GameManager"}, {"data", t.setting}}});
   objs.push_back(std::move(gm));
   // One archer per skin; the equipped one is switched on when the level starts. A companion
   // bird follows only the archer it perches on, so each archer carries its own.
@@ -514,6 +568,20 @@ Json CompileLevel(const LevelDesc& d, const ThemeDesc& t, const std::string& con
   scene["name"] = d.SceneName();
   scene["objects"] = std::move(objs);
   return scene;
+}
+
+Json LevelSettingJson(const LevelDesc& d, const ThemeDesc& t, const std::string& contentDir) {
+  Json s = ReadDoc((fs::path(contentDir) / t.setting).string());
+  if (!d.limits) return s;
+  if (!s.is_object()) throw ContentError(t.setting + ": is not an object");
+  s["timeLimit"] = d.limits->timeLimit;
+  s["arrowLimits"] = Json::array();
+  for (int i = 0; i < kLevelsPerTheme; ++i) s["arrowLimits"].push_back(d.limits->arrows);
+  s["goals"] = Json::array();
+  for (const Goal& g : d.limits->goals)
+    s["goals"].push_back({{"lifeRate", g.lifeRate}, {"timeRequire", g.timeRequire}, {"stars", g.stars}});
+  s["tutorials"] = Json::array();  // a player's level opens no book
+  return s;
 }
 
 std::string SceneText(const Json& scene) { return scene.dump(1) + "\n"; }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "level/game_setting.h"
 #include "platform/core/json.h"
 #include "platform/core/math.h"
 #include "progress/catalogue_limits.h"
@@ -79,6 +80,15 @@ struct PropDesc {
   Json overrides;
 };
 
+/// A player's level carries its own arrows, time and star goals in place of the theme's setting.
+inline constexpr int kMaxLevelArrows = 99;
+inline constexpr double kMaxLevelSeconds = 600;
+struct LevelLimits {
+  int arrows = 5;
+  float timeLimit = 35;
+  std::vector<Goal> goals;  // hardest first, as in a GameSetting
+};
+
 struct LevelDesc {
   std::string file;  // where it was read from, for messages
   int theme = 0;
@@ -91,6 +101,11 @@ struct LevelDesc {
   std::vector<WallDesc> walls;
   std::vector<PlatformDesc> platforms;
   std::vector<PropDesc> props;
+  /// A player's level: who made it, the limits it plays with (it files no result in the save
+  /// record), and what the solver found (stars, shots, the winning script); null when unproven.
+  std::string author;
+  std::optional<LevelLimits> limits;
+  Json proof;
 
   int BuildIndex() const { return kFirstLevelScene + theme * kLevelsPerTheme + level; }
   std::string SceneName() const;
@@ -111,6 +126,12 @@ struct ThemeDesc {
 /// unknown key, a wrong kind of value, a number or list past its bound, a position outside the
 /// level; no ropes at all, or a rope without a character, only when `strict`).
 LevelDesc ReadLevelDesc(const std::string& path, bool strict = true);
+/// The same for a level already parsed; `file` names it in messages and finds its theme file.
+LevelDesc ReadLevelDescJson(const Json& doc, const std::string& file, bool strict = true);
+/// The theme's GameSetting (under `contentDir`) with the level's own limits put in when it has
+/// them: every level of the setting gets its arrows, the time limit and goals are its own.
+/// Throws ContentError when the setting does not read.
+Json LevelSettingJson(const LevelDesc& level, const ThemeDesc& theme, const std::string& contentDir);
 /// Throws ContentError, naming the level file, unless the theme catalogue under `contentDir`
 /// (config/themes.json) holds the level's theme and, within it, the level: a level past the
 /// catalogue is a scene no player can reach.

@@ -1,11 +1,16 @@
 #include "progress/pref_cipher.h"
 
+// SHA1_Transform, one compression, is the whole of a key derivation's iteration (see Derive):
+// it is the one deprecated call here, kept for that.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <atomic>
@@ -16,6 +21,7 @@
 
 #include "platform/core/content_error.h"
 #include "platform/core/engine.h"
+#include "platform/core/run_arena.h"
 
 namespace vellaby {
 namespace {
@@ -111,30 +117,108 @@ std::string PrefCipher::Password(std::string_view keyName, int32_t intSalt) {
 }
 
 PrefCipherKey PrefCipher::Derive(std::string_view password, const std::array<uint8_t, 13>& salt) {
+  // PBKDF2-HMAC-SHA1 as RFC 8018 defines it, the same bytes as PKCS5_PBKDF2_HMAC. The HMAC's
+  // inner and outer key blocks are hashed once; after the first, each of the 1000 iterations
+  // hashes a 20-byte digest, one SHA-1 block already padded, from those two states: two
+  // compressions, where the generic path sets up and finishes two HMACs (three times the work).
+  uint8_t key[SHA_CBLOCK] = {};
+  if (password.size() > SHA_CBLOCK)
+    SHA1(reinterpret_cast<const unsigned char*>(password.data()), password.size(), key);
+  else
+    std::memcpy(key, password.data(), password.size());
+  SHA_CTX inner, outer;
+  uint8_t pad[SHA_CBLOCK];
+  for (int b = 0; b < SHA_CBLOCK; ++b) pad[b] = key[b] ^ 0x36;
+  SHA1_Init(&inner);
+  SHA1_Update(&inner, pad, sizeof pad);
+  for (int b = 0; b < SHA_CBLOCK; ++b) pad[b] = key[b] ^ 0x5c;
+  SHA1_Init(&outer);
+  SHA1_Update(&outer, pad, sizeof pad);
+
+  // A digest as the last block of a 84-byte message: the digest, the end bit, the bit length.
+  uint8_t block[SHA_CBLOCK] = {};
+  block[SHA_DIGEST_LENGTH] = 0x80;
+  block[SHA_CBLOCK - 2] = ((SHA_CBLOCK + SHA_DIGEST_LENGTH) * 8) >> 8;
+  block[SHA_CBLOCK - 1] = ((SHA_CBLOCK + SHA_DIGEST_LENGTH) * 8) & 0xff;
+  auto compress = [&block](const SHA_CTX& from) {
+    SHA_CTX c = from;
+    SHA1_Transform(&c, block);
+    const SHA_LONG h[5] = {c.h0, c.h1, c.h2, c.h3, c.h4};
+    for (int w = 0; w < 5; ++w)
+      for (int b = 0; b < 4; ++b) block[4 * w + b] = static_cast<uint8_t>(h[w] >> (24 - 8 * b));
+  };
+
   uint8_t out[48];
-  [[maybe_unused]] int ok =
-      PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
-                        static_cast<int>(salt.size()), kIterations, EVP_sha1(), sizeof out, out);
-  assert(ok == 1 && "PBKDF2 failed");
+  for (uint32_t index = 1; (index - 1) * SHA_DIGEST_LENGTH < sizeof out; ++index) {
+    const uint8_t be[4] = {static_cast<uint8_t>(index >> 24), static_cast<uint8_t>(index >> 16),
+                           static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index)};
+    SHA_CTX c = inner;
+    SHA1_Update(&c, salt.data(), salt.size());
+    SHA1_Update(&c, be, sizeof be);
+    SHA1_Final(block, &c);
+    compress(outer);
+    uint8_t t[SHA_DIGEST_LENGTH];
+    std::memcpy(t, block, sizeof t);
+    for (int round = 1; round < kIterations; ++round) {
+      compress(inner);
+      compress(outer);
+      for (int b = 0; b < SHA_DIGEST_LENGTH; ++b) t[b] ^= block[b];
+    }
+    const size_t at = (index - 1) * SHA_DIGEST_LENGTH;
+    std::memcpy(out + at, t, std::min<size_t>(SHA_DIGEST_LENGTH, sizeof out - at));
+  }
   PrefCipherKey k;
   std::copy(out, out + 32, k.key.begin());
   std::copy(out + 32, out + 48, k.iv.begin());
   return k;
 }
 
-const PrefCipherKey& PrefCipher::Cached(const std::string& password,
-                                        const std::array<uint8_t, 13>& salt) {
-  // Keyed by salt too, so engines with other content (tests, tools) never share a cipher. Shared
-  // by every engine of the process (a key costs one derivation per process, not per engine),
-  // hence the lock; entries never move, so a reference stays good.
-  static std::mutex mutex;
-  static std::map<std::pair<std::string, std::array<uint8_t, 13>>, PrefCipherKey> cache;
-  std::lock_guard lock(mutex);
-  auto key = std::make_pair(password, salt);
-  auto it = cache.find(key);
+namespace {
+
+// The process's derived ciphers. Keyed by the salts too, so engines with other content (tests,
+// tools) never share one; shared by every engine of the process (a key costs one derivation per
+// process, not per engine), hence the lock. Entries never move, so a reference stays good, and
+// a lookup of a known key compares views: it allocates nothing.
+struct CipherCacheKey {
+  std::string name;
+  int32_t intSalt;
+  std::array<uint8_t, 13> salt;
+};
+struct CipherCacheView {
+  std::string_view name;
+  int32_t intSalt;
+  const std::array<uint8_t, 13>& salt;
+};
+struct CipherCacheLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    if (a.name != b.name) return a.name < b.name;
+    if (a.intSalt != b.intSalt) return a.intSalt < b.intSalt;
+    return a.salt < b.salt;
+  }
+};
+std::mutex g_cipherMutex;
+std::map<CipherCacheKey, PrefCipherKey, CipherCacheLess>& CipherCache() {
+  static auto* cache = new std::map<CipherCacheKey, PrefCipherKey, CipherCacheLess>();
+  return *cache;
+}
+
+}  // namespace
+
+const PrefCipherKey& PrefCipher::ForKey(std::string_view keyName, const PrefSalts& salts) {
+  std::lock_guard lock(g_cipherMutex);
+  ArenaPause outside;  // the cache outlives the run that asks first
+  auto& cache = CipherCache();
+  auto it = cache.find(CipherCacheView{keyName, salts.intSalt, salts.salt});
   if (it != cache.end()) return it->second;
+  // Two names may share a password (MD5 of name and salt) only by a collision; each is its own
+  // entry, derived from that password.
   ++g_derivations;
-  return cache.emplace(std::move(key), Derive(password, salt)).first->second;
+  return cache
+      .emplace(CipherCacheKey{std::string(keyName), salts.intSalt, salts.salt},
+               Derive(Password(keyName, salts.intSalt), salts.salt))
+      .first->second;
 }
 
 uint64_t PrefCipher::derivationCount() { return g_derivations; }
@@ -353,7 +437,7 @@ std::optional<std::string> PrefCipher::FromUtf16le(const std::vector<uint8_t>& b
 
 std::string PrefCipher::Seal(std::string_view keyName, std::string_view value,
                              const PrefSalts& salts) {
-  const PrefCipherKey& k = Cached(Password(keyName, salts.intSalt), salts.salt);
+  const PrefCipherKey& k = ForKey(keyName, salts);
   return Base64Encode(Encrypt(k, ToUtf16le(value)));
 }
 
@@ -368,7 +452,7 @@ std::optional<std::string> PrefCipher::Unseal(std::string_view keyName, std::str
     set(UnsealError::NotBase64);
     return std::nullopt;
   }
-  const PrefCipherKey& k = Cached(Password(keyName, salts.intSalt), salts.salt);
+  const PrefCipherKey& k = ForKey(keyName, salts);
   auto plain = Decrypt(k, *sealed);
   if (!plain) {
     set(UnsealError::DoesNotDecrypt);

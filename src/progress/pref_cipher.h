@@ -41,9 +41,9 @@ class PrefCipher {
   static std::string Password(std::string_view keyName, int32_t intSalt);
   /// PBKDF2-HMAC-SHA1, 1000 iterations, 48 bytes: key then IV. Uncached.
   static PrefCipherKey Derive(std::string_view password, const std::array<uint8_t, 13>& salt);
-  /// The cipher of a password from the run's cache, derived on first use.
-  static const PrefCipherKey& Cached(const std::string& password,
-                                     const std::array<uint8_t, 13>& salt);
+  /// The cipher of a key name under `salts` from the run's cache, derived on first use; a
+  /// later lookup takes the lock and allocates nothing.
+  static const PrefCipherKey& ForKey(std::string_view keyName, const PrefSalts& salts);
   /// How many derivations the cache has made in this run (each costs 1000 HMAC rounds).
   static uint64_t derivationCount();
 

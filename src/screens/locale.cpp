@@ -7,6 +7,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/system_language.h"
 #include "platform/core/timer.h"
+#include "platform/render/fonts.h"
 #include "platform/render/sprite.h"
 #include "platform/storage/pref_store.h"
 
@@ -86,6 +87,14 @@ void Locale::SetCurrentLanguage(const std::string& name) {
   }
   table.text = text;
   ParseTable(text, table.strings, TablePath(table.language));
+  // The labels draw the table's characters in its language's font first.
+  if (Engine* e = Engine::TryCurrent()) {
+    SystemLanguage lang = SystemLanguage::Unknown;
+    const auto& names = EnumNames<SystemLanguage>::names;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == table.language) lang = static_cast<SystemLanguage>(i);
+    e->Service<TextLanguage>().language = lang;
+  }
 }
 
 SystemLanguage Locale::PlayerLanguage() {

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/timer.h"
+#include "platform/render/fonts.h"
 #include "platform/render/sprite.h"
 #include "platform/storage/pref_store.h"
 #include "screens/locale.h"
@@ -56,6 +57,15 @@ Json LocaleDumpMember() {
   out["player"] = std::string(LanguageName(Locale::PlayerLanguage()));
   out["playerCode"] = static_cast<int>(Locale::PlayerLanguage());
   out["tableKeys"] = Locale::Table().strings.size();
+  // The faces the labels are set in, in the order a character looks for its glyph.
+  Json fonts = Json::array();
+  if (Engine* e = Engine::TryCurrent()) {
+    FontLibrary& library = FontLibrary::Shared();
+    const std::string file = library.Resolve("", e->resources().root());
+    if (!file.empty())
+      for (const std::string& face : library.Chain(file, TextLanguage::Of(*e))) fonts.push_back(library.FamilyOf(face));
+  }
+  out["fonts"] = fonts;
   return out;
 }
 

@@ -53,6 +53,7 @@
 #include "screens/typing_txt.h"
 #include "screens/user_rate_controller.h"
 #include "screens/yes_no_dialog.h"
+#include "screens/editor_screen.h"
 
 namespace vellaby {
 
@@ -113,6 +114,9 @@ void RegisterScreensComponents(ComponentRegistry& r) {
   r.Add<SafeAreaFitter>();
   r.Add<FixedBarScrollRect>();
   r.Add<HomeArcher>();
+  r.Add<WorkshopScreen>();
+  r.Add<LevelEditor>();
+  r.Add<WorkshopReturn>();
 }
 
 }  // namespace vellaby

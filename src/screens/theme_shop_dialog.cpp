@@ -7,7 +7,10 @@
 #include "progress/game_data.h"
 #include "screens/daily_card.h"
 #include "screens/dialog_db.h"
+#include "screens/editor_screen.h"
+#include "screens/localize.h"
 #include "screens/theme_item_ui.h"
+#include "screens/workshop_levels.h"
 
 namespace vellaby {
 
@@ -26,7 +29,10 @@ int ThemeShopDialog::TotalStars() {
 void ThemeShopDialog::Show() {
   GridSliderDialog::Show();
   thems_ = ThemeShop::Ins()->items;
-  if (!thems_.empty()) DrawSlider(static_cast<int>(thems_.size()), false);
+  // A game with a workshop (the app gave it a folder for the player's levels) shows its card
+  // after the last theme.
+  hasWorkshop_ = !WorkshopFolder::Of(Engine::Current()).dir.empty();
+  if (!thems_.empty()) DrawSlider(static_cast<int>(thems_.size()) + (hasWorkshop_ ? 1 : 0), false);
   Ref<ThemeShopDialog> self(this);
   Timer::Schedule(this, kTurnToCurrentDelay, [self] {
     if (self) self->SetPage(GameData::Ins()->prefData.curThemId);
@@ -38,6 +44,10 @@ void ThemeShopDialog::Show() {
 }
 
 void ThemeShopDialog::ItemHandle(GameObject* item, int index) {
+  if (hasWorkshop_ && index == static_cast<int>(thems_.size())) {
+    DrawWorkshopCard(item);
+    return;
+  }
   if (index < 0 || index >= static_cast<int>(thems_.size())) return;
   const ThemeShopItem& theme = thems_[static_cast<size_t>(index)];
   GameData* data = GameData::Ins();
@@ -59,9 +69,30 @@ void ThemeShopDialog::ItemHandle(GameObject* item, int index) {
   });
 }
 
+void ThemeShopDialog::DrawWorkshopCard(GameObject* item) {
+  auto* card = item ? item->GetComponent<ThemeItemUI>() : nullptr;
+  if (!card) return;
+  item->name = "Workshop Card";
+  if (Image* pic = card->hudImage.Get()) {
+    try {
+      pic->sprite = Sprite::Load("sprites/ui/theme_card_workshop.svg");
+    } catch (const ContentError& e) {
+      Log::Error("{}", e.what());
+    }
+  }
+  if (Image* f = card->flag.Get()) f->gameObject()->SetActive(false);
+  if (Image* lock = card->lockOverlay.Get()) lock->gameObject()->SetActive(false);
+  if (Text* t = card->nameText.Get()) t->SetText(Localized("workshop_title", "Workshop"));
+  if (Button* b = card->btn.Get()) {
+    b->onClick.RemoveAllListeners();
+    b->onClick.AddListener([] { OpenWorkshop(Engine::Current()); });
+  }
+}
+
 Json ThemeShopDialog::DumpState() const {
   Json cards = Json::array();
   for (const Ref<GameObject>& item : Items()) {
+    if (item && item->name == "Workshop Card") continue;  // not a theme: "workshop" says it shows
     const ThemeItemUI* card = item ? item->GetComponent<ThemeItemUI>() : nullptr;
     if (!card || !card->drawn_) {
       cards.push_back(nullptr);
@@ -69,7 +100,7 @@ Json ThemeShopDialog::DumpState() const {
     }
     cards.push_back({{"unlocked", card->unlocked_}, {"price", card->price_}});
   }
-  return {{"page", CurPage()}, {"stars", shownStars_}, {"cards", std::move(cards)}};
+  return {{"page", CurPage()}, {"stars", shownStars_}, {"cards", std::move(cards)}, {"workshop", hasWorkshop_}};
 }
 
 }  // namespace vellaby

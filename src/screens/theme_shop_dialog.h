@@ -23,6 +23,8 @@ class ThemeShopDialog : public GridSliderDialog {
 
   Ref<Text> starCountingText;
   std::vector<ThemeShopItem> thems_;
+  bool hasWorkshop_ = false;
+  void DrawWorkshopCard(GameObject* item);
 
   void Describe(Fields& f) override;
   void Show() override;

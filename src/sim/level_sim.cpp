@@ -14,11 +14,15 @@
 #include "platform/audio/sound_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/run_arena.h"
 #include "platform/input/input.h"
 #include "platform/storage/pref_store.h"
 #include "progress/game_constants.h"
 #include "progress/pref_cipher.h"
+#include "progress/prefs.h"
+#include "platform/online/reachability.h"
 #include "screens/loading_scene.h"
+#include "services/internet_checking.h"
 
 namespace vellaby {
 
@@ -61,6 +65,9 @@ SoundLengths::Length SoundLengths::Of(const std::string& fullPath) {
   std::lock_guard lock(mutex_);
   auto it = known_.find(fullPath);
   if (it == known_.end()) {
+    // Shared by the runs of a search: made on the heap, not in the asking run's arena. The copy
+    // returned is the run's.
+    ArenaPause outside;
     Length l;
     l.ok = ReadSoundLength(fullPath, l.seconds, l.error);
     it = known_.emplace(fullPath, std::move(l)).first;
@@ -89,8 +96,10 @@ Json ScriptJson(const std::vector<Shot>& shots, bool withTutorialTap) {
 }
 
 LevelSim::LevelSim(const std::string& contentDir, int buildIndex, const std::string& buildList,
-                   SoundLengths* sounds) {
+                   SoundLengths* sounds, const RunStart* start)
+    : buildIndex_(buildIndex) {
   Log::SetStderrEnabled(false);
+  if (start) start_ = *start;
   EngineOptions eo;
   eo.contentDir = contentDir;
   eo.seed = 1;
@@ -101,11 +110,22 @@ LevelSim::LevelSim(const std::string& contentDir, int buildIndex, const std::str
   (void)PrefSalts::Current();
   prefs_ = PrefStore::InMemory();  // a shot never touches a player's data
   engine_->SetPrefs(prefs_.get());
+  // The player's own save and tutorial, read by the boot as the game reads them.
+  if (start_.tutorialPassed) Prefs::SetIsTutorialPassed(true);
+  if (!start_.saveText.empty()) Prefs::SetGameData(start_.saveText);
   script_ = std::make_unique<ScriptedInput>(ScriptedInput::FromJson(Json{{"events", Json::array()}}, "solver"));
   InputState::Of(*engine_).SetSource(script_.get());
   (void)engine_->Service<FrameOverlay>();  // as the game makes it
   engine_->scenes().AddSceneLoaded([buildIndex](const Scene& s, LoadSceneMode) {
     if (s.buildIndex == buildIndex) LevelState::PlayLevelScene(buildIndex);
+    // The connection check answers from one look at the system per process, as its poller
+    // would, without the poller's thread and the web client's: a run has no thread of its own,
+    // so that a copy of it is all of it.
+    for (InternetChecking* c : FindObjectsOfType<InternetChecking>(true))
+      if (!c->reachable) c->reachable = [] {
+        static const bool online = Reachability::ProbeSystem();
+        return online;
+      };
   });
   LoadingScene::SetTargetScene(*engine_, buildIndex);
   engine_->scenes().LoadSceneNow(GameConstants::LOADING_SCENE);
@@ -126,11 +146,23 @@ void LevelSim::SetScript(const Json& events) {
   InputState::Of(*engine_).SetSource(script_.get());
 }
 
-void LevelSim::RunTo(int frame) {
-  while (frame_ < frame && !engine_->quitRequested()) {
-    engine_->Frame(1.0 / 60.0);
-    ++frame_;
+void LevelSim::Step() {
+  if (levelFrame_ < 0) {
+    const Scene* s = engine_->scenes().GetActiveScene();
+    if (s && s->buildIndex == buildIndex_) {
+      levelFrame_ = frame_;
+      if (start_.phase >= 0) engine_->clock().SetAccumulated(start_.phase);
+    }
   }
+  double step = 1.0 / 60.0;
+  if (levelFrame_ >= 0 && static_cast<size_t>(frame_ - levelFrame_) < start_.steps.size())
+    step = start_.steps[static_cast<size_t>(frame_ - levelFrame_)];
+  engine_->Frame(step);
+  ++frame_;
+}
+
+void LevelSim::RunTo(int frame) {
+  while (frame_ < frame && !engine_->quitRequested()) Step();
 }
 
 void LevelSim::TrackMiss() {
@@ -157,8 +189,7 @@ void LevelSim::TrackMiss() {
 
 void LevelSim::RunUntilOutcome(int lastFrame, int trackFrom) {
   while (frame_ < lastFrame && !engine_->quitRequested()) {
-    engine_->Frame(1.0 / 60.0);
-    ++frame_;
+    Step();
     if (trackFrom >= 0 && frame_ >= trackFrom) TrackMiss();
     if (GameManager::HasInstance()) {
       auto s = GameManager::Ins()->state;

@@ -1,8 +1,9 @@
 #pragma once
 // One headless run of the game, in this process: the same boot as `vellaby --headless --scene N`
 // (fresh player data, kept in memory), driven frame by frame. Its engine belongs to the thread
-// that made it: make, run and destroy a run on one thread. Runs on other threads share nothing
-// with it, so the solver plays its shots side by side, a run per shot, each from the boot.
+// that made it: make, run and destroy a run on one thread (or, for a run made inside a
+// RunArena, with that arena active, on one thread at a time). Runs on other threads share
+// nothing with it, so the solver plays its shots side by side (sim/sim_worker.h).
 
 #include <map>
 #include <memory>
@@ -67,13 +68,24 @@ class SoundLengths {
   std::map<std::string, Length> known_;
 };
 
+/// How a run starts when it is to stand where a player's level stands: the player's save and
+/// whether the first-run tutorial was passed, and from the level's first frame on the steps the
+/// player's frames took (a window's frames vary) and where between two fixed steps the level
+/// began. Left empty, a run is a fresh player's at the fixed step.
+struct RunStart {
+  std::string saveText;  // the save record as the game writes it; empty for a fresh player
+  bool tutorialPassed = false;
+  std::vector<double> steps;  // seconds, from the level's first frame on; later frames 1/60
+  double phase = -1;          // the fixed-step accumulator at the level's first frame; < 0 leaves it
+};
+
 class LevelSim {
  public:
   /// Boots into `buildIndex`. `buildList`, when given, is a build list file to read instead of
   /// the content's (a fixture level's scene at its index). `sounds`, when given, answers for
   /// the sound files and must outlive the run. Throws ContentError.
   LevelSim(const std::string& contentDir, int buildIndex, const std::string& buildList = {},
-           SoundLengths* sounds = nullptr);
+           SoundLengths* sounds = nullptr, const RunStart* start = nullptr);
   ~LevelSim();
   LevelSim(const LevelSim&) = delete;
   LevelSim& operator=(const LevelSim&) = delete;
@@ -85,6 +97,8 @@ class LevelSim {
   /// From `trackFrom` on (when not negative) it keeps the arrows' closest pass to a rope.
   void RunUntilOutcome(int lastFrame, int trackFrom = -1);
   int frame() const { return frame_; }
+  /// The frame the level's scene started in, or -1 while it has not.
+  int levelFrame() const { return levelFrame_; }
   LevelOutcome Outcome() const;
   Engine& engine() { return *engine_; }
 
@@ -93,8 +107,13 @@ class LevelSim {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ScriptedInput> script_;
   int frame_ = 0;
+  int buildIndex_ = 0;
+  int levelFrame_ = -1;
+  RunStart start_;
   float miss_ = 1e9f;
   void TrackMiss();
+  /// One frame, at the step RunStart gives it.
+  void Step();
 };
 
 }  // namespace vellaby

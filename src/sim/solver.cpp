@@ -22,6 +22,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/resources.h"
+#include "sim/sim_worker.h"
 
 namespace vellaby {
 namespace fs = std::filesystem;
@@ -108,26 +109,25 @@ std::vector<PropSeen> PropsOf(LevelSim& sim, const std::vector<std::string>& bod
   return out;
 }
 
-/// Plays one job in a run of its own, booted on this thread: the boot and the job's whole
-/// script from frame 0, the same frames the search's paused run played before the shot.
-Outcome Play(const LevelBoot& boot, const Job& job, const std::vector<std::string>& bodies) {
-  std::unique_ptr<LevelSim> sim = boot.Start();
-  sim->SetScript(ScriptJson(job.plan));
-  sim->RunUntilOutcome(job.lastFrame, job.trackFrom);
+/// Plays one job as worker `worker`: the job's whole script from frame 0, going on from the
+/// worker's latest kept moment on its way (see sim/sim_worker.h), the new shot's press kept; the
+/// props of `bodies` read off the run as it ends.
+Outcome Play(const LevelBoot& boot, const Job& job, int worker, const std::vector<std::string>& bodies) {
+  const int forkAt = job.plan.empty() ? boot.pauseAt() : job.plan.back().pressFrame;
   Outcome o;
-  static_cast<LevelOutcome&>(o) = sim->Outcome();
-  o.props = PropsOf(*sim, bodies);
+  static_cast<LevelOutcome&>(o) = boot.Worker(worker).Play(ScriptJson(job.plan), forkAt, job.lastFrame, job.trackFrom,
+                                                            [&](LevelSim& sim) { o.props = PropsOf(sim, bodies); });
   return o;
 }
 
 /// Plays each job on one of `workers` threads; the results are in the jobs' order, whichever
-/// thread finished first. A run lives and dies on the thread that plays it, as an engine must.
+/// thread finished first. A run lives and dies in the worker that plays it, one thread at a time.
 std::vector<Outcome> Evaluate(const LevelBoot& boot, const std::vector<Job>& jobs, int workers,
                               const std::vector<std::string>& bodies = {}) {
   std::vector<Outcome> results(jobs.size());
   std::atomic<size_t> next{0};
   std::mutex report;
-  auto work = [&] {
+  auto work = [&](int worker) {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       // A run that throws counts as no win, as a shot the game could not play; it is said, so
       // that a broken level is not taken for one without a win.
@@ -138,7 +138,7 @@ std::vector<Outcome> Evaluate(const LevelBoot& boot, const std::vector<Job>& job
         fmt::print(stderr, "vellaby-solve: a simulation failed ({}); counted as no win\n", why);
       };
       try {
-        results[i] = Play(boot, jobs[i], bodies);
+        results[i] = Play(boot, jobs[i], worker, bodies);
       } catch (const std::exception& e) {
         failed(e.what());
       } catch (...) {
@@ -149,7 +149,7 @@ std::vector<Outcome> Evaluate(const LevelBoot& boot, const std::vector<Job>& job
   const size_t n = std::min(jobs.size(), static_cast<size_t>(std::max(workers, 1)));
   std::vector<std::jthread> pool;
   pool.reserve(n);
-  for (size_t t = 0; t < n; ++t) pool.emplace_back(work);
+  for (size_t t = 0; t < n; ++t) pool.emplace_back(work, static_cast<int>(t));
   pool.clear();  // joins
   return results;
 }
@@ -196,11 +196,13 @@ int FirstShotFrame(const Json& opening) {
 }
 
 LevelBoot::LevelBoot(const LevelDesc& level, const std::string& contentDir, const Json& opening,
-                     int pauseAt)
+                     int pauseAt, const RunStart& start, bool snapshots)
     : contentDir_(contentDir),
       buildIndex_(level.BuildIndex()),
       script_(opening.is_array() ? Json{{"events", opening}} : ScriptJson({})),
-      pauseAt_(pauseAt >= 0 ? pauseAt : FirstShotFrame(opening)) {
+      pauseAt_(pauseAt >= 0 ? pauseAt : FirstShotFrame(opening)),
+      start_(start),
+      snapshots_(snapshots) {
   ThemeDesc theme = ReadThemeDesc(ThemeFileFor(level.file));
   const std::string text = SceneText(CompileLevel(level, theme, contentDir));
   std::ifstream committed(fs::path(contentDir) / level.ScenePath(), std::ios::binary);
@@ -228,12 +230,21 @@ LevelBoot::LevelBoot(const LevelDesc& level, const std::string& contentDir, cons
 }
 
 LevelBoot::~LevelBoot() {
+  workers_.clear();  // their runs first: they may read the temporary folder
   std::error_code ec;
   if (!tempDir_.empty()) fs::remove_all(tempDir_, ec);
 }
 
+SimWorker& LevelBoot::Worker(int i) const {
+  std::lock_guard lock(workersMutex_);
+  if (workers_.size() <= static_cast<size_t>(i)) workers_.resize(static_cast<size_t>(i) + 1);
+  auto& w = workers_[static_cast<size_t>(i)];
+  if (!w) w = std::make_unique<SimWorker>(*this, snapshots_);
+  return *w;
+}
+
 std::unique_ptr<LevelSim> LevelBoot::Start() const {
-  auto sim = std::make_unique<LevelSim>(contentDir_, buildIndex_, buildList_, &sounds_);
+  auto sim = std::make_unique<LevelSim>(contentDir_, buildIndex_, buildList_, &sounds_, &start_);
   sim->SetScript(script_);
   sim->RunTo(pauseAt_);
   return sim;
@@ -305,7 +316,8 @@ ShotWindow WindowAround(const LevelBoot& boot, const std::vector<Shot>& before, 
 
 std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& opt,
                                     const std::vector<Shot>& plan, float step, float reach) {
-  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan),
+                       opt.start, opt.snapshots);
   const std::vector<std::string> bodies = BodiesOf(level);
   std::vector<ShotWindow> out;
   for (size_t k = 0; k < plan.size(); ++k) {
@@ -316,7 +328,8 @@ std::vector<ShotWindow> ShotWindows(const LevelDesc& level, const SolveOptions& 
 }
 
 CentredPlan CentreShots(const LevelDesc& level, const SolveOptions& opt, std::vector<Shot> plan, float reach) {
-  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, plan.empty() ? -1 : FirstShotFrame(opt.opening, plan),
+                       opt.start, opt.snapshots);
   const std::vector<std::string> bodies = BodiesOf(level);
   CentredPlan out;
   for (size_t k = 0; k < plan.size(); ++k) {
@@ -339,13 +352,17 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   const GameSetting setting = ReadSetting(level, opt.contentDir);
   const int arrows = level.level < static_cast<int>(setting.arrowLimits.size())
                          ? setting.arrowLimits[level.level] : 0;
-  const LevelBoot boot(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix));
+  const LevelBoot boot(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix), opt.start,
+                       opt.snapshots);
   ShotModel model;
   model.groundY = level.archer.y + 0.1f;
   // Teleports and helpers are aimed at by their trigger circles, the rest of the props by position.
   const std::vector<ReachProp> reachProps = ReachPropsOf(level, opt.contentDir);
-  const LevelOutcome atStart = boot.Start()->Outcome();
+  const LevelOutcome atStart = Evaluate(boot, {Job{{}, boot.pauseAt(), -1}}, 1)[0];
   const Vec2 startFeet{atStart.archerX, atStart.archerY};
+  // From what the opening left: a level played part way has ropes cut, hits taken and arrows
+  // spent already.
+  const int shotsLeft = opt.prefix.empty() ? static_cast<int>(atStart.curArrow) : arrows;
   auto facing = [](float aim) { return aim >= -80 && aim <= 260 && (aim <= 89 || aim >= 91); };
 
   const std::vector<std::string> bodies = BodiesOf(level);
@@ -674,7 +691,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     std::vector<Setup> setups;
     State waited = st;
     for (int waits = 0;; ++waits) {
-      if (static_cast<int>(waited.plan.size()) >= arrows || best.shots >= opt.budget) return false;
+      if (static_cast<int>(waited.plan.size()) >= shotsLeft || best.shots >= opt.budget) return false;
       Round r = playRound(waited, waits);
       if (r.found) {
         out = std::move(r);
@@ -690,7 +707,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       if (waits >= opt.maxWaits) break;
       waited.press += kWaitFrames;
     }
-    if (setupsLeft <= 0 || static_cast<int>(st.plan.size()) + 2 > arrows) return false;
+    if (setupsLeft <= 0 || static_cast<int>(st.plan.size()) + 2 > shotsLeft) return false;
     for (size_t k = 0; k < setups.size() && k < kSetupTries && best.shots < opt.budget; ++k) {
       State after = st;
       take(after, setups[k].shot, setups[k].outcome);
@@ -714,6 +731,9 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     v = variant;
     State st;
     st.press = FirstShotFrame(opt.opening);
+    st.mask = atStart.rescuedMask;
+    st.rescued = atStart.rescued;
+    st.lifeLost = atStart.lifeLost;
     st.here = level;
     st.standAt = startFeet;
     if (!opt.prefix.empty()) {
@@ -728,7 +748,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       st.here.archer = level.archer + (st.standAt - startFeet);
       st.press = st.plan.back().ReleaseFrame() + kReloadFrames;
     }
-    while (static_cast<int>(st.plan.size()) < arrows && best.shots < opt.budget) {
+    while (static_cast<int>(st.plan.size()) < shotsLeft && best.shots < opt.budget) {
       Round r;
       if (!next(st, r, setups)) break;
       take(st, r.shot, r.outcome);

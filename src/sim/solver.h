@@ -1,6 +1,8 @@
 #pragma once
 // The search behind vellaby-solve (see main.cpp for how it goes about it).
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,15 @@ struct SolveOptions {
   Json opening;
   /// Shots the search starts from, as they stand (the first shots of a committed win).
   std::vector<Shot> prefix;
+  /// How each run starts (a player's save, the steps of a player's frames); a fresh player's
+  /// fixed-step run when empty. The search counts from what stands at the first shot frame.
+  RunStart start;
   /// Rounds of waiting for the ropes to swing (40 frames each) before a search gives a shot up.
   int maxWaits = 3;
+  /// Each worker's runs go on from copies of a run kept at the moments the search pauses at
+  /// (sim/sim_worker.h); false boots and replays every shot from the first frame. Either way
+  /// the search tries the same shots and finds the same.
+  bool snapshots = true;
 };
 
 /// The first frame a shot may press at after `opening` (see SolveOptions::opening).
@@ -71,18 +80,20 @@ struct CentredPlan {
 CentredPlan CentreShots(const LevelDesc& level, const SolveOptions& options, std::vector<Shot> plan,
                         float reach = 8);
 
+class SimWorker;
+
 /// How a search's simulations start: the level booted and played to the frame the search pauses
 /// at, the tutorial closed. What every boot would otherwise redo (compiling the level, reading
 /// the build list, the temporary folder of a level of its own, the sound files' lengths) is done
 /// once here, and `Start` may then be called from any thread, each call a run of its own on
-/// that thread.
+/// that thread. The search's workers play through `Worker(i)`, which keeps copies of runs.
 class LevelBoot {
  public:
   /// The build list is the content's when the level's scene is the one its description compiles
   /// to; otherwise a temporary one with the compiled scene at the level's index, kept until the
   /// boot is destroyed. Throws ContentError.
   LevelBoot(const LevelDesc& level, const std::string& contentDir, const Json& opening = Json(),
-            int pauseAt = -1);
+            int pauseAt = -1, const RunStart& start = {}, bool snapshots = true);
   ~LevelBoot();
   LevelBoot(const LevelBoot&) = delete;
   LevelBoot& operator=(const LevelBoot&) = delete;
@@ -90,15 +101,23 @@ class LevelBoot {
   /// A new run, paused at pauseAt() (the first shot frame after the opening when not given).
   std::unique_ptr<LevelSim> Start() const;
   int pauseAt() const { return pauseAt_; }
+  /// Worker `i`'s place, made on first ask and kept while the boot lives. One thread at a time
+  /// plays in a worker.
+  SimWorker& Worker(int i) const;
 
  private:
+  friend class SimWorker;
   std::string contentDir_;
   int buildIndex_ = 0;
   std::string buildList_;  // empty for the content's
   std::string tempDir_;
   Json script_;
   int pauseAt_ = 0;
+  RunStart start_;
   mutable SoundLengths sounds_;
+  bool snapshots_ = true;
+  mutable std::mutex workersMutex_;
+  mutable std::vector<std::unique_ptr<SimWorker>> workers_;
 };
 
 }  // namespace vellaby

@@ -18,6 +18,10 @@ for lib in libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf libbox2d libsqlite3 l
   case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
 done
 case "$depends" in *fonts-*) ;; *) fail "Depends lacks a font: $depends" ;; esac
+# The fonts for the scripts the tables are written in.
+for font in fonts-dejavu-core fonts-noto-cjk; do
+  case "$depends" in *"$font"*) ;; *) fail "Depends lacks $font: $depends" ;; esac
+done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 case "$recommends" in *xfonts-base*) ;; *) fail "Recommends lacks xfonts-base: $recommends" ;; esac
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"

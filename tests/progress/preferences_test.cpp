@@ -1,5 +1,7 @@
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 
 #include "platform/storage/pref_store.h"
@@ -74,6 +76,24 @@ TEST_F(PreferencesTest, APasswordIsTheLowercaseMd5OfKeyAndSalt) {
   EXPECT_EQ(PrefCipher::Password("sprite_order", 353493491), "b2e7f3e367825d893dc131bdd5b019b4");
   EXPECT_EQ(PrefCipher::Password("", 0), "cfcd208495d565ef66e7dff9f98764da");  // MD5 of "0"
   EXPECT_EQ(PrefCipher::Password("k", -1), PrefCipher::Password("k-", 1));
+}
+
+TEST_F(PreferencesTest, TheDerivedCipherIsTheLibrarysPbkdf2) {
+  // Every length around the hash's 64-byte block, where HMAC hashes a long password first.
+  const std::array<uint8_t, 13> salts[] = {{}, {0x8b, 0x01, 0xff, 0x7a, 0x10, 0x00, 0x33, 0x42, 0x9c, 0xde, 0x05, 0x6e, 0x21}};
+  for (const auto& salt : salts) {
+    for (size_t length : {0u, 1u, 32u, 63u, 64u, 65u, 200u}) {
+      std::string password;
+      for (size_t i = 0; i < length; ++i) password += static_cast<char>('a' + (i * 7 + length) % 26);
+      uint8_t expected[48];
+      ASSERT_EQ(PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
+                                  static_cast<int>(salt.size()), 1000, EVP_sha1(), sizeof expected, expected),
+                1);
+      const PrefCipherKey k = PrefCipher::Derive(password, salt);
+      EXPECT_TRUE(std::equal(k.key.begin(), k.key.end(), expected)) << length;
+      EXPECT_TRUE(std::equal(k.iv.begin(), k.iv.end(), expected + 32)) << length;
+    }
+  }
 }
 
 TEST_F(PreferencesTest, EachKeysCipherIsDerivedOncePerRun) {

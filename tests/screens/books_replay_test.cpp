@@ -85,10 +85,10 @@ TEST_F(BooksReplayTest, TheLanguagePickedInTheSettingsSurvivesARestart) {
   const Json open = Run("--frames 270 " + Script("settings_language.json"), "settings");
   EXPECT_EQ(open["dialogs"]["settings"]["options"],
             (Json{"English", "French", "German", "Spanish", "Portuguese", "Italian", "Dutch", "Polish",
-                  "Turkish", "Greek", "Russian", "Ukrainian"}));
+                  "Turkish", "Greek", "Russian", "Ukrainian", "Japanese", "ChineseSimplified", "Korean"}));
   EXPECT_EQ(open["dialogs"]["settings"]["optionTexts"],
             (Json{"English", "Français", "Deutsch", "Español", "Português", "Italiano", "Nederlands",
-                  "Polski", "Türkçe", "Ελληνικά", "Русский", "Українська"}));
+                  "Polski", "Türkçe", "Ελληνικά", "Русский", "Українська", "日本語", "简体中文", "한국어"}));
   EXPECT_EQ(open["locale"]["current"], "English");
   const Json picked = Run("--frames 420 " + Script("settings_language.json"), "settings-2");
   EXPECT_EQ(picked["locale"]["current"], "French");
@@ -122,16 +122,24 @@ TEST_F(BooksReplayTest, AFreshInstallSpeaksTheDesktopsLanguageWhenItShipsATable)
   struct Case {
     const char* env;
     const char* language;
-  } cases[] = {{"LANG=fr_FR.UTF-8", "French"},
-               {"LANG=fr_FR.UTF-8 LC_ALL=de_DE.UTF-8", "German"},
-               {"LANG=ru_RU.UTF-8", "Russian"},
-               {"LANG=tr_TR.UTF-8", "Turkish"},
-               {"LANG=fi_FI.UTF-8", "English"}};  // no Finnish table
+    const char* ownFont;  // the face the language's own characters take, after the game's
+  } cases[] = {{"LANG=fr_FR.UTF-8", "French", nullptr},
+               {"LANG=fr_FR.UTF-8 LC_ALL=de_DE.UTF-8", "German", nullptr},
+               {"LANG=ru_RU.UTF-8", "Russian", nullptr},
+               {"LANG=tr_TR.UTF-8", "Turkish", nullptr},
+               {"LANG=fi_FI.UTF-8", "English", nullptr},  // no Finnish table
+               {"LANG=ja_JP.UTF-8", "Japanese", "Noto Sans CJK JP"},
+               {"LANG=zh_CN.UTF-8", "ChineseSimplified", "Noto Sans CJK SC"},
+               {"LANG=ko_KR.UTF-8", "Korean", "Noto Sans CJK KR"}};
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
     const Json d = Run("--frames 300", "fresh-" + std::to_string(i++), c.env);
     EXPECT_EQ(d["locale"]["current"], c.language);
+    if (c.ownFont) {
+      ASSERT_GE(d["locale"]["fonts"].size(), 2u);
+      EXPECT_EQ(d["locale"]["fonts"][1], c.ownFont);
+    }
   }
 }
 

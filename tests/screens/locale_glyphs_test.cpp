@@ -1,15 +1,19 @@
-// Every character of every shipped text table has a glyph in the font that draws the labels: a
-// missing glyph shows as an empty box in that language only, and nobody reading English sees it.
+// Every character of every shipped text table has a glyph in the fonts that draw the labels (the
+// game's font, then its language's, then the others): a missing glyph shows as an empty box in that
+// language only, and nobody reading English sees it. And every table is whole: a key it lacks
+// shows the key's name.
 #include <gtest/gtest.h>
-
-#include <SDL_ttf.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "platform/core/system_language.h"
 #include "platform/render/fonts.h"
+#include "screens/locale.h"
 
 namespace vellaby::test {
 namespace {
@@ -33,26 +37,75 @@ std::vector<uint32_t> CodePoints(const std::string& s) {
   return out;
 }
 
-TEST(LocaleGlyphs, TheLabelFontDrawsEveryCharacterOfEveryTable) {
-  const std::string content = VELLABY_SOURCE_CONTENT;
-  const std::string file = FontLibrary::Shared().Resolve("", content);
-  ASSERT_FALSE(file.empty()) << "no font at all";
-  TTF_Font* font = FontLibrary::Shared().Open(file, 32);
-  ASSERT_NE(font, nullptr) << file;
-  int tables = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(content + "/localization")) {
+struct Table {
+  std::string name;  // the file's stem: the language's name
+  std::string text;
+};
+
+/// Every table in the content folder, whatever their number.
+std::vector<Table> Tables() {
+  std::vector<Table> out;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(VELLABY_SOURCE_CONTENT) + "/localization")) {
     if (entry.path().extension() != ".txt") continue;
-    ++tables;
     std::ifstream in(entry.path());
     std::stringstream ss;
     ss << in.rdbuf();
-    for (uint32_t cp : CodePoints(ss.str())) {
+    out.push_back({entry.path().stem().string(), ss.str()});
+  }
+  return out;
+}
+
+SystemLanguage LanguageNamed(const std::string& name) {
+  for (int i = 0; i < static_cast<int>(SystemLanguage::Unknown); ++i)
+    if (LanguageName(static_cast<SystemLanguage>(i)) == name) return static_cast<SystemLanguage>(i);
+  return SystemLanguage::Unknown;
+}
+
+TEST(LocaleGlyphs, TheLabelFontsChainDrawsEveryCharacterOfEveryTable) {
+  const std::string file = FontLibrary::Shared().Resolve("", VELLABY_SOURCE_CONTENT);
+  ASSERT_FALSE(file.empty()) << "no font at all";
+  const std::vector<Table> tables = Tables();
+  EXPECT_GE(tables.size(), 3u);
+  for (const Table& table : tables) {
+    const SystemLanguage lang = LanguageNamed(table.name);
+    EXPECT_NE(lang, SystemLanguage::Unknown) << table.name << ".txt names no language";
+    std::set<uint32_t> missing;
+    for (uint32_t cp : CodePoints(table.text)) {
       if (cp < 0x20) continue;  // line ends and tabs are the table's, not the labels'
-      EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp))
-          << entry.path().filename().string() << ": U+" << std::hex << cp << " in " << file;
+      if (FontLibrary::Shared().FaceFor(file, lang, cp).empty()) missing.insert(cp);
+    }
+    for (uint32_t cp : missing)
+      ADD_FAILURE() << table.name << ": U+" << std::hex << cp << " is in no font of "
+                    << ::testing::PrintToString(FontLibrary::Shared().Chain(file, lang));
+  }
+}
+
+TEST(LocaleGlyphs, EveryTableHasEveryKeyOfEnglishWithItsFilledInValues) {
+  std::map<std::string, std::string> english;
+  std::vector<Table> tables = Tables();
+  for (const Table& t : tables)
+    if (t.name == "English") Locale::ParseTable(t.text, english, t.name);
+  ASSERT_FALSE(english.empty());
+  // The values code fills in, "{0}" and "{folder}"; where the lines break is the translator's.
+  auto marks = [](const std::string& s) {
+    std::multiset<std::string> out;
+    for (size_t i = s.find('{'); i != std::string::npos; i = s.find('{', i + 1))
+      if (size_t end = s.find('}', i); end != std::string::npos) out.insert(s.substr(i, end - i + 1));
+    return out;
+  };
+  for (const Table& t : tables) {
+    std::map<std::string, std::string> strings;
+    Locale::ParseTable(t.text, strings, t.name);
+    for (const auto& [key, text] : english) {
+      auto it = strings.find(key);
+      if (it == strings.end()) {
+        ADD_FAILURE() << t.name << " lacks " << key;
+        continue;
+      }
+      EXPECT_FALSE(it->second.empty()) << t.name << ": " << key;
+      EXPECT_EQ(marks(it->second), marks(text)) << t.name << ": " << key << " = " << it->second;
     }
   }
-  EXPECT_GE(tables, 3);
 }
 
 }  // namespace

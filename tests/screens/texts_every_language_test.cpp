@@ -14,6 +14,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
+#include "platform/render/line_break.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -41,7 +42,8 @@ namespace vellaby::test {
 namespace {
 
 /// The words of a text: runs of letters. Past ASCII, a code point from U+00C0 on counts as a
-/// letter and the Latin-1 signs before it ("¡", "¿", "«", "·") as punctuation.
+/// letter and the Latin-1 signs before it ("¡", "¿", "«", "·") as punctuation; a Han or kana
+/// character is a word of its own.
 std::set<std::string> Words(const std::string& s) {
   std::set<std::string> out;
   std::string w;
@@ -54,8 +56,17 @@ std::set<std::string> Words(const std::string& s) {
     size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
     n = std::min(n, s.size() - i);
     bool letter = n == 1 ? std::isalpha(c) != 0 : c != 0xC2;
-    if (letter) w += s.substr(i, n);
-    else end();
+    const uint32_t cp = n > 1 ? DecodeUtf8(s.substr(i, n)).cps[0] : c;
+    if (letter && BreaksBetweenCharacters(cp)) {
+      // Chinese and Japanese run words together, and a filled-in name joins the text around it:
+      // each of their characters counts on its own.
+      end();
+      out.insert(s.substr(i, n));
+    } else if (letter) {
+      w += s.substr(i, n);
+    } else {
+      end();
+    }
     i += n;
   }
   end();

@@ -4,9 +4,10 @@
 // The search goes rope by rope. For each rope still up it aims at its pieces from the level's
 // geometry (the bow's launch point and speed, the flat and the lobbed arc), tries small turns
 // of each aim and two pulls, and plays every candidate in a run of its own, several at once on
-// threads of this process: each run boots the level and replays the script so far from its
-// first frame (the game is deterministic, so it reaches the moment the shot is tried from), then
-// plays the shot; the shot that cuts most with the fewest hits on the characters joins the
+// threads of this process: each worker keeps a copy of its run at the moment the shot is tried
+// from (the script so far played once) and every candidate goes on from that copy, ending
+// exactly as the whole script played from the first frame would (--replay-each-shot boots and
+// replays instead); the shot that cuts most with the fewest hits on the characters joins the
 // script. When no shot cuts anything it waits for the ropes to swing elsewhere and aims again.
 // When waiting does not help either, the shots of those rounds that cut nothing but changed the
 // level (a sheep startled out of a window, a bomb chain set off, a helper struck, a teleport
@@ -104,6 +105,10 @@ int main(int argc, char** argv) {
   app.add_option("--windows-of", windowsOf,
                  "Say it for this script (a win script) and do not search");
   app.add_flag("--dry-run", dry, "Search and report, write nothing");
+  bool replayEach = false;
+  app.add_flag("--replay-each-shot", replayEach,
+               "Boot and replay the script for every shot instead of going on from kept copies of a run "
+               "(slower; finds the same)");
   app.add_flag("--exhaustive", o.exhaustive,
                "Play every candidate of each round and keep the shot that cuts most (the fewest "
                "shots a level takes, at the cost of the whole budget)");
@@ -128,6 +133,7 @@ int main(int argc, char** argv) {
   app.add_option("--keep", keep,
                  "Keep the first N shots of the committed win script and search on from there");
   CLI11_PARSE(app, argc, argv);
+  o.snapshots = !replayEach;
   if (o.contentDir.empty()) o.contentDir = FindContent().dir;
   try {
     if (level.empty() == (scene < 0)) throw ContentError("give a level file or --scene N (one of them)");

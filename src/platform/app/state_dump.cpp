@@ -1,5 +1,12 @@
 #include "platform/app/state_dump.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -94,5 +101,16 @@ Json StateDump::PhysicsMember(Engine& engine) {
   }
   return {{"bodies", bodies.size()}, {"hash", fmt::format("{:016x}", h)}};
 }
+
+#ifdef __EMSCRIPTEN__
+// The dump as a page reads it: Module._vellaby_state_json(Module.vellabyStateDump) gives a
+// malloc'd UTF-8 text (the caller frees it); the same JSON --dump-state writes.
+extern "C" EMSCRIPTEN_KEEPALIVE char* vellaby_state_json(const StateDump* dump) {
+  const std::string text = dump ? dump->Build().dump() : std::string("null");
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  if (out) std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+#endif
 
 }  // namespace vellaby

@@ -255,6 +255,12 @@ void Window::Pump(uint64_t frame, InputState& input) {
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) input.PointerUp(ToScreen(e.button.x, e.button.y));
         break;
+      case SDL_DROPFILE:
+        if (e.drop.file) {
+          input.DropFile(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        break;
       case SDL_MOUSEMOTION: input.PointerMove(ToScreen(e.motion.x, e.motion.y)); break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
@@ -337,6 +343,7 @@ void Window::FollowDrawableSize() {
   }
 }
 
+#ifndef __EMSCRIPTEN__  // a page has no X display: its canvas is sized by the browser
 namespace {
 
 // The few Xlib calls the fullscreen switch needs on a display with no window manager, taken
@@ -409,6 +416,9 @@ void Window::MatchUnmanagedWindow() {
   x->flush(display);
   revalidateFrames_ = kRevalidateFrames - kWindowManagerFrames - 1;  // the buffers follow again
 }
+#else
+void Window::MatchUnmanagedWindow() {}
+#endif
 
 void Window::Present() { SDL_RenderPresent(renderer_); }
 

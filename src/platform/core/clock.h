@@ -34,6 +34,10 @@ class Clock {
   /// remainder is dropped, so a slow frame does not snowball.
   int TakeFixedSteps();
   void SetInFixedStep(bool v) { inFixedStep_ = v; }
+  /// Game time waiting for the next fixed step; a run replaying another's frames starts its
+  /// level at the same point between two steps.
+  double accumulated() const { return accumulator_; }
+  void SetAccumulated(double seconds) { accumulator_ = seconds > 0 ? seconds : 0; }
 
  private:
   float deltaTime_ = 0, unscaledDeltaTime_ = 0;

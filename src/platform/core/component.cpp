@@ -25,10 +25,13 @@ uint32_t NextQueryTypeId() {
 Component::~Component() = default;
 
 int32_t Component::LearnCastOffset(uint32_t query, Learner learn) {
-  auto& rows = detail::castRows;
+  auto& rows = detail::castRows();
   if (classSlot_ == 0) {
     // One row per class; row 0 stays empty for objects not placed yet.
-    thread_local std::unordered_map<std::type_index, uint32_t> slots;
+    struct ClassSlots {
+      std::unordered_map<std::type_index, uint32_t> of;
+    };
+    auto& slots = RunLocal<ClassSlots>().of;
     auto [it, added] = slots.try_emplace(std::type_index(typeid(*this)), 0u);
     if (added) {
       if (rows.empty()) rows.emplace_back();

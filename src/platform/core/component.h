@@ -15,6 +15,7 @@
 
 #include "platform/core/message.h"
 #include "platform/core/object.h"
+#include "platform/core/run_arena.h"
 #include "platform/core/routine.h"
 
 namespace vellaby {
@@ -61,8 +62,11 @@ inline constexpr int32_t kNotA = INT32_MIN + 1;
 template <class T>
 int32_t LearnCast(Component* c);
 /// Per class of component (row) and looked-up type (column): the cached cast. One table per
-/// thread, like the objects it serves.
-inline thread_local std::vector<std::vector<int32_t>> castRows;
+/// thread (or run arena), like the objects it serves.
+struct CastRows {
+  std::vector<std::vector<int32_t>> rows;
+};
+inline std::vector<std::vector<int32_t>>& castRows() { return RunLocal<CastRows>().rows; }
 /// A component class reached from Component by a plain (non-virtual) derivation.
 template <class T>
 inline constexpr bool kStaticDowncast =
@@ -173,7 +177,7 @@ class Component : public Object {
   friend class World;
   using Learner = int32_t (*)(Component*);
   int32_t CastOffset(uint32_t query, Learner learn) {
-    const auto& rows = detail::castRows;
+    const auto& rows = detail::castRows();
     if (classSlot_ < rows.size()) {
       const auto& row = rows[classSlot_];
       if (query < row.size() && row[query] != detail::kUnknownCast) return row[query];

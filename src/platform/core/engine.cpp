@@ -5,12 +5,17 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/run_arena.h"
 
 namespace vellaby {
 namespace {
 // The engines of this thread, the current one last. An engine belongs to the thread that made
-// it: two engines on two threads (the solver's workers) never see each other.
-thread_local std::vector<Engine*> t_engines;
+// it: two engines on two threads (the solver's workers) never see each other. A run kept in an
+// arena has its own list, so the current engine comes back with a copy of the arena.
+struct EngineStack {
+  std::vector<Engine*> engines;
+};
+std::vector<Engine*>& Engines() { return RunLocal<EngineStack>().engines; }
 }
 
 Engine::Engine(EngineOptions options)
@@ -19,7 +24,7 @@ Engine::Engine(EngineOptions options)
       registry_(std::make_unique<ComponentRegistry>()),
       screenWidth_(options.screenWidth),
       screenHeight_(options.screenHeight) {
-  t_engines.push_back(this);
+  Engines().push_back(this);
   world_ = std::make_unique<World>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
 }
@@ -27,8 +32,8 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   // Hooks that run during teardown see this engine as current, even when a newer one on this
   // thread is alive: it goes to the back for its teardown, and the others keep their order.
-  std::erase(t_engines, this);
-  t_engines.push_back(this);
+  std::erase(Engines(), this);
+  Engines().push_back(this);
   routines_.Clear();
   world_->DestroyAllNow();
   routines_.Clear();
@@ -43,15 +48,16 @@ Engine::~Engine() {
         break;
       }
   // Engines may go in any order: afterwards the newest of the others is current again.
-  std::erase(t_engines, this);
+  std::erase(Engines(), this);
 }
 
 Engine& Engine::Current() {
-  assert(!t_engines.empty() && "no engine is running on this thread");
-  return *t_engines.back();
+  auto& engines = Engines();
+  assert(!engines.empty() && "no engine is running on this thread");
+  return *engines.back();
 }
 
-Engine* Engine::TryCurrent() { return t_engines.empty() ? nullptr : t_engines.back(); }
+Engine* Engine::TryCurrent() { return Engines().empty() ? nullptr : Engines().back(); }
 
 void Engine::SetScreenSize(int w, int h) {
   screenWidth_ = std::max(1, w);

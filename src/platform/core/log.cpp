@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/run_arena.h"
+
 namespace vellaby {
 namespace {
 
@@ -38,6 +40,8 @@ std::string_view LogLevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
+  // The log and its sinks outlive any run kept in an arena: what they keep is on the heap.
+  ArenaPause outside;
   auto& s = State();
   std::vector<std::shared_ptr<const Sink>> sinks;
   {

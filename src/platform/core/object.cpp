@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/core/run_arena.h"
+
 namespace vellaby {
 namespace {
 
@@ -16,10 +18,8 @@ struct SlotTable {
 };
 
 // One table per thread: objects live on the thread of their engine, and handles resolve there.
-SlotTable& Table() {
-  thread_local SlotTable t;
-  return t;
-}
+// A run kept in an arena has its own, which a copy of the arena carries.
+SlotTable& Table() { return RunLocal<SlotTable>(); }
 
 }  // namespace
 

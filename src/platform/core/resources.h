@@ -24,6 +24,9 @@ class Resources {
   /// Parsed and cached; throws ContentError with the file, line and column of a syntax error.
   const Json& LoadJson(const std::string& path);
   void ClearCache() { jsonCache_.clear(); }
+  /// Drops one file from the cache, so the next load reads it again (a file the game itself
+  /// rewrites, such as the editor's scene). Nothing read from it may be held.
+  void Forget(const std::string& path) { jsonCache_.erase(path); }
 
   /// Parses JSON text; throws ContentError naming `file`, line and column on a syntax error,
   /// a number out of range or nesting too deep.

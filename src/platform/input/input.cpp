@@ -18,6 +18,7 @@ class InputSystem final : public EngineSystem {
     FollowScreen();
     state.BeginFrame();
     if (state.source()) state.source()->Pump(engine_.clock().frameCount() - 1, state);
+    if (state.overlay()) state.overlay()->Pump(engine_.clock().frameCount() - 1, state);
   }
   void FollowScreen() { state.SetScreenSize(engine_.screenWidth(), engine_.screenHeight()); }
 
@@ -87,6 +88,7 @@ bool InputState::GetButton(std::string_view button) const {
 
 void InputState::BeginFrame() {
   pointerDown_ = pointerUp_ = false;
+  dropped_.clear();
   keysDown_.fill(false);
   keysUp_.fill(false);
   padDown_.fill(false);

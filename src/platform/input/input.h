@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/core/engine.h"
@@ -130,6 +132,13 @@ class InputState {
   void ReleasePad();
 
   void SetSource(InputSource* source) { source_ = source; }
+  /// A second source read after the first each frame (a recorded run played over the window's
+  /// own events); null for none.
+  void SetOverlay(InputSource* source) { overlay_ = source; }
+  InputSource* overlay() const { return overlay_; }
+  /// Files dropped on the window this frame, as paths.
+  void DropFile(std::string path) { dropped_.push_back(std::move(path)); }
+  const std::vector<std::string>& droppedFiles() const { return dropped_; }
   InputSource* source() const { return source_; }
   /// Screen size in pixels, for sources that speak in fractions of the window.
   void SetScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
@@ -152,6 +161,8 @@ class InputState {
   int pads_ = 0;
   bool focusLost_ = false;
   InputSource* source_ = nullptr;
+  InputSource* overlay_ = nullptr;
+  std::vector<std::string> dropped_;
   int screenW_ = 1920, screenH_ = 1080;
 };
 

@@ -35,7 +35,7 @@ ScriptedInput ScriptedInput::FromJson(const Json& doc, const std::string& file) 
       if (it.key() != "frame" && it.key() != "pointer" && it.key() != "x" && it.key() != "y" &&
           it.key() != "key" && it.key() != "action" && it.key() != "pad" &&
           it.key() != "button" && it.key() != "axis" && it.key() != "value" &&
-          it.key() != "window")
+          it.key() != "window" && it.key() != "drop")
         fail(at + ": unknown member \"" + it.key() + "\"");
     // A press without "action" is a tap: down in its frame, up in the next.
     auto pushPress = [&](Event down, Event::Kind downKind, Event::Kind upKind) {
@@ -105,6 +105,12 @@ ScriptedInput ScriptedInput::FromJson(const Json& doc, const std::string& file) 
       } else {
         fail(at + ": \"pad\" must be \"button\", \"axis\", \"added\" or \"removed\"");
       }
+    } else if (e.contains("drop")) {
+      if (!e["drop"].is_string() || e["drop"].get<std::string>().empty())
+        fail(at + ": \"drop\" must be the path of a file");
+      ev.kind = Event::Kind::Drop;
+      ev.path = e["drop"].get<std::string>();
+      s.events_.push_back(ev);
     } else if (e.contains("window")) {
       if (e["window"] != "focus_lost") fail(at + ": \"window\" must be \"focus_lost\"");
       ev.kind = Event::Kind::FocusLost;
@@ -135,6 +141,7 @@ void ScriptedInput::Pump(uint64_t frame, InputState& input) {
       case Event::Kind::PadAdded: input.PadAdded(); break;
       case Event::Kind::PadRemoved: input.PadRemoved(); break;
       case Event::Kind::FocusLost: input.FocusLost(); break;
+      case Event::Kind::Drop: input.DropFile(e.path); break;
     }
   }
 }

@@ -9,6 +9,7 @@
 //   { "frame": 12, "pad": "button", "button": "a", "action": "down" }
 //   { "frame": 13, "pad": "added" }      (or "removed": a controller plugged in or pulled out)
 //   { "frame": 14, "window": "focus_lost" }
+//   { "frame": 15, "drop": "levels/castle.json" }  (a file dropped on the window, as written)
 //
 // x and y are fractions of the window, y up from the bottom. A key or pad button event without
 // "action" is a tap: down in its frame, up in the next; "action": "down" or "up" holds or
@@ -31,8 +32,9 @@ class ScriptedInput : public InputSource {
     uint64_t frame = 0;
     enum class Kind {
       PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, PadDown, PadUp, PadAxis, PadAdded,
-      PadRemoved, FocusLost
+      PadRemoved, FocusLost, Drop
     } kind{};
+    std::string path;  // a dropped file
     Vec2 at{};  // fractions of the window
     KeyCode key = KeyCode::None;
     PadButton button = PadButton::A;

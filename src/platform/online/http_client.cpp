@@ -308,20 +308,34 @@ struct HttpClient::Worker {
 };
 
 HttpClient::HttpClient(MainThreadQueue& frameQueue, HttpClientOptions options)
-    : queue_(frameQueue), options_(options), worker_(std::make_unique<Worker>(frameQueue, options)) {}
+    : queue_(frameQueue), options_(options) {}
 
 HttpClient::~HttpClient() = default;
 
-void HttpClient::Send(HttpRequest request, const RequestOwner& owner, Done done) {
-  worker_->inFlight.fetch_add(1);
-  {
-    std::lock_guard lock(worker_->mutex);
-    worker_->incoming.push_back(Job{std::move(request), owner.Watch(), std::move(done)});
+HttpClient::Worker& HttpClient::TheWorker() {
+  if (Worker* w = started_.load(std::memory_order_acquire)) return *w;
+  std::lock_guard lock(workerMutex_);
+  if (!worker_) {
+    worker_ = std::make_unique<Worker>(queue_, options_);
+    started_.store(worker_.get(), std::memory_order_release);
   }
-  curl_multi_wakeup(worker_->multi);
+  return *worker_;
 }
 
-size_t HttpClient::InFlight() const { return worker_->inFlight.load(); }
+void HttpClient::Send(HttpRequest request, const RequestOwner& owner, Done done) {
+  Worker& worker = TheWorker();
+  worker.inFlight.fetch_add(1);
+  {
+    std::lock_guard lock(worker.mutex);
+    worker.incoming.push_back(Job{std::move(request), owner.Watch(), std::move(done)});
+  }
+  curl_multi_wakeup(worker.multi);
+}
+
+size_t HttpClient::InFlight() const {
+  const Worker* w = started_.load(std::memory_order_acquire);
+  return w ? w->inFlight.load() : 0;
+}
 
 std::string HttpClient::HostOf(const std::string& url) {
   UrlParts parts;

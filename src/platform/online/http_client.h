@@ -12,8 +12,10 @@
 //    its path, query, headers or bodies (they carry tokens, codes and the player's record).
 
 #include <cstddef>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,9 +115,14 @@ class HttpClient {
 
  private:
   struct Worker;
+  /// The worker, started by the first request: a run that sends none (the online settings
+  /// empty) never loads the HTTP library nor starts its thread.
+  Worker& TheWorker();
   MainThreadQueue& queue_;
   HttpClientOptions options_;
+  std::mutex workerMutex_;
   std::unique_ptr<Worker> worker_;
+  std::atomic<Worker*> started_{nullptr};
 };
 
 }  // namespace vellaby

@@ -3,6 +3,11 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -57,6 +62,10 @@ bool Reachability::HasDefaultRoute(std::string_view ipv4Routes, std::string_view
 }
 
 bool Reachability::ProbeSystem() {
+#ifdef __EMSCRIPTEN__
+  // In a page the browser knows: navigator.onLine is false only when no network is up at all.
+  return EM_ASM_INT({ return (typeof navigator == 'undefined' || navigator.onLine) ? 1 : 0; }) != 0;
+#else
   std::set<std::string> up;
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) == 0) {
@@ -68,12 +77,24 @@ bool Reachability::ProbeSystem() {
   }
   if (up.empty()) return false;
   return HasDefaultRoute(ReadAll("/proc/net/route"), ReadAll("/proc/net/ipv6_route"), up);
+#endif
 }
 
 Reachability::Reachability(double pollSeconds, Probe probe) : probe_(probe ? std::move(probe) : Probe(&ProbeSystem)) {
   reachable_ = probe_();
   polls_ = 1;
+#ifdef __EMSCRIPTEN__
+  // No threads in the page: the browser's timer polls between frames.
+  interval_ = emscripten_set_interval(
+      [](void* self) {
+        auto* r = static_cast<Reachability*>(self);
+        r->reachable_ = r->probe_();
+        ++r->polls_;
+      },
+      (pollSeconds > 0 ? pollSeconds : 1) * 1000.0, this);
+#else
   thread_ = std::thread([this, pollSeconds] { Run(pollSeconds); });
+#endif
 }
 
 Reachability::~Reachability() {
@@ -82,7 +103,11 @@ Reachability::~Reachability() {
     stop_ = true;
   }
   wake_.notify_all();
+#ifdef __EMSCRIPTEN__
+  emscripten_clear_interval(interval_);
+#else
   thread_.join();
+#endif
 }
 
 void Reachability::Run(double pollSeconds) {

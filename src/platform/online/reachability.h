@@ -49,6 +49,9 @@ class Reachability {
   std::condition_variable wake_;
   bool stop_ = false;
   std::thread thread_;
+#ifdef __EMSCRIPTEN__
+  long interval_ = 0;  // the page's timer in place of the thread
+#endif
 };
 
 }  // namespace vellaby

@@ -24,8 +24,10 @@ RasterWorkers::~RasterWorkers() {
 
 void RasterWorkers::Start() {
   // Called with the lock held, from the frame thread.
+#ifndef __EMSCRIPTEN__
   if (!threads_.empty()) return;
   for (int i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { Work(); });
+#endif
 }
 
 uint64_t RasterWorkers::Submit(Job job, bool urgent) {
@@ -89,6 +91,16 @@ void RasterWorkers::Work() {
 }
 
 std::optional<RasterWorkers::Result> RasterWorkers::TakeFinished() {
+#ifdef __EMSCRIPTEN__
+  // The page has no worker threads: each time the frame looks for a finished job it rasterises
+  // the first queued one itself, within the time the frame gives to taking them.
+  uint64_t next = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_.empty() && !queue_.empty()) next = queue_.front();
+  }
+  if (next) return Take(next);
+#endif
   std::lock_guard lock(mutex_);
   if (finished_.empty()) return std::nullopt;
   uint64_t ticket = finished_.front();
@@ -125,6 +137,23 @@ bool RasterWorkers::busy() const {
 }
 
 void RasterWorkers::WaitIdle() {
+#ifdef __EMSCRIPTEN__
+  // No workers to wait for: the queue is rasterised here, its results kept to be taken.
+  for (;;) {
+    uint64_t next = 0;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.empty()) return;
+      next = queue_.front();
+    }
+    Result r = Take(next);
+    std::lock_guard lock(mutex_);
+    Entry& e = entries_[next];
+    e.result = std::move(r);
+    e.state = State::Finished;
+    finished_.push_back(next);
+  }
+#endif
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
 }

@@ -21,6 +21,7 @@ struct TextRun {
   std::string text;
   int wrapWidth = 0;  // pixels; 0 breaks lines only at line breaks
   int align = 0;      // 0 left, 1 centre, 2 right
+  int language = -1;  // a SystemLanguage: whose font comes second in the chain (see fonts.h)
   bool operator<(const TextRun& o) const;
 };
 

@@ -85,7 +85,10 @@ void Renderer::LayoutLayers() {
 
 void Renderer::Render() {
   LayoutLayers();
-  if (backend_->drawsPixels()) DrawFrame();
+  if (drawsEveryFrame_ && backend_->drawsPixels())
+    DrawFrame();
+  else
+    spritesDrawn_ = 0;  // this frame drew none
 }
 
 void Renderer::DrawFrame() {

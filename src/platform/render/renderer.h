@@ -47,6 +47,11 @@ class Renderer : public EngineSystem {
   void Unregister(ScreenLayer* layer);
 
   void Render() override;
+  /// Whether each frame's render phase draws into the backend (true by default). An offscreen
+  /// run that only writes a screenshot turns it off: its frames lay out as a run without
+  /// pixels does, and SaveScreenshot draws the one frame it writes.
+  void SetDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
+  bool drawsEveryFrame() const { return drawsEveryFrame_; }
   /// Lays out every layer without drawing.
   void LayoutLayers();
   /// The screen layers in the order they draw (last drawn is topmost).
@@ -82,6 +87,7 @@ class Renderer : public EngineSystem {
   std::vector<ScreenLayer*> layers_;
   uint64_t nextSerial_ = 1;
   int spritesDrawn_ = 0;
+  bool drawsEveryFrame_ = true;
   PixelRect lastViewport_{};
 };
 

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -36,8 +37,8 @@ Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(mathf::Clamp01(v) * 
 }  // namespace
 
 bool TextRun::operator<(const TextRun& o) const {
-  return std::tie(fontFile, pixelSize, text, wrapWidth, align) <
-         std::tie(o.fontFile, o.pixelSize, o.text, o.wrapWidth, o.align);
+  return std::tie(fontFile, pixelSize, text, wrapWidth, align, language) <
+         std::tie(o.fontFile, o.pixelSize, o.text, o.wrapWidth, o.align, o.language);
 }
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {
@@ -83,9 +84,8 @@ SdlBackend::~SdlBackend() {
 void SdlBackend::FreeRaster(Raster& r) {
   if (r.texture) SDL_DestroyTexture(r.texture);
   if (r.white) SDL_DestroyTexture(r.white);
-  if (r.surface) SDL_FreeSurface(r.surface);
   r.texture = r.white = nullptr;
-  r.surface = nullptr;
+  std::vector<uint8_t>().swap(r.alpha);
 }
 
 void SdlBackend::DensityChanged() { ++density_; }
@@ -148,6 +148,35 @@ void SdlBackend::FillRect(const PixelRect& rect, Color c) {
     record_->push_back({SdlCall::Kind::Fill, col, {}, r, nullptr, 0, SDL_FLIP_NONE, blend});
   ++drawCalls_;
 }
+
+namespace {
+
+/// The alpha of every pixel of a surface, row by row.
+std::vector<uint8_t> AlphaOf(SDL_Surface* s) {
+  std::vector<uint8_t> alpha(static_cast<size_t>(s->w) * static_cast<size_t>(s->h), 255);
+  const SDL_PixelFormat* f = s->format;
+  if (f->Amask == 0) return alpha;
+  SDL_LockSurface(s);
+  const auto* px = static_cast<const Uint8*>(s->pixels);
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 v = 0;
+      if (f->BytesPerPixel == 4) {
+        std::memcpy(&v, px + y * s->pitch + x * 4, 4);
+        alpha[static_cast<size_t>(y) * static_cast<size_t>(s->w) + static_cast<size_t>(x)] =
+            static_cast<uint8_t>((v & f->Amask) >> f->Ashift);
+      } else {
+        Uint8 red, green, blue, a;
+        std::memcpy(&v, px + y * s->pitch + x * f->BytesPerPixel, f->BytesPerPixel);
+        SDL_GetRGBA(v, f, &red, &green, &blue, &a);
+        alpha[static_cast<size_t>(y) * static_cast<size_t>(s->w) + static_cast<size_t>(x)] = a;
+      }
+    }
+  SDL_UnlockSurface(s);
+  return alpha;
+}
+
+}  // namespace
 
 SDL_Texture* SdlBackend::MakeTexture(SDL_Surface* surface) {
   SDL_Surface* native = surface->format->format == textureFormat_
@@ -243,10 +272,11 @@ void SdlBackend::Install(const SpriteData& sprite, Raster& r, RasterWorkers::Res
   }
   FreeRaster(r);
   r.texture = t;
-  r.surface = result.surface;
+  r.width = result.surface->w;
+  r.height = result.surface->h;
+  r.alpha = AlphaOf(result.surface);
+  SDL_FreeSurface(result.surface);
   result.surface = nullptr;
-  r.width = r.surface->w;
-  r.height = r.surface->h;
   r.step = step;
   r.density = density;
   ++rasterCount_;
@@ -457,8 +487,8 @@ void SdlBackend::DrawSprite(const SpriteData& sprite, const Vec2 quad[4], Vec2 u
   if (flash < 1.0f) Geometry(r->texture, r->width, r->height, quad, uvMin, uvMax, tint);
   if (flash <= 0.0f) return;
   if (!r->white) {
-    if (!r->surface) return;
-    SDL_Surface* w = SDL_ConvertSurfaceFormat(r->surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (r->alpha.size() != static_cast<size_t>(r->width) * static_cast<size_t>(r->height)) return;
+    SDL_Surface* w = SDL_CreateRGBSurfaceWithFormat(0, r->width, r->height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!w) return;
     SDL_LockSurface(w);
     auto* px = static_cast<Uint8*>(w->pixels);
@@ -466,12 +496,12 @@ void SdlBackend::DrawSprite(const SpriteData& sprite, const Vec2 quad[4], Vec2 u
       for (int x = 0; x < w->w; ++x) {
         Uint8* p = px + y * w->pitch + x * 4;
         p[0] = p[1] = p[2] = 255;
+        p[3] = r->alpha[static_cast<size_t>(y) * static_cast<size_t>(w->w) + static_cast<size_t>(x)];
       }
     SDL_UnlockSurface(w);
     r->white = MakeTexture(w);
     SDL_FreeSurface(w);
-    SDL_FreeSurface(r->surface);
-    r->surface = nullptr;
+    std::vector<uint8_t>().swap(r->alpha);
     if (!r->white) return;
   }
   // White over the sprite at the flash amount: lerp(colour, white, flash) where it is opaque.
@@ -486,14 +516,9 @@ SdlBackend::TextTexture* SdlBackend::TextFor(const TextRun& run) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  TTF_Font* font = FontLibrary::Shared().Open(run.fontFile, run.pixelSize);
-  if (!font) return nullptr;
-  TTF_SetFontWrappedAlign(font, run.align == 1   ? TTF_WRAPPED_ALIGN_CENTER
-                                : run.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                 : TTF_WRAPPED_ALIGN_LEFT);
-  SDL_Surface* s =
-      TTF_RenderUTF8_Blended_Wrapped(font, run.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                     static_cast<Uint32>(std::max(0, run.wrapWidth)));
+  const auto language = run.language < 0 ? SystemLanguage::Unknown : static_cast<SystemLanguage>(run.language);
+  SDL_Surface* s = FontLibrary::Shared().Render(run.fontFile, run.pixelSize, run.text,
+                                                std::max(0, run.wrapWidth), run.align, language);
   if (!s) return nullptr;
   TextTexture t;
   t.texture = MakeTexture(s);

@@ -76,7 +76,9 @@ class SdlBackend final : public RenderBackend {
   struct Raster {
     SDL_Texture* texture = nullptr;
     SDL_Texture* white = nullptr;    // same shape in white, for the flash
-    SDL_Surface* surface = nullptr;  // kept until the white copy is made
+    // The raster's alpha, one byte a pixel, kept until the white copy is made: the colours are
+    // on the texture, and a full copy of every raster would double what the pictures hold.
+    std::vector<uint8_t> alpha;
     int width = 0, height = 0;       // of the texture
     int step = 0;
     uint64_t density = 0;

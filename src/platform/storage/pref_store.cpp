@@ -15,6 +15,9 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/core/engine.h"
 #include "platform/core/engine_slot.h"
@@ -497,6 +500,11 @@ bool PrefStore::Landed(int rc) {
   if (rc == SQLITE_DONE || rc == SQLITE_OK) {
     lastWriteFailure_.clear();
     lastWriteFull_ = false;
+#ifdef __EMSCRIPTEN__
+    // In a page the data folder is a copy in memory of the browser's database: every write that
+    // landed is copied out (the page coalesces the copies), so a closed tab keeps it.
+    EM_ASM({ if (Module.vellabyPersist) Module.vellabyPersist(); });
+#endif
     return true;
   }
   Failure f = FromDb(db_, rc);

@@ -30,14 +30,21 @@ const std::string& Text::fontFile() const {
   return fontFile_;
 }
 
+namespace {
+SystemLanguage EngineLanguage() {
+  const Engine* engine = Engine::TryCurrent();
+  return engine ? TextLanguage::Of(*engine) : SystemLanguage::Unknown;
+}
+}  // namespace
+
 float Text::preferredWidth() const {
-  return FontLibrary::Shared().Measure(fontFile(), std::max(1, fontSize), text_, 0).x;
+  return FontLibrary::Shared().Measure(fontFile(), std::max(1, fontSize), text_, 0, EngineLanguage()).x;
 }
 
 float Text::preferredHeight() const {
   auto* rt = rectTransform();
   int wrapAt = wrap && rt ? static_cast<int>(std::floor(rt->size().x)) : 0;
-  return FontLibrary::Shared().Measure(fontFile(), std::max(1, fontSize), text_, wrapAt).y;
+  return FontLibrary::Shared().Measure(fontFile(), std::max(1, fontSize), text_, wrapAt, EngineLanguage()).y;
 }
 
 int Text::FitFloor() const {
@@ -57,12 +64,13 @@ Text::Layout Text::LayOut(float scale) const {
   key.boxH = std::max(1, static_cast<int>(std::floor(box.y * scale)));
   key.wrap = wrap;
   key.fit = fit;
+  key.language = EngineLanguage();
   if (hasLayout_ && key == layoutKey_) return layout_;
   Layout out;
   FontLibrary& fonts = FontLibrary::Shared();
   if (fit && !text_.empty()) {
     FontLibrary::Fitted f =
-        fonts.Fit(key.file, key.maxSize, key.minSize, text_, key.boxW, key.boxH, wrap);
+        fonts.Fit(key.file, key.maxSize, key.minSize, text_, key.boxW, key.boxH, wrap, key.language);
     out.pixelSize = f.pixelSize;
     out.lines = std::move(f.text);
     out.wrapWidth = 0;  // the lines are broken already
@@ -71,7 +79,7 @@ Text::Layout Text::LayOut(float scale) const {
     out.pixelSize = key.maxSize;
     out.lines = text_;
     out.wrapWidth = wrap ? key.boxW : 0;
-    out.extent = fonts.Measure(key.file, out.pixelSize, text_, out.wrapWidth);
+    out.extent = fonts.Measure(key.file, out.pixelSize, text_, out.wrapWidth, key.language);
   }
   out.extent = {out.extent.x / scale, out.extent.y / scale};
   layoutKey_ = std::move(key);
@@ -88,6 +96,7 @@ void Text::Draw(DrawContext& ctx) {
   UiRect r = rt->rect();
   TextRun run;
   run.fontFile = fontFile();
+  run.language = static_cast<int>(EngineLanguage());
   if (fit) {
     Layout laid = LayOut(ctx.scale);
     run.pixelSize = laid.pixelSize;

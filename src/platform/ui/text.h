@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/core/system_language.h"
 
 #include "platform/ui/graphic.h"
 #include "platform/ui/text_anchor.h"
@@ -64,6 +65,7 @@ class Text : public Graphic {
     std::string text, file;
     int maxSize = 0, minSize = 0, boxW = 0, boxH = 0;
     bool wrap = false, fit = false;
+    SystemLanguage language = SystemLanguage::Unknown;
     bool operator==(const LayoutKey&) const = default;
   };
   mutable LayoutKey layoutKey_;

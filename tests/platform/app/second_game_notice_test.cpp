@@ -28,7 +28,8 @@ TEST(SecondGameNotice, SpeaksThePlayersLanguage) {
   const Case cases[] = {
       {"chosen in the settings", static_cast<int>(SystemLanguage::French), "de_DE.UTF-8", "Vellaby est déjà lancé"},
       {"nothing chosen: the desktop's", -1, "de_DE.UTF-8", "Vellaby läuft bereits"},
-      {"a language without a table", static_cast<int>(SystemLanguage::Japanese), "ja_JP.UTF-8",
+      {"nothing chosen: a desktop in Japanese", -1, "ja_JP.UTF-8", "Vellabyはすでに起動しています"},
+      {"a language without a table", static_cast<int>(SystemLanguage::Finnish), "fi_FI.UTF-8",
        "Vellaby is already running"},
   };
   const char* lang = std::getenv("LANG");
@@ -51,7 +52,8 @@ TEST(SecondGameNotice, SpeaksThePlayersLanguage) {
     Engine engine(eo);
     const SecondGameNotice notice = MakeSecondGameNotice(engine, dir.string());
     EXPECT_EQ(notice.title, c.title);
-    EXPECT_NE(notice.message.find("(" + dir.string() + ")"), std::string::npos) << notice.message;
+    // In the language's own brackets: "(...)", or the full-width "（...）" of Japanese.
+    EXPECT_NE(notice.message.find(dir.string()), std::string::npos) << notice.message;
     EXPECT_EQ(notice.message.find("{folder}"), std::string::npos);
   }
   if (lang) setenv("LANG", savedLang.c_str(), 1);

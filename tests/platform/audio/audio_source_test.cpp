@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/audio/audio_source.h"
@@ -156,6 +157,9 @@ TEST_F(AudioTest, SoundLengthsComeFromTheFileHeaders) {
   };
   for (const Case& c : {Case{"a.wav", Wav(0.75f), true, 0.75f},
                         Case{"b.ogg", OggHeaders(22050, 44100), true, 2.0f},
+                        // Bytes after the last page, more than a page long: the page is still found.
+                        Case{"e.ogg", OggHeaders(22050, 44100) + std::string(300000, 'x'), true, 2.0f},
+                        Case{"f.ogg", OggHeaders(22050, 44100).substr(0, 40), false, 0},
                         Case{"c.wav", "RIFF....WAVEjunk", false, 0},
                         Case{"d.mp3", "ID3 not supported", false, 0}}) {
     float s = 0;
@@ -168,6 +172,25 @@ TEST_F(AudioTest, SoundLengthsComeFromTheFileHeaders) {
   std::string error;
   EXPECT_FALSE(ReadSoundLength(TempDir() + "/none.wav", s, error));
   EXPECT_EQ(error, "file not found");
+}
+
+TEST_F(AudioTest, HeaderLengthsOfTheShippedSoundsAreTheirDecodedLengths) {
+  // The decoder resamples to the device's rate, so its length is exact to a few samples.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto device = SdlAudioBackend::Open(&error);
+  if (!device) GTEST_SKIP() << error;
+  int sounds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(VELLABY_SOURCE_CONTENT) + "/sounds")) {
+    const std::string path = entry.path().string(), ext = entry.path().extension().string();
+    if (ext != ".wav" && ext != ".ogg") continue;
+    float header = 0, decoded = 0;
+    ASSERT_TRUE(ReadSoundLength(path, header, error)) << path << ": " << error;
+    ASSERT_TRUE(device->Probe(path, decoded, error)) << path << ": " << error;
+    EXPECT_NEAR(header, decoded, 0.002f) << path;
+    ++sounds;
+  }
+  EXPECT_GT(sounds, 0) << "the content's sounds were not found";
 }
 
 TEST_F(AudioTest, SdlMixerBackendPlaysOnTheDummyDriver) {

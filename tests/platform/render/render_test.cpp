@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -127,6 +130,35 @@ TEST_F(RenderTest, HigherSortingOrderDrawsOnTopAndTintAndFlashColourIt) {
   EXPECT_NEAR(c.r, 128, 2);
   EXPECT_EQ(c.b, 255);
   EXPECT_EQ(red->material().GetFloat(kFlashAmount), 0);  // each renderer has its own material
+}
+
+TEST_F(RenderTest, AScreenshotRunDrawsOnlyTheFrameItWritesAndTheSamePicture) {
+  // The same frames drawn every frame and drawn only for the picture: the same bytes, with a
+  // sprite that moves and a screen that changes size (the vector sprites' density) on the way.
+  UseOffscreen();
+  Camera();
+  SpriteRenderer* red = SpriteAt("red", {0, 0}, 2);
+  SpriteAt("blue", {1, 0}, 1);
+  Renderer& renderer = engine.Service<Renderer>();
+  std::string shots[2];
+  for (bool every : {true, false}) {
+    renderer.SetDrawsEveryFrame(every);
+    engine.SetScreenSize(320, 180);
+    for (int f = 0; f < 8; ++f) {
+      if (f == 4) engine.SetScreenSize(640, 360);
+      red->transform().SetLocalPosition({-2.0f + 0.5f * f, 0.25f * f});
+      Frame();
+    }
+    EXPECT_EQ(renderer.spritesDrawn() > 0, every) << "frames drawn when only the picture is wanted";
+    std::string path = WriteTemp(every ? "every.png" : "last.png", "");
+    std::string error;
+    ASSERT_TRUE(renderer.SaveScreenshot(path, &error)) << error;
+    EXPECT_EQ(renderer.spritesDrawn(), 2);
+    std::ifstream in(path, std::ios::binary);
+    shots[every ? 0 : 1].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_FALSE(shots[0].empty());
+  EXPECT_TRUE(shots[0] == shots[1]) << "the picture differs when only its frame is drawn";
 }
 
 TEST_F(RenderTest, TheLetterboxBarsStayClearOfTheWorld) {
