@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "busiest_level.h"
 #include "app/game_app.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -56,20 +57,6 @@ namespace {
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
-// The busiest shipped level: the most sprites drawn a frame (2-7, 129 draws). Found by its file
-// in the build list, so a level added before it does not move the bench to another.
-int BusiestLevelScene() {
-  static const int index = [] {
-    std::ifstream in(std::string(VELLABY_SOURCE_CONTENT) + "/build.json");
-    const nlohmann::json build = nlohmann::json::parse(in, nullptr, false);
-    if (build.is_object() && build.contains("scenes") && build["scenes"].is_array())
-      for (size_t i = 0; i < build["scenes"].size(); ++i)
-        if (build["scenes"][i] == "scenes/levels/level_2_7.json") return static_cast<int>(i);
-    fmt::print(stderr, "bench: scenes/levels/level_2_7.json is not in the build list\n");
-    std::exit(1);
-  }();
-  return index;
-}
 const int kLevelScene = BusiestLevelScene();
 constexpr int kMenuScene = 2;
 // Frames a dialog gets to animate in, and to go again before the next one shows.

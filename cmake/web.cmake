@@ -58,6 +58,8 @@ add_library(CURL::libcurl INTERFACE IMPORTED GLOBAL)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 # clang names gcc's -Wshadow=local differently; the desktop build keeps the check.
 list(REMOVE_ITEM VELLABY_WARNINGS -Wshadow=local)
+# EM_ASM's arguments are spelt $0, $1...
+list(APPEND VELLABY_WARNINGS -Wno-dollar-in-identifier-extension)
 # The solver's worker pool and the hint search: std::jthread, done in turn on the page's one thread.
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/sim/solver.cpp" "${CMAKE_SOURCE_DIR}/src/sim/hint_finder.cpp" PROPERTIES
   COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/cmake/web/compat/jthread.h")

@@ -1,9 +1,13 @@
 #include "screens/dialog_db.h"
 
+#include <algorithm>
+
 #include "platform/core/content_error.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
@@ -39,6 +43,50 @@ DialogDB::DialogDB() {
 }
 
 void DialogDB::Describe(Fields& f) { f("baseDialogs", baseDialogs); }
+
+void DialogDB::Update() {
+  const uint64_t frame = Time::frameCount();
+  if (firstFrame_ == UINT64_MAX) firstFrame_ = frame;
+  if (frame == firstFrame_) return;  // the frame the menu comes up on carries enough
+  PrepareNext();
+}
+
+namespace {
+
+/// The templates a template's objects nest, by file.
+void NestedTemplates(const Json& d, std::vector<std::string>& out) {
+  if (d.is_object()) {
+    if (auto it = d.find("prefab"); it != d.end() && it->is_string()) out.push_back(it->get<std::string>());
+    for (const auto& [key, value] : d.items()) NestedTemplates(value, out);
+  } else if (d.is_array()) {
+    for (const Json& e : d) NestedTemplates(e, out);
+  }
+}
+
+}  // namespace
+
+void DialogDB::PrepareNext() {
+  if (!preparing_) {
+    preparing_ = true;
+    for (const Prefab& p : baseDialogs)
+      if (p) toPrepare_.push_back(p.path);
+  }
+  Resources& resources = gameObject()->world().engine().resources();
+  while (prepared_ < toPrepare_.size()) {
+    const std::string path = toPrepare_[prepared_++];
+    if (std::find(toPrepare_.begin(), toPrepare_.begin() + static_cast<std::ptrdiff_t>(prepared_) - 1,
+                  path) != toPrepare_.begin() + static_cast<std::ptrdiff_t>(prepared_) - 1)
+      continue;  // read already
+    try {
+      std::vector<std::string> nested;
+      NestedTemplates(resources.LoadJson(path), nested);
+      toPrepare_.insert(toPrepare_.end(), nested.begin(), nested.end());
+    } catch (const std::exception&) {
+      // Its show reads it again and says what is wrong with it, as it always has.
+    }
+    return;  // one file a frame
+  }
+}
 
 Dialog* DialogDB::GetDialog(DialogType type) {
   auto index = static_cast<int32_t>(type);

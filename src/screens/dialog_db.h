@@ -13,6 +13,7 @@
 // The manager only holds references: each dialog destroys itself at the end of its close.
 // Every notification is raised inside the call that causes it.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/fields.h"
@@ -41,6 +42,9 @@ class DialogDB : public Singleton<DialogDB> {
   std::vector<Ref<Dialog>> dialogs;
 
   void Describe(Fields& f) override;
+  /// From the frame after the manager came up, reads one template file (or a template it
+  /// nests) per frame ahead of its first show, so that show only builds the dialog.
+  void Update() override;
 
   /// A new dialog made from the template of `type`, not yet shown, as a root of the active
   /// scene at the manager's world position and rotation. Throws ContentError naming the type
@@ -73,7 +77,17 @@ class DialogDB : public Singleton<DialogDB> {
   void HandleBackKey();
 
  private:
+  /// Reads the next template file not read yet, if any; a file that does not read is left
+  /// for its show to report.
+  void PrepareNext();
+
   uint64_t backKeyFrame_ = UINT64_MAX;
+  // Template files still to read ahead (nested templates join as they are found), and the
+  // first frame the manager was updated in: nothing is read on that frame.
+  std::vector<std::string> toPrepare_;
+  size_t prepared_ = 0;
+  bool preparing_ = false;
+  uint64_t firstFrame_ = UINT64_MAX;
 };
 
 }  // namespace vellaby

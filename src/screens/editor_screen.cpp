@@ -75,7 +75,7 @@ Image* MakeRect(GameObject* parent, const std::string& name, Color c, Vec2 ancho
                 Vec2 pivot = {0.5f, 0.5f}) {
   GameObject* o = CreateObject(name, parent);
   PlaceWidget(o, anchor, pos, size, pivot);
-  auto* img = o->AddComponent<Image>([c](Image& i) { i.raycastTarget = false; });
+  auto* img = o->AddComponent<Image>([](Image& i) { i.raycastTarget = false; });
   img->SetColor(c);
   return img;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/core/content_error.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
@@ -350,6 +352,56 @@ TEST_F(DialogTest, StateDumpListsCurrentStackAndShowing) {
   EXPECT_EQ(j["showing"], Json::array()) << "Pause hidden, Ok still opening";
   Settle();
   EXPECT_EQ(DialogDB::StateJson()["showing"], Json::parse(R"(["Ok"])"));
+}
+
+}  // namespace
+}  // namespace vellaby::test
+
+namespace vellaby::test {
+namespace {
+
+/// The names of an object's tree, depth first, with each object's component count.
+std::string TreeOf(GameObject* o) {
+  std::string out = o->name + "(" + std::to_string(o->components().size()) + ")";
+  for (GameObject* ch : o->children()) out += " " + TreeOf(ch);
+  return out;
+}
+
+TEST_F(DialogTest, TemplatesReadAheadShowTheSameDialogsAndBrokenOnesStillSayWhy) {
+  // Two copies of a template that nests another, and a template whose file is not there.
+  auto write = [this](const std::string& tag) {
+    const std::string inner = WriteTemp("inner" + tag + ".json",
+        R"({"name": "Inner", "components": [{"type": "RectTransform"}]})");
+    const std::string outer = WriteTemp("outer" + tag + ".json",
+        R"({"name": "Outer", "components": [{"type": "Canvas"}, {"type": "Dialog"}],
+            "children": [{"name": "Holder", "children": [{"prefab": ")" + inner + R"("}]}]})");
+    return std::vector<std::string>{outer, inner};
+  };
+  const std::vector<std::string> ahead = write("A"), asIs = write("B");
+  std::vector<std::string> base(22, "null");
+  base[static_cast<size_t>(DialogType::Ok)] = "\"" + ahead[0] + "\"";
+  base[static_cast<size_t>(DialogType::Message)] = "\"" + asIs[0] + "\"";
+  base[static_cast<size_t>(DialogType::Pause)] = "\"" + ahead[0] + ".gone\"";
+  std::string list;
+  for (auto& b : base) list += (list.empty() ? "" : ", ") + b;
+  LoadSceneJson(R"({"name": "Manager", "objects": [{"name": "DialogDB",
+    "components": [{"type": "DialogDB", "baseDialogs": [)" + list + R"(]}]}]})");
+  Frame();
+  db = DialogDB::Ins();
+  // On the manager's first frame nothing is read ahead: this one is built from its files.
+  Dialog* reference = db->GetDialog(DialogType::Message);
+  const std::string built = TreeOf(reference->gameObject());
+  EXPECT_NE(built.find("Inner"), std::string::npos) << built;
+  Frames(10);  // the manager reads every template ahead, nested ones too
+  // The files read ahead are no longer needed, and their dialog is made just the same.
+  for (const std::string& file : ahead) std::filesystem::remove(file);
+  EXPECT_EQ(TreeOf(db->GetDialog(DialogType::Ok)->gameObject()), built);
+  try {
+    db->GetDialog(DialogType::Pause);
+    ADD_FAILURE() << "a missing template makes no dialog";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find(".gone"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -57,4 +57,7 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
 }
 
 }  // namespace std
+// std::jthread, which the headers of the solver and the hint search name.
+#include "jthread.h"
+
 #endif

@@ -2,6 +2,7 @@
 // Scene objects: name, tag, active and static flags, a place in a hierarchy, a transform and
 // components. The World owns every GameObject; code keeps Ref<GameObject>.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,19 +28,22 @@ class Transform {
 
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) {
-    if (watched_ && !(p == localPosition_)) Changed();
+    if (!(p == localPosition_)) Moved();
     localPosition_ = p;
   }
   Vec3 localEulerAngles() const { return localEuler_; }
   void SetLocalEulerAngles(Vec3 e) {
-    if (watched_ && !(e == localEuler_)) Changed();
+    if (!(e == localEuler_)) Moved();
     localEuler_ = e;
   }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
-    if (watched_ && !(s == localScale_)) Changed();
+    if (!(s == localScale_)) Moved();
     localScale_ = s;
   }
+  /// Moves on whenever a local value changes: one who kept the values with the version knows
+  /// they still hold while it reads the same, without comparing them.
+  uint32_t version() const { return version_; }
 
   /// A watched transform moves the world's layout revision on when it changes; the UI watches
   /// the objects under its canvases, so a still interface is neither laid out nor hit-tested
@@ -76,11 +80,16 @@ class Transform {
  private:
   friend class GameObject;
   void Changed();
+  void Moved() {
+    ++version_;
+    if (watched_) Changed();
+  }
 
   GameObject& owner_;
   Vec3 localPosition_{};
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
+  uint32_t version_ = 0;
   bool watched_ = false;
 };
 

@@ -21,7 +21,9 @@
 #include <cstdint>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
+// No arenas under a sanitizer (it owns the allocator) nor in a page (one thread, and its C++
+// runtime's guards are laid out otherwise): there the search replays every shot.
+#if defined(__SANITIZE_ADDRESS__) || defined(__EMSCRIPTEN__)
 #define VELLABY_RUN_ARENA 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)

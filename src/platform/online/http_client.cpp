@@ -16,48 +16,17 @@
 
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
+#include "platform/online/http_url.h"
 
 namespace vellaby {
+using http_detail::IsLoopbackHost;
+using http_detail::SplitUrl;
+using http_detail::UrlParts;
 namespace {
 
 void GlobalInitOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct UrlParts {
-  std::string scheme, host, port;
-};
-
-bool SplitUrl(const std::string& url, UrlParts* out) {
-  CURLU* u = curl_url();
-  if (!u) return false;
-  bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
-  auto part = [&](CURLUPart which, std::string* into) {
-    char* text = nullptr;
-    if (curl_url_get(u, which, &text, 0) == CURLUE_OK && text) *into = text;
-    curl_free(text);
-  };
-  if (ok) {
-    part(CURLUPART_SCHEME, &out->scheme);
-    part(CURLUPART_HOST, &out->host);
-    part(CURLUPART_PORT, &out->port);
-  }
-  curl_url_cleanup(u);
-  return ok && !out->host.empty();
-}
-
-bool IsLoopbackHost(std::string host) {
-  for (char& c : host) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (host == "localhost" || host == "[::1]" || host == "::1") return true;
-  // 127.0.0.0/8 written as a dotted quad; a name that merely starts with "127." is not one.
-  if (host.rfind("127.", 0) != 0) return false;
-  int dots = 0;
-  for (char c : host) {
-    if (c == '.') ++dots;
-    else if (c < '0' || c > '9') return false;
-  }
-  return dots == 3;
 }
 
 std::string Seconds(double s) { return fmt::format("{:g} s", s); }
@@ -129,22 +98,26 @@ std::string Describe(CURLcode code, const Transfer& t) {
 
 }  // namespace
 
-std::string HttpResponse::Header(std::string_view name) const {
-  for (auto& [key, value] : headers) {
-    if (key.size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < key.size() && same; ++i)
-      same = key[i] == std::tolower(static_cast<unsigned char>(name[i]));
-    if (same) return value;
+// The backend's own reading of a URL (see http_url.h).
+namespace http_detail {
+bool SplitUrl(const std::string& url, UrlParts* out) {
+  CURLU* u = curl_url();
+  if (!u) return false;
+  bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  auto part = [&](CURLUPart which, std::string* into) {
+    char* text = nullptr;
+    if (curl_url_get(u, which, &text, 0) == CURLUE_OK && text) *into = text;
+    curl_free(text);
+  };
+  if (ok) {
+    part(CURLUPART_SCHEME, &out->scheme);
+    part(CURLUPART_HOST, &out->host);
+    part(CURLUPART_PORT, &out->port);
   }
-  return {};
+  curl_url_cleanup(u);
+  return ok && !out->host.empty();
 }
-
-std::string HttpResponse::Problem() const {
-  if (!error.empty()) return error;
-  if (status < 200 || status >= 300) return fmt::format("status {}", status);
-  return {};
-}
+}  // namespace http_detail
 
 struct HttpClient::Worker {
   MainThreadQueue& queue;
@@ -335,42 +308,6 @@ void HttpClient::Send(HttpRequest request, const RequestOwner& owner, Done done)
 size_t HttpClient::InFlight() const {
   const Worker* w = started_.load(std::memory_order_acquire);
   return w ? w->inFlight.load() : 0;
-}
-
-std::string HttpClient::HostOf(const std::string& url) {
-  UrlParts parts;
-  if (!SplitUrl(url, &parts)) return "?";
-  return parts.port.empty() ? parts.host : parts.host + ":" + parts.port;
-}
-
-bool HttpClient::IsLoopbackUrl(const std::string& url) {
-  UrlParts parts;
-  return SplitUrl(url, &parts) && IsLoopbackHost(parts.host);
-}
-
-std::string HttpClient::Escape(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
-std::string HttpClient::FormEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::string out;
-  for (auto& [k, v] : fields) {
-    if (!out.empty()) out += '&';
-    out += Escape(k) + "=" + Escape(v);
-  }
-  return out;
 }
 
 }  // namespace vellaby

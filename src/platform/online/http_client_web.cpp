@@ -17,14 +17,20 @@
 
 #include "platform/core/log.h"
 #include "platform/core/main_thread.h"
+#include "platform/online/http_url.h"
 
 namespace vellaby {
+using http_detail::IsLoopbackHost;
+using http_detail::SplitUrl;
+using http_detail::UrlParts;
 namespace {
 
-struct UrlParts {
-  std::string scheme, host, port;
-};
+std::string Seconds(double s) { return fmt::format("{:g} s", s); }
 
+}  // namespace
+
+// The backend's own reading of a URL (see http_url.h).
+namespace http_detail {
 // scheme://[user@]host[:port][/...]; an IPv6 host keeps its brackets, as curl gives it.
 bool SplitUrl(const std::string& url, UrlParts* out) {
   size_t colon = url.find("://");
@@ -59,40 +65,7 @@ bool SplitUrl(const std::string& url, UrlParts* out) {
   out->port = port;
   return !host.empty();
 }
-
-bool IsLoopbackHost(std::string host) {
-  for (char& c : host) if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (host == "localhost" || host == "[::1]" || host == "::1") return true;
-  // 127.0.0.0/8 written as a dotted quad; a name that merely starts with "127." is not one.
-  if (host.rfind("127.", 0) != 0) return false;
-  int dots = 0;
-  for (char c : host) {
-    if (c == '.') ++dots;
-    else if (c < '0' || c > '9') return false;
-  }
-  return dots == 3;
-}
-
-std::string Seconds(double s) { return fmt::format("{:g} s", s); }
-
-}  // namespace
-
-std::string HttpResponse::Header(std::string_view name) const {
-  for (auto& [key, value] : headers) {
-    if (key.size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < key.size() && same; ++i)
-      same = key[i] == std::tolower(static_cast<unsigned char>(name[i]));
-    if (same) return value;
-  }
-  return {};
-}
-
-std::string HttpResponse::Problem() const {
-  if (!error.empty()) return error;
-  if (status < 200 || status >= 300) return fmt::format("status {}", status);
-  return {};
-}
+}  // namespace http_detail
 
 struct HttpClient::Worker {
   MainThreadQueue& queue;
@@ -235,41 +208,5 @@ void HttpClient::Send(HttpRequest request, const RequestOwner& owner, Done done)
 }
 
 size_t HttpClient::InFlight() const { return worker_->inFlight; }
-
-std::string HttpClient::HostOf(const std::string& url) {
-  UrlParts parts;
-  if (!SplitUrl(url, &parts)) return "?";
-  return parts.port.empty() ? parts.host : parts.host + ":" + parts.port;
-}
-
-bool HttpClient::IsLoopbackUrl(const std::string& url) {
-  UrlParts parts;
-  return SplitUrl(url, &parts) && IsLoopbackHost(parts.host);
-}
-
-std::string HttpClient::Escape(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
-std::string HttpClient::FormEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
-  std::string out;
-  for (auto& [k, v] : fields) {
-    if (!out.empty()) out += '&';
-    out += Escape(k) + "=" + Escape(v);
-  }
-  return out;
-}
 
 }  // namespace vellaby

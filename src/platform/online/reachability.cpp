@@ -29,7 +29,7 @@ std::vector<std::vector<std::string>> Rows(std::string_view text) {
   return rows;
 }
 
-std::string ReadAll(const char* path) {
+[[maybe_unused]] std::string ReadAll(const char* path) {
   std::ifstream in(path);
   std::ostringstream text;
   text << in.rdbuf();

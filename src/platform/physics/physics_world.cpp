@@ -515,7 +515,7 @@ void PhysicsWorld::RefreshChain(PhysicsBody& b) {
   b.chain.clear();
   for (GameObject* o = b.object; o; o = o->parent()) {
     const Transform& t = o->transform();
-    b.chain.push_back({o, t.localPosition(), t.localEulerAngles(), t.localScale()});
+    b.chain.push_back({o, t.localPosition(), t.localEulerAngles(), t.localScale(), t.version()});
   }
   if (b.chain.size() != before) orderDirty_ = true;
   GameObject* parent = b.object->parent();
@@ -535,9 +535,12 @@ bool PhysicsWorld::ChainChanged(const PhysicsBody& b, size_t from) const {
     if (l.object != o) return true;
     if (i < from) continue;
     const Transform& t = o->transform();
+    if (t.version() == l.version) continue;  // not written since: the values hold
+    // Written, perhaps to the same values: only a real change counts.
     if (t.localPosition() != l.position || t.localEulerAngles() != l.euler ||
         t.localScale() != l.scale)
       return true;
+    l.version = t.version();
   }
   return i != b.chain.size();
 }
@@ -604,6 +607,10 @@ void PhysicsWorld::SyncFromBodies() {
     t.SetLocalEulerAngles(le);
     b->chain[0].position = lp;
     b->chain[0].euler = le;
+    // The link now holds what the transform does, unless a value never equals itself (NaN),
+    // which is compared again each step as before.
+    PhysicsBody::Link& self = b->chain[0];
+    if (self.position == lp && self.euler == le && self.scale == t.localScale()) self.version = t.version();
     b->syncedPosition = p;
     b->syncedAngle = a;
   }

@@ -66,6 +66,9 @@ struct PhysicsBody {
   struct Link {
     GameObject* object;
     Vec3 position, euler, scale;
+    /// The transform's version when these values were last seen to hold: while it reads the
+    /// same, they still do, and the step need not compare them.
+    mutable uint32_t version;
   };
   std::vector<Link> chain;
   Affine2 parentWorld;     // world matrix of the parent, from `chain`

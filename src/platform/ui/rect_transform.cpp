@@ -1,5 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -41,14 +42,28 @@ Vec2 RectTransform::parentSize() const {
 }
 
 UiRect RectTransform::rect() const {
+  // Every input moves the layout revision on: these fields (Changed), the parents' fields, the
+  // hierarchy (a parent, a canvas or a rectangle coming or going) and the canvas settings; the
+  // screen size is read here, as the canvases only note it when they lay out.
+  const World& world = gameObject()->world();
+  const uint64_t revision = world.layoutRevision();
+  const int w = world.engine().screenWidth(), h = world.engine().screenHeight();
+  if (revision == cachedRevision_ && w == cachedScreenW_ && h == cachedScreenH_) return cachedRect_;
+  UiRect r;
   if (auto* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) {
     Vec2 s = c->size();
-    return {-0.5f * s.x, -0.5f * s.y, s.x, s.y};
+    r = {-0.5f * s.x, -0.5f * s.y, s.x, s.y};
+  } else {
+    Vec2 ps = parentSize();
+    Vec2 size{ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+              ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+    r = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
   }
-  Vec2 ps = parentSize();
-  Vec2 size{ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
-            ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
-  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  cachedRect_ = r;
+  cachedRevision_ = revision;
+  cachedScreenW_ = w;
+  cachedScreenH_ = h;
+  return r;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {

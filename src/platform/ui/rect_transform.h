@@ -10,6 +10,8 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
+#include <cstdint>
+
 namespace vellaby {
 
 class Canvas;
@@ -44,7 +46,9 @@ class RectTransform : public Component {
   /// Sets the size along one axis (0 x, 1 y) keeping the anchors.
   void SetSizeWithCurrentAnchors(int axis, float size);
 
-  /// The rectangle in local coordinates (the pivot at the origin).
+  /// The rectangle in local coordinates (the pivot at the origin). Kept until something a
+  /// rectangle reads changes (the world's layout revision or the screen size moves on), so a
+  /// still interface reads it without walking up to its canvas.
   UiRect rect() const;
   Vec2 size() const { return rect().size(); }
   /// The size of the parent's rectangle (the canvas size for a root canvas's children).
@@ -77,6 +81,11 @@ class RectTransform : public Component {
   Vec2 pivot_{0.5f, 0.5f};
   Vec2 anchoredPosition_{};
   Vec2 sizeDelta_{100, 100};
+
+  // rect() as last computed, and what it was computed against.
+  mutable UiRect cachedRect_{};
+  mutable uint64_t cachedRevision_ = ~uint64_t{0};
+  mutable int cachedScreenW_ = -1, cachedScreenH_ = -1;
 };
 
 }  // namespace vellaby

@@ -6,6 +6,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/canvas.h"
 
 namespace vellaby {
 namespace {
@@ -68,7 +70,44 @@ RectTransform* ScrollRect::View() const {
   return gameObject()->GetComponent<RectTransform>();
 }
 
+ScrollRect::Stamp ScrollRect::Now() const {
+  const World& world = gameObject()->world();
+  return {world.layoutRevision(), world.engine().screenWidth(), world.engine().screenHeight()};
+}
+
+namespace {
+
+/// True when every transform from `o` up to its canvas tells the layout revision of its moves.
+bool WatchedToCanvas(const GameObject* o) {
+  const GameObject* last = nullptr;
+  for (; o && o->transform().watched(); o = o->parent()) last = o;
+  return last && last->GetComponent<Canvas>();
+}
+
+}  // namespace
+
+bool ScrollRect::BoundsKept() const {
+  if (!(keptStamp_ == Now())) return false;
+  RectTransform* v = View();
+  return v && WatchedToCanvas(v->gameObject()) && (!content || WatchedToCanvas(content->gameObject()));
+}
+
 void ScrollRect::Bounds(UiRect& view, UiRect& box) const {
+  if (BoundsKept()) {
+    view = keptView_;
+    box = keptBox_;
+    return;
+  }
+  struct Keep {
+    const ScrollRect& self;
+    UiRect& view;
+    UiRect& box;
+    ~Keep() {
+      self.keptView_ = view;
+      self.keptBox_ = box;
+      self.keptStamp_ = self.Now();
+    }
+  } keep{*this, view, box};
   RectTransform* v = View();
   view = v ? v->rect() : UiRect{};
   box = view;
@@ -189,6 +228,10 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
 
 void ScrollRect::LateUpdate() {
   if (!content) return;
+  // At rest with nothing changed since the last frame, there is nothing to glide, pull back or
+  // show on the bars.
+  const bool still = !dragging_ && velocity_.SqrLength() == 0;
+  if (still && restStamp_ == Now() && BoundsKept()) return;
   const float dt = Time::unscaledDeltaTime();
   Vec2 offset = CalculateOffset({});
   if (!dragging_ && dt > 0 && (offset.SqrLength() > 0 || velocity_.SqrLength() > 0)) {
@@ -217,7 +260,11 @@ void ScrollRect::LateUpdate() {
     velocity_ = velocity_ + (now - velocity_) * k;
   }
   prevPosition_ = content->anchoredPosition();
-  UpdateScrollbars(CalculateOffset({}));
+  const Vec2 rest = CalculateOffset({});
+  UpdateScrollbars(rest);
+  // The bars' own moves come next frame's check; a view still and in its bounds stays so.
+  if (!dragging_ && velocity_.SqrLength() == 0 && rest.SqrLength() == 0) restStamp_ = Now();
+  else restStamp_ = {};
 }
 
 void ScrollRect::UpdateScrollbars(Vec2 offset) {

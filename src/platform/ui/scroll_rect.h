@@ -7,6 +7,7 @@
 // The normalised position is 0 at the left (bottom) of the content and 1 at its right (top).
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/ui/pointer_events.h"
@@ -65,6 +66,16 @@ class ScrollRect : public Component,
   RectTransform* View() const;
   /// The content's and the view's bounds in the view's local units.
   void Bounds(UiRect& view, UiRect& contentBox) const;
+  /// Whether the bounds kept from the last Bounds() still hold: nothing a layout reads has
+  /// changed since, and the view and the content move the layout revision when they move.
+  bool BoundsKept() const;
+  /// The stamp Bounds() keeps its figures under: the layout revision and the screen size.
+  struct Stamp {
+    uint64_t revision = ~uint64_t{0};
+    int w = -1, h = -1;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp Now() const;
   Vec2 CalculateOffset(Vec2 delta) const;
   void SetContentPosition(Vec2 p);
   void SetNormalized(int axis, float v);
@@ -72,6 +83,10 @@ class ScrollRect : public Component,
 
   Vec2 velocity_{};
   bool dragging_ = false;
+  // Bounds() as last computed, and the stamp LateUpdate last found the view at rest under.
+  mutable UiRect keptView_{}, keptBox_{};
+  mutable Stamp keptStamp_{};
+  Stamp restStamp_{};
   Vec2 pointerStart_{};
   Vec2 contentStart_{};
   Vec2 prevPosition_{};

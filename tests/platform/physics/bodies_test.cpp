@@ -282,3 +282,52 @@ TEST(PhysicsDeterminism, TheScriptedSceneEndsAtItsGoldenState) {
 
 }  // namespace
 }  // namespace vellaby::test
+
+namespace vellaby::test {
+namespace {
+
+/// A kinematic body two levels under a holder: whatever the game writes to the holder, the body
+/// is where the holder puts it once the next step has run, and a write of the same values moves
+/// nothing.
+struct HolderWrite {
+  const char* name;
+  std::function<void(Transform&)> write;
+};
+
+class MovedHolder : public PhysicsTest, public ::testing::WithParamInterface<HolderWrite> {};
+
+std::string HolderWriteName(const ::testing::TestParamInfo<HolderWrite>& c) { return c.param.name; }
+
+TEST_P(MovedHolder, BodyUnderAWrittenParentFollowsItTheSameStep) {
+  GameObject* holder = Spawn("Holder");
+  GameObject* arm = Spawn("Arm", holder);
+  arm->transform().SetLocalPosition({2, 0, 0});
+  GameObject* o = Body("Box", {0, 0}, RigidbodyType2D::Kinematic, arm);
+  o->transform().SetLocalPosition({1, 0, 0});
+  Box(o, {0.5f, 0.5f});
+  Steps(3);
+  auto* rb = o->GetComponent<Rigidbody2D>();
+  const Vec2 before = rb->position();
+  GetParam().write(holder->transform());
+  Steps(1);
+  const Vec2 want = o->transform().position().xy();
+  EXPECT_NEAR(rb->position().x, want.x, 1e-5f);
+  EXPECT_NEAR(rb->position().y, want.y, 1e-5f);
+  EXPECT_NEAR(rb->rotation(), o->transform().rotation(), 1e-3f);
+  if (std::string(GetParam().name) == "same") {
+    EXPECT_EQ(rb->position().x, before.x);
+    EXPECT_EQ(rb->position().y, before.y);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, MovedHolder,
+    ::testing::Values(
+        HolderWrite{"moved", [](Transform& holder) { holder.SetLocalPosition({-4, 3, 0}); }},
+        HolderWrite{"turned", [](Transform& holder) { holder.SetLocalEulerAngles({0, 0, 90}); }},
+        HolderWrite{"scaled", [](Transform& holder) { holder.SetLocalScale({2, 2, 1}); }},
+        HolderWrite{"same", [](Transform& holder) { holder.SetLocalPosition(holder.localPosition()); }}),
+    HolderWriteName);
+
+}  // namespace
+}  // namespace vellaby::test
