@@ -276,6 +276,7 @@ struct GameRun {
   ScopedInstall saveFailedDoor;
   std::unique_ptr<HintSearches> hints;  // waits for a search still running as it goes
   ScopedInstall hintDoor;
+  ScopedInstall dailyMaker;  // stops the day's level being made, and waits for its worker
   ScopedInstall levelScenes;
   ScopedInstall sceneFailures;
   ScopedInstall playLevel;
@@ -638,6 +639,7 @@ int RunGame(const AppOptions& opt) {
   InstallDoors(run);
   InstallHints(run, opt);
   StartDailyLevel(run.engine, {opt.date, opt.dataDir, opt.contentDir, opt.headless});
+  run.dailyMaker = ScopedInstall([&run] { StopDailyLevel(run.engine); });
 
   // Made in headless runs too, so that a script's F3 shows in the dump.
   FrameOverlay& overlay = run.engine.Service<FrameOverlay>();

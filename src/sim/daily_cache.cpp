@@ -3,11 +3,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <sstream>
 #include <thread>
 
 #include "level/level_generator.h"
 #include "platform/core/engine.h"
+#include "platform/core/engine_slot.h"
 #include "platform/core/log.h"
 #include "screens/daily_card.h"
 #include "sim/daily_level.h"
@@ -53,11 +55,22 @@ std::string SeedOfComment(const Json& level, const std::string& date) {
   return b == std::string::npos ? date : c.substr(a + 1, b - a - 1);
 }
 
-// The worker of a run that waits for it is joined when the run ends, whether or not it waited.
-struct JoinedThread {
+// The engine's maker of the day's level: the worker and the flag that stops it. The game stops it
+// as the run ends (StopDailyLevel), so no search outlives the run; the engine's going does the
+// same at the latest.
+struct DailyMaker {
+  std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
   std::thread thread;
-  ~JoinedThread() {
+  DailyMaker() = default;
+  DailyMaker(const DailyMaker&) = delete;
+  DailyMaker& operator=(const DailyMaker&) = delete;
+  ~DailyMaker() { Stop(); }
+  void Join() {
     if (thread.joinable()) thread.join();
+  }
+  void Stop() {
+    stop->store(true);
+    Join();
   }
 };
 
@@ -104,16 +117,26 @@ void StartDailyLevel(Engine& engine, const DailyStart& start) {
     day->state = "generating";
   }
   const std::string contentDir = start.contentDir;
-  std::thread thread([day, date, contentDir, cache] {
+  DailyMaker& maker = SlotOf<DailyMaker>(engine);
+  maker.Stop();  // a day started again replaces the one being made
+  maker.stop = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> stop = maker.stop;
+  maker.thread = std::thread([day, date, contentDir, cache, stop] {
     DailyOptions o;
     o.contentDir = contentDir;
     o.workers = 2;  // the game goes on meanwhile
+    o.stop = stop.get();
     DailyLevel made;
     std::string error;
     try {
       made = MakeDailyLevel(date, o);
     } catch (const std::exception& e) {
       error = e.what();
+    }
+    if (made.stopped) {
+      // The game is ending: nothing is cached, and the date is not given up either.
+      Log::Info("daily: stopped making {}", date);
+      return;
     }
     if (made.ok()) WriteCache(cache, DailyLevelText(made.level));
     std::lock_guard<std::mutex> lock(day->mutex);
@@ -128,15 +151,13 @@ void StartDailyLevel(Engine& engine, const DailyStart& start) {
       Log::Warning("daily: {}: {}", date, day->error);
     }
   });
+  Log::Info("daily: making {} in the background", date);
   if (start.waitWhenPlayed) {
-    auto worker = std::make_shared<JoinedThread>();
-    worker->thread = std::move(thread);
-    door.wait = [worker] {
-      if (worker->thread.joinable()) worker->thread.join();
-    };
-  } else {
-    thread.detach();
+    Engine* e = &engine;
+    door.wait = [e] { SlotOf<DailyMaker>(*e).Join(); };
   }
 }
+
+void StopDailyLevel(Engine& engine) { SlotOf<DailyMaker>(engine).Stop(); }
 
 }  // namespace vellaby

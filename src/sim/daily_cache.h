@@ -27,4 +27,8 @@ std::string TodayUtc();
 /// background. A date that is not one is logged and leaves the card without a level.
 void StartDailyLevel(Engine& engine, const DailyStart& start);
 
+/// Stops the making of the day's level, if it is being made, and waits for its worker: the
+/// search gives up between two simulations, and nothing is cached. The game calls it as it ends.
+void StopDailyLevel(Engine& engine);
+
 }  // namespace vellaby

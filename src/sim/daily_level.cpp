@@ -30,9 +30,10 @@ bool ProveLevel(const Json& level, const DailyOptions& options, Json* proof, int
   o.progressEvery = 0;
   // A player aims with a mouse: a shot the solver finds keeps a window of aims a hand can hit.
   o.minWindow = 2.0f;
+  o.stop = options.stop;
   const SolveResult r = Solve(d, o);
   if (simulated) *simulated += r.shots;
-  if (!r.won || r.stars < minStars) return false;
+  if (options.Stopped() || !r.won || r.stars < minStars) return false;
   if (proof)
     *proof = {{"stars", r.stars}, {"shots", static_cast<int>(r.plan.size())}, {"script", ScriptJson(r.plan)["events"]}};
   return true;
@@ -43,6 +44,7 @@ DailyLevel MakeDailyLevel(const std::string& date, const DailyOptions& options) 
   DailyLevel out;
   out.date = date;
   for (int attempt = 0; attempt < options.attempts; ++attempt) {
+    if (options.Stopped()) break;
     const std::string seed = DailySeed(date, attempt);
     Json level = GenerateLevel(seed, date);
     const std::vector<std::string> problems = CheckGeneratedLevel(level, options.contentDir);
@@ -58,6 +60,7 @@ DailyLevel MakeDailyLevel(const std::string& date, const DailyOptions& options) 
       out.rejected.push_back(seed + ": " + e.what());
       continue;
     }
+    if (options.Stopped()) break;
     if (!proven) {
       out.rejected.push_back(seed + ": no three-star win within " + std::to_string(options.budget) + " shots");
       continue;
@@ -70,6 +73,7 @@ DailyLevel MakeDailyLevel(const std::string& date, const DailyOptions& options) 
     out.level = std::move(level);
     return out;
   }
+  out.stopped = options.Stopped();
   return out;
 }
 
@@ -82,6 +86,10 @@ Json VerifyDownloadedLevel(const Json& level, const DailyOptions& options, std::
   Json proof;
   try {
     if (!ProveLevel(level, options, &proof, nullptr, 1)) {
+      if (options.Stopped()) {
+        if (why) *why = "stopped";
+        return nullptr;
+      }
       if (why) *why = "the solver found no win within " + std::to_string(options.budget) + " shots";
       return nullptr;
     }

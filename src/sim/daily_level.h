@@ -5,6 +5,7 @@
 // level description with its proof (stars, shots, the winning script), the same bytes for one
 // date on every machine.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct DailyOptions {
   int budget = 300;      // shots the solver simulates per seed, at most
   int workers = 4;       // simulations at once
   int attempts = 12;     // seeds tried before the date is given up
+  /// Set from another thread to give the work up (the game is ending): the search stops between
+  /// two simulations and nothing it found is kept. Not owned.
+  const std::atomic<bool>* stop = nullptr;
+  bool Stopped() const { return stop && stop->load(std::memory_order_relaxed); }
 };
 
 struct DailyLevel {
@@ -29,6 +34,7 @@ struct DailyLevel {
   int simulated = 0;     // shots the solver played, over every seed tried
   /// Why each rejected seed was rejected, one line each.
   std::vector<std::string> rejected;
+  bool stopped = false;  // given up on DailyOptions::stop: no level, and no verdict on the date
   bool ok() const { return attempt >= 0; }
 };
 
