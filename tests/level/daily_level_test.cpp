@@ -77,10 +77,24 @@ TEST(DailyLevel, LayoutsOfAYearAreSound) {
   EXPECT_EQ(themes.size(), 3u) << "a year of dates uses every theme";
 }
 
-// A hundred dates in a row, proven as the game proves them. Each date is one search of the
-// solver within the daily budget; several dates are proven at once.
+// Under AddressSanitizer each search runs many times slower: a sanitizer build proves the first
+// ten dates (every rule and the search are the same code), a release build all hundred.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kProvenDates = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kProvenDates = 10;
+#else
+constexpr int kProvenDates = 100;
+#endif
+#else
+constexpr int kProvenDates = 100;
+#endif
+
+// A hundred dates in a row (ten in a sanitizer build, see above), proven as the game proves them.
+// Each date is one search of the solver within the daily budget; several dates are proven at once.
 TEST(DailyLevel, HundredDatesAreProvenThreeStars) {
-  constexpr int kDates = 100;
+  constexpr int kDates = kProvenDates;
   std::vector<DailyLevel> made(kDates);
   std::atomic<int> next{0};
   const int threads = std::max(2u, std::min(6u, std::thread::hardware_concurrency() / 2));
@@ -108,7 +122,7 @@ TEST(DailyLevel, HundredDatesAreProvenThreeStars) {
     if (d.attempt > 0) ++moved;
   }
   // The same date again, on one worker instead of several at once: the same bytes.
-  for (int i : {0, 57}) {
+  for (int i : {0, kDates * 57 / 100}) {
     DailyOptions o;
     o.contentDir = kContent;
     o.workers = 3;
