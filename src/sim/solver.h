@@ -1,6 +1,7 @@
 #pragma once
 // The search behind vellaby-solve (see main.cpp for how it goes about it).
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,10 @@ struct SolveOptions {
   /// The committed win scripts are searched at one shot every three seconds, so a player who
   /// takes that long over each shot can still earn what the script earns.
   int paceFrames = 0;
+  /// When set (from any thread), the search plays no more simulations and ends as soon as it
+  /// can, its result not to be trusted: the game ending while a level is proven in the
+  /// background. Not owned; it outlives the search.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 /// The frames of one shot every three seconds at the game's fixed step.
@@ -112,6 +117,8 @@ class LevelBoot {
   /// Worker `i`'s place, made on first ask and kept while the boot lives. One thread at a time
   /// plays in a worker.
   SimWorker& Worker(int i) const;
+  /// A search's stop (SolveOptions::stop): once set, the boot's runs are no longer played.
+  const std::atomic<bool>* stop = nullptr;
 
  private:
   friend class SimWorker;
