@@ -125,8 +125,6 @@ std::shared_ptr<HintJob> HintSearches::Start(const HintRequest& request) {
   std::erase_if(running_, [](const auto& r) { return r.first->done.load(); });
   auto work = [job, request, options = options_] {
     job->answer = FindHint(request, options);
-    // The runs keep their logs off the terminal while they play; the game's own go back on.
-    Log::SetStderrEnabled(true);
     job->done.store(true);
   };
   if (background_) {

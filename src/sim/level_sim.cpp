@@ -14,6 +14,7 @@
 #include "platform/audio/sound_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/log_quiet.h"
 #include "platform/core/run_arena.h"
 #include "platform/input/input.h"
 #include "platform/storage/pref_store.h"
@@ -98,7 +99,9 @@ Json ScriptJson(const std::vector<Shot>& shots, bool withTutorialTap) {
 LevelSim::LevelSim(const std::string& contentDir, int buildIndex, const std::string& buildList,
                    SoundLengths* sounds, const RunStart* start)
     : buildIndex_(buildIndex) {
-  Log::SetStderrEnabled(false);
+  // A search plays many runs, often beside the game, each on a thread of the search's: their
+  // lines stay off the terminal, and the game's own still reach it.
+  SetThreadStderrEnabled(false);
   if (start) start_ = *start;
   EngineOptions eo;
   eo.contentDir = contentDir;
@@ -147,6 +150,9 @@ void LevelSim::SetScript(const Json& events) {
 }
 
 void LevelSim::Step() {
+  // A run may go on from a kept copy on another of the search's threads than the one that
+  // booted it: whichever thread plays it keeps its lines off the terminal.
+  SetThreadStderrEnabled(false);
   if (levelFrame_ < 0) {
     const Scene* s = engine_->scenes().GetActiveScene();
     if (s && s->buildIndex == buildIndex_) {

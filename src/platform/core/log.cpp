@@ -1,4 +1,5 @@
 #include "platform/core/log.h"
+#include "platform/core/log_quiet.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +29,8 @@ LogState& State() {
   return s;
 }
 
+thread_local bool t_stderrOff = false;
+
 }  // namespace
 
 std::string_view LogLevelName(LogLevel level) {
@@ -46,7 +49,7 @@ void Log::Write(LogLevel level, std::string_view message) {
   std::vector<std::shared_ptr<const Sink>> sinks;
   {
     std::lock_guard lock(s.mutex);
-    if (s.stderrMuted == 0 && level >= s.stderrLevel)
+    if (s.stderrMuted == 0 && !t_stderrOff && level >= s.stderrLevel)
       fmt::print(stderr, "{}: {}\n", LogLevelName(level), message);
     if (s.file) {
       fmt::print(s.file, "{}: {}\n", LogLevelName(level), message);
@@ -103,6 +106,8 @@ void Log::SetStderrEnabled(bool enabled) {
   State().stderrMuted += enabled ? -1 : 1;
   if (State().stderrMuted < 0) State().stderrMuted = 0;
 }
+
+void SetThreadStderrEnabled(bool enabled) { t_stderrOff = !enabled; }
 
 int Log::AddSink(Sink sink) {
   auto& s = State();
