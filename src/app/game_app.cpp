@@ -57,6 +57,7 @@
 #include "progress/theme_shop.h"
 #include "progress/time_actions.h"
 #include "screens/daily_card.h"
+#include "screens/shared_levels_panel.h"
 #include "screens/daily_gift_controller.h"
 #include "screens/dialog_db.h"
 #include "screens/dialogs_dump.h"
@@ -651,6 +652,7 @@ int RunGame(const AppOptions& opt) {
   AddGameDumpMembers(dump, run.engine, overlay);
   dump.Add("daily", [&run] { return DailyDumpMember(run.engine); });
   dump.Add("sharedLevels", [&run] { return SharedLevels::DumpMember(run.engine); });
+  dump.Add("shared", [&run] { return SharedDumpMember(run.engine); });
   if (run.window)
     dump.Add("window", [&run] {
       Json member = run.window->DumpMember();
