@@ -113,12 +113,12 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
 }
 
 GameObject* ButtonAt(GameObject* parent, const std::string& name, const std::string& label, Vec2 pos, Vec2 size,
-                     std::function<void()> onClick, Color back) {
+                     std::function<void()> onClick, Color back, TextAnchor align = TextAnchor::MiddleCenter) {
   GameObject* o = CreateObject(name, parent);
   Place(o, {0.5f, 0.5f}, pos, size);
   o->AddComponent<Image>()->SetColor(back);
   o->AddComponent<Button>()->onClick.AddListener(std::move(onClick));
-  Label(o, "Label", label, 26, {0, 0}, {size.x - 16, size.y}, TextAnchor::MiddleLeft);
+  Label(o, "Label", label, 26, {0, 0}, {size.x - 24, size.y}, align);
   return o;
 }
 
@@ -282,7 +282,7 @@ GameObject* BuildSharedPanel(Engine& e, GameObject* canvas, Image** fill) {
   SharedBrowser& b = SharedBrowser::Of(e);
   if (fill) *fill = nullptr;
   if (!b.open || !canvas) return nullptr;
-  GameObject* panel = Rect(canvas, "Shared Panel", {0.04f, 0.07f, 0.11f, 0.97f}, {0, -10}, {1500, 860})->gameObject();
+  GameObject* panel = Rect(canvas, "Shared Panel", {0.04f, 0.07f, 0.11f, 1}, {0, -10}, {1500, 860})->gameObject();
   // The panel takes the pointer over what is under it.
   panel->GetComponent<Image>()->raycastTarget = true;
   Label(panel, "Title", T("shared_title", "Shared levels"), 52, {0, 380}, {1200, 70});
@@ -299,7 +299,7 @@ GameObject* BuildSharedPanel(Engine& e, GameObject* canvas, Image** fill) {
     const bool picked = static_cast<int>(i) == b.picked;
     ButtonAt(panel, "Shared " + std::to_string(i), line, {0, 265.0f - 62.0f * static_cast<float>(i)}, {1300, 54},
              [ep, i] { PickSharedLevel(*ep, static_cast<int>(i)); },
-             picked ? Color{0.25f, 0.5f, 0.32f, 0.98f} : Color{0.16f, 0.28f, 0.44f, 0.95f});
+             picked ? Color{0.25f, 0.5f, 0.32f, 0.98f} : Color{0.16f, 0.28f, 0.44f, 0.95f}, TextAnchor::MiddleLeft);
   }
   Label(panel, "Message", b.message, 28, {0, -305}, {1300, 44});
   Rect(panel, "Progress", {0.2f, 0.2f, 0.25f, 1}, {0, -350}, {900, 18});
@@ -311,7 +311,7 @@ GameObject* BuildSharedPanel(Engine& e, GameObject* canvas, Image** fill) {
              Color{0.2f, 0.6f, 0.3f, 0.98f});
   ButtonAt(panel, "Close Shared", T("shared_close", "Close"), {170, -400}, {300, 60}, [ep] { CloseSharedBrowser(*ep); },
            Color{0.4f, 0.22f, 0.2f, 0.95f});
-  Label(panel, "Keys", T("shared_keys", "1-9: pick a level  ·  P: play  ·  Esc: close"), 20, {600, -400}, {260, 50},
+  Label(panel, "Keys", T("shared_keys", "1-9: pick a level  ·  P: play  ·  Esc: close"), 20, {560, -400}, {360, 50},
         TextAnchor::MiddleCenter, Color{0.7f, 0.74f, 0.8f, 1});
   return panel;
 }
