@@ -640,7 +640,16 @@ int RunGame(const AppOptions& opt) {
   InstallDoors(run);
   InstallHints(run, opt);
   StartDailyLevel(run.engine, {opt.date, opt.dataDir, opt.contentDir, opt.headless});
-  run.dailyMaker = ScopedInstall([&run] { StopDailyLevel(run.engine); });
+  {
+    SceneManager& scenes = run.engine.scenes();
+    const int id = scenes.AddSceneLoaded([&run](const Scene& s, LoadSceneMode) {
+      if (s.buildIndex == GameConstants::MAIN_MENU_SCENE) BeginMakingDailyLevel(run.engine);
+    });
+    run.dailyMaker = ScopedInstall([&run, &scenes, id] {
+      scenes.RemoveSceneLoaded(id);
+      StopDailyLevel(run.engine);
+    });
+  }
 
   // Made in headless runs too, so that a script's F3 shows in the dump.
   FrameOverlay& overlay = run.engine.Service<FrameOverlay>();
