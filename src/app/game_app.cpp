@@ -57,6 +57,7 @@
 #include "progress/theme_shop.h"
 #include "progress/time_actions.h"
 #include "screens/daily_card.h"
+#include "screens/shared_levels_panel.h"
 #include "screens/daily_gift_controller.h"
 #include "screens/dialog_db.h"
 #include "screens/dialogs_dump.h"
@@ -639,7 +640,16 @@ int RunGame(const AppOptions& opt) {
   InstallDoors(run);
   InstallHints(run, opt);
   StartDailyLevel(run.engine, {opt.date, opt.dataDir, opt.contentDir, opt.headless});
-  run.dailyMaker = ScopedInstall([&run] { StopDailyLevel(run.engine); });
+  {
+    SceneManager& scenes = run.engine.scenes();
+    const int id = scenes.AddSceneLoaded([&run](const Scene& s, LoadSceneMode) {
+      if (s.buildIndex == GameConstants::MAIN_MENU_SCENE) BeginMakingDailyLevel(run.engine);
+    });
+    run.dailyMaker = ScopedInstall([&run, &scenes, id] {
+      scenes.RemoveSceneLoaded(id);
+      StopDailyLevel(run.engine);
+    });
+  }
 
   // Made in headless runs too, so that a script's F3 shows in the dump.
   FrameOverlay& overlay = run.engine.Service<FrameOverlay>();
@@ -651,6 +661,7 @@ int RunGame(const AppOptions& opt) {
   AddGameDumpMembers(dump, run.engine, overlay);
   dump.Add("daily", [&run] { return DailyDumpMember(run.engine); });
   dump.Add("sharedLevels", [&run] { return SharedLevels::DumpMember(run.engine); });
+  dump.Add("shared", [&run] { return SharedDumpMember(run.engine); });
   if (run.window)
     dump.Add("window", [&run] {
       Json member = run.window->DumpMember();

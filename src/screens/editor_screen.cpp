@@ -29,6 +29,7 @@
 #include "progress/game_constants.h"
 #include "progress/theme_shop.h"
 #include "screens/localize.h"
+#include "screens/shared_levels_panel.h"
 #include "screens/workshop_levels.h"
 
 namespace vellaby {
@@ -340,9 +341,18 @@ void WorkshopScreen::Build() {
   MakeButton(canvas, "Back", T("editor_back", "Back"), {0, 0}, {150, 70}, {220, 70}, [] {
     Engine::Current().scenes().LoadScene(GameConstants::MAIN_MENU_SCENE);
   });
+  {
+    Engine* ep = &e;
+    MakeButton(canvas, "Browse", T("workshop_browse", "Shared levels"), {1, 1}, {-230, -70}, {360, 70},
+               [ep] { OpenSharedBrowser(*ep); }, Color{0.45f, 0.3f, 0.55f, 0.95f});
+  }
   message_ = MakeText(canvas, "Message", EditorSession::Of(e).message, 26, {0.5f, 0}, {0, 150}, {1600, 60});
   MakeText(canvas, "Hint", T("workshop_hint", "Drop a level file on the window to import it  ·  Esc: back"), 24,
            {0.5f, 0}, {0, 70}, {1600, 50});
+  Image* fill = nullptr;
+  BuildSharedPanel(e, canvas, &fill);
+  sharedFill_ = fill;
+  sharedVersion_ = SharedBrowser::Of(e).version;
 }
 
 void WorkshopScreen::Update() {
@@ -353,6 +363,25 @@ void WorkshopScreen::Update() {
     Build();
   }
   if (Text* t = message_.Get(); t && t->text() != EditorSession::Of(e).message) t->SetText(EditorSession::Of(e).message);
+  // The shared levels' panel, while it is open, has the keys: a digit picks, P plays, Esc closes.
+  SharedBrowser& shared = SharedBrowser::Of(e);
+  PollSharedBrowser(e);
+  if (shared.version != sharedVersion_) Build();
+  if (Image* fill = sharedFill_.Get()) {
+    const float w = 900 * SharedProgress(e);
+    if (fill->rectTransform()->sizeDelta().x != w) fill->rectTransform()->SetSizeDelta({w, 18});
+  }
+  if (shared.open) {
+    for (int i = 0; i < 9; ++i)
+      if (in.GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + i))) PickSharedLevel(e, i);
+    if (in.GetKeyDown(KeyCode::P) || in.GetKeyDown(KeyCode::Return)) PlaySharedLevel(e);
+    else if (in.GetKeyDown(KeyCode::Escape)) CloseSharedBrowser(e);
+    return;
+  }
+  if (in.GetKeyDown(KeyCode::B)) {
+    OpenSharedBrowser(e);
+    return;
+  }
   if (in.GetKeyDown(KeyCode::Escape)) e.scenes().LoadScene(GameConstants::MAIN_MENU_SCENE);
   // Keys: 1-3 start a level in that theme, Return opens the newest of the player's levels.
   for (int t = 0; t < 3; ++t)
@@ -491,7 +520,10 @@ void LevelEditor::BuildUi() {
   proofText_ = MakeText(side, "Proof", "", 24, {0.5f, 1}, {0, -250}, {300, 110}, TextAnchor::UpperLeft);
   MakeRect(side, "Progress", {0.2f, 0.2f, 0.25f, 1}, {0.5f, 1}, {0, -320}, {280, 18});
   progressFill_ = MakeRect(side, "Progress Fill", {0.35f, 0.8f, 0.4f, 1}, {0.5f, 1}, {-140, -320}, {0, 18}, {0, 0.5f});
-  problemsText_ = MakeText(side, "Problems", "", 20, {0.5f, 1}, {0, -560}, {300, 440}, TextAnchor::UpperLeft,
+  // Sharing goes with the proof: only a proven level is shared.
+  MakeButton(side, "Tool Share", T("editor_share", "Share"), {0.5f, 1}, {0, -362}, {280, 44},
+             guard([](LevelEditor* ed) { ed->Share(); }), Color{0.45f, 0.3f, 0.55f, 0.95f});
+  problemsText_ = MakeText(side, "Problems", "", 20, {0.5f, 1}, {0, -600}, {300, 400}, TextAnchor::UpperLeft,
                            Color{1, 0.7f, 0.6f, 1});
   // The two lines at the top read in light ink over the sky and over white clouds alike.
   MakeRect(canvas, "Help Strip", {0.05f, 0.08f, 0.12f, 0.55f}, {0.5f, 1}, {0, -136}, {1780, 72});
@@ -584,6 +616,18 @@ void LevelEditor::Export() {
   } else {
     s.message = error;
   }
+  Refresh();
+}
+
+void LevelEditor::Share() {
+  Engine& e = Engine::Current();
+  EditorSession& s = EditorSession::Of(e);
+  // A proof of an earlier revision is no proof of this one: Edited() drops it with the edit.
+  const bool proven = s.proofState == "proven" && s.model.doc().contains("proof");
+  Json doc = s.model.doc();
+  if (!proven) doc.erase("proof");
+  s.message = ShareLevel(e, doc, s.checkedRevision == s.model.revision() ? s.problems.size() : 0);
+  sharedVersion_ = SharedBrowser::Of(e).version;
   Refresh();
 }
 
@@ -939,6 +983,7 @@ void LevelEditor::HandleKeys() {
   if (down(KeyCode::S)) Save();
   if (down(KeyCode::V)) StartProof();
   if (down(KeyCode::O)) Export();
+  if (down(KeyCode::F)) Share();
   if (down(KeyCode::P) || pad(PadButton::Start)) {
     Play(false);
     return;
@@ -1045,6 +1090,11 @@ void LevelEditor::Update() {
   HandlePointer();
   if (IsDestroying()) return;
   HandleKeys();
+  // A share on its way answers later: its line shows in the status when it does.
+  if (SharedBrowser::Of(e).version != sharedVersion_) {
+    sharedVersion_ = SharedBrowser::Of(e).version;
+    Refresh();
+  }
   if (!s.open || s.playing) return;
   PollWorkers();
   if (s.proof) {

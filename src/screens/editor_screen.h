@@ -91,6 +91,8 @@ class WorkshopScreen : public Component {
   Ref<Text> message_;
   std::vector<Ref<GameObject>> rows_;
   int focus_ = 0;
+  Ref<Image> sharedFill_;       // the browse panel's progress bar
+  uint64_t sharedVersion_ = 0;  // the browse panel's state last built
 };
 
 /// The editor over the level's scene.
@@ -117,6 +119,7 @@ class LevelEditor : public Component {
   void Edited();
   void Save();
   void Export();
+  void Share();
   void Play(bool watch);
   void Back();
   void Place(int paletteIndex, Vec2 at);
@@ -135,6 +138,7 @@ class LevelEditor : public Component {
   Ref<GameObject> dragGhost_;
   float ghostClock_ = 0;
   float prevTriggerL_ = 0, prevTriggerR_ = 0;
+  uint64_t sharedVersion_ = 0;  // the sharing state last shown
 };
 
 /// Put into a level played from the editor: once the level is won or lost and its dialog has

@@ -8,7 +8,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/engine_slot.h"
+#include "platform/online/firebase_auth.h"
+#include "platform/online/online_services.h"
 #include "platform/online/realtime_database.h"
+#include "services/firebase_controller.h"
 
 namespace vellaby {
 
@@ -30,6 +33,15 @@ std::string Clean(const std::string& s) {
 }
 
 }  // namespace
+
+std::optional<SharedLevels::Account> SharedLevels::SignedInAccount(Engine& engine) {
+  if (const auto& door = SlotOf<SharedLevelsAccountDoor>(engine).account) return door();
+  FirebaseController* fc = FirebaseController::Find();
+  if (!fc || !fc->Db() || !fc->Db()->enabled()) return std::nullopt;
+  const FirebaseUser* user = engine.Service<OnlineServices>().Firebase().Auth().CurrentUser();
+  if (!user || user->userId.empty()) return std::nullopt;
+  return Account{fc->Db(), user->userId, user->displayName};
+}
 
 std::optional<Json> SharedLevels::Record(const Json& level, const std::string& uid, const std::string& name,
                                          double timeMs, std::string* why) {

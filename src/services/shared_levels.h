@@ -42,6 +42,11 @@ class SharedLevels {
     std::string name;
   };
 
+  /// The run's account: the Firebase database and user once both are ready; nothing when
+  /// signed out or without a database. The engine's SharedAccountDoor answers instead when set
+  /// (a test's own database and user).
+  static std::optional<Account> SignedInAccount(Engine& engine);
+
   /// The stored form of a proven level (a description with a "proof" member of at least one
   /// star); nothing when it is not proven or too large to share.
   static std::optional<Json> Record(const Json& level, const std::string& uid, const std::string& name,
@@ -64,6 +69,13 @@ class SharedLevels {
 
   /// The "sharedLevels" member of the state dump: what was last shared and browsed.
   static Json DumpMember(Engine& engine);
+};
+
+/// Answers for the engine instead of the Firebase account and the system's reachability, when
+/// set: a test's own database, user and network.
+struct SharedLevelsAccountDoor {
+  std::function<std::optional<SharedLevels::Account>()> account;
+  std::function<bool()> reachable;
 };
 
 }  // namespace vellaby

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <atomic>
 #include <sstream>
 #include <thread>
@@ -61,14 +62,19 @@ std::string SeedOfComment(const Json& level, const std::string& date) {
 struct DailyMaker {
   std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
   std::thread thread;
+  std::function<void()> launch;  // starts the worker; set until the making begins
   DailyMaker() = default;
   DailyMaker(const DailyMaker&) = delete;
   DailyMaker& operator=(const DailyMaker&) = delete;
   ~DailyMaker() { Stop(); }
+  void Begin() {
+    if (auto f = std::exchange(launch, nullptr)) f();
+  }
   void Join() {
     if (thread.joinable()) thread.join();
   }
   void Stop() {
+    launch = nullptr;
     stop->store(true);
     Join();
   }
@@ -121,42 +127,51 @@ void StartDailyLevel(Engine& engine, const DailyStart& start) {
   maker.Stop();  // a day started again replaces the one being made
   maker.stop = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> stop = maker.stop;
-  maker.thread = std::thread([day, date, contentDir, cache, stop] {
-    DailyOptions o;
-    o.contentDir = contentDir;
-    o.workers = 2;  // the game goes on meanwhile
-    o.stop = stop.get();
-    DailyLevel made;
-    std::string error;
-    try {
-      made = MakeDailyLevel(date, o);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    if (made.stopped) {
-      // The game is ending: nothing is cached, and the date is not given up either.
-      Log::Info("daily: stopped making {}", date);
-      return;
-    }
-    if (made.ok()) WriteCache(cache, DailyLevelText(made.level));
-    std::lock_guard<std::mutex> lock(day->mutex);
-    if (made.ok()) {
-      day->seed = made.seed;
-      day->level = made.level;
-      day->state = "ready";
-      Log::Info("daily: {} made from the seed \"{}\"", date, made.seed);
-    } else {
-      day->state = "failed";
-      day->error = error.empty() ? "no seed gave a proven level" : error;
-      Log::Warning("daily: {}: {}", date, day->error);
-    }
-  });
-  Log::Info("daily: making {} in the background", date);
+  DailyMaker* m = &maker;
+  maker.launch = [m, day, date, contentDir, cache, stop] {
+    Log::Info("daily: making {} in the background", date);
+    m->thread = std::thread([day, date, contentDir, cache, stop] {
+      DailyOptions o;
+      o.contentDir = contentDir;
+      o.workers = 2;  // the game goes on meanwhile
+      o.stop = stop.get();
+      DailyLevel made;
+      std::string error;
+      try {
+        made = MakeDailyLevel(date, o);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      if (made.stopped) {
+        // The game is ending: nothing is cached, and the date is not given up either.
+        Log::Info("daily: stopped making {}", date);
+        return;
+      }
+      if (made.ok()) WriteCache(cache, DailyLevelText(made.level));
+      std::lock_guard<std::mutex> lock(day->mutex);
+      if (made.ok()) {
+        day->seed = made.seed;
+        day->level = made.level;
+        day->state = "ready";
+        Log::Info("daily: {} made from the seed \"{}\"", date, made.seed);
+      } else {
+        day->state = "failed";
+        day->error = error.empty() ? "no seed gave a proven level" : error;
+        Log::Warning("daily: {}: {}", date, day->error);
+      }
+    });
+  };
   if (start.waitWhenPlayed) {
     Engine* e = &engine;
-    door.wait = [e] { SlotOf<DailyMaker>(*e).Join(); };
+    door.wait = [e] {
+      DailyMaker& dm = SlotOf<DailyMaker>(*e);
+      dm.Begin();
+      dm.Join();
+    };
   }
 }
+
+void BeginMakingDailyLevel(Engine& engine) { SlotOf<DailyMaker>(engine).Begin(); }
 
 void StopDailyLevel(Engine& engine) { SlotOf<DailyMaker>(engine).Stop(); }
 

@@ -23,9 +23,15 @@ struct DailyStart {
 /// Today's date on the UTC clock, YYYY-MM-DD.
 std::string TodayUtc();
 
-/// Starts the day's level for `engine`: ready at once from the cache, otherwise made in the
-/// background. A date that is not one is logged and leaves the card without a level.
+/// Starts the day's level for `engine`: ready at once from the cache, otherwise to be made in the
+/// background once BeginMakingDailyLevel is called (or the card, in a run that waits, asks for
+/// it). A date that is not one is logged and leaves the card without a level.
 void StartDailyLevel(Engine& engine, const DailyStart& start);
+
+/// Begins making the day's level on its worker, when it is to be made and has not begun. The game
+/// calls it once the home screen is up: the search takes two threads, and the boot (or a boot
+/// that fails before the home screen) has them to itself.
+void BeginMakingDailyLevel(Engine& engine);
 
 /// Stops the making of the day's level, if it is being made, and waits for its worker: the
 /// search gives up between two simulations, and nothing is cached. The game calls it as it ends.
