@@ -123,13 +123,13 @@ TEST(WinScriptPaceTest, TooQuickShotsAreNamed) {
     for (auto [frame, pointer] : events) out.push_back({{"frame", frame}, {"pointer", pointer}});
     return out;
   };
-  // The tutorial's tap, then shots three seconds apart: kept.
-  EXPECT_EQ(TooQuickShots(script({{150, "down"}, {152, "up"}, {350, "down"}, {352, "move"}, {364, "up"},
-                                  {530, "down"}, {532, "move"}, {544, "up"}})), "");
+  // The tutorial's tap (the bow is up 20 frames after it), then shots three seconds apart: kept.
+  EXPECT_EQ(TooQuickShots(script({{150, "down"}, {152, "up"}, {352, "down"}, {354, "move"}, {366, "up"},
+                                  {532, "down"}, {534, "move"}, {546, "up"}})), "");
   // A second shot a frame short of the pace, and a first shot too soon after a book's back key.
-  EXPECT_EQ(TooQuickShots(script({{150, "down"}, {152, "up"}, {350, "down"}, {352, "move"}, {364, "up"},
-                                  {529, "down"}, {531, "move"}, {543, "up"}})),
-            "shot 2 at frame 529, 179 frames after the one before; ");
+  EXPECT_EQ(TooQuickShots(script({{150, "down"}, {152, "up"}, {352, "down"}, {354, "move"}, {366, "up"},
+                                  {531, "down"}, {533, "move"}, {545, "up"}})),
+            "shot 2 at frame 531, 179 frames after the one before; ");
   EXPECT_EQ(TooQuickShots(script({{150, "down"}, {152, "up"}, {300, "key"}, {480, "down"}, {482, "move"}})),
             "shot 1 at frame 480, 160 frames after the bow is up; ");
 }
