@@ -11,12 +11,21 @@
 namespace vellaby {
 
 /// The page set of the book dialog.
-enum class BookType : int { ArrowShot = 0, Sheep = 1, ArrowHelper = 2, Bomb = 3, LifeBar = 4 };
+enum class BookType : int {
+  ArrowShot = 0,
+  Sheep = 1,
+  ArrowHelper = 2,
+  Bomb = 3,
+  LifeBar = 4,
+  Bird = 5,
+  WindMill = 6,
+  Teleport = 7,
+};
 
 template <>
 struct EnumNames<BookType> {
-  static constexpr std::array<std::string_view, 5> names{"ArrowShot", "Sheep", "ArrowHelper",
-                                                         "Bomb", "LifeBar"};
+  static constexpr std::array<std::string_view, 8> names{"ArrowShot", "Sheep", "ArrowHelper", "Bomb",
+                                                         "LifeBar",   "Bird",  "WindMill",    "Teleport"};
 };
 
 /// One star goal: at least `lifeRate` of the characters at full life, at most `timeRequire` of

@@ -32,6 +32,7 @@
 #include "level/tnt_bomb.h"
 #include "level/toggle_sprite.h"
 #include "level/vfx_controller.h"
+#include "level/scenery_prop.h"
 #include "level/wind_mill.h"
 #include "platform/core/component_registry.h"
 
@@ -68,6 +69,7 @@ void RegisterLevelComponents(ComponentRegistry& r) {
   r.Add<TNTBomb>();
   r.Add<Explosion2D>();
   r.Add<WindMill>();
+  r.Add<SceneryProp>();
   r.Add<CompanionBird>();
   r.Add<ArrowHelper>();
   r.Add<DoubleArrowHelper>();

@@ -161,11 +161,13 @@ struct Played {
 
 constexpr int kLevel02 = 5;
 
+/// The opening of level 0_2 (its book closed, the tutorial tapped away) and the win's first shot,
+/// played as soon as the bow is up: the part of the hint script before it buys the hint.
 Json FirstShotOfTheWin() {
-  Json win = Resources::ParseJson(Resources::ReadFile(std::string(VELLABY_SOURCE_CONTENT) + "/replays/level_0_2_win.json", "win"), "win");
+  Json win = Resources::ParseJson(Resources::ReadFile(std::string(VELLABY_SOURCE_CONTENT) + "/replays/level_0_2_hint.json", "hint"), "hint");
   Json events = Json::array();
   for (const Json& e : win["events"])
-    if (e["frame"].get<int>() < 200) events.push_back(e);
+    if (e["frame"].get<int>() < 300) events.push_back(e);
   return Json{{"events", events}};
 }
 

@@ -530,9 +530,11 @@ TEST(LevelSolveTest, RunsSideBySideEndAsRunsAlone) {
   EXPECT_EQ(together.out, alone.out);
 }
 
-TEST(LevelSolveTest, EveryWinScriptAimsAtLeastADegreeInsideItsWindows) {
-  // A player aims by hand: each shot of a committed win must still do its part turned 1° either
-  // way at its own timing. Turns of 0.25° out to 1° are enough to tell.
+TEST(LevelSolveTest, EveryWinScriptAimsWellInsideItsWindows) {
+  // A player aims by hand: each shot of a committed win must still do its part turned 1.5° either
+  // way at its own timing, 1° in the last three levels of a theme (the hard ones, where the
+  // windows are meant to be narrow). Turns of 0.5° out to the margin are enough to tell, and keep
+  // the check quick under the sanitizer.
   int scripts = 0;
   for (const std::string& file : FindLevelFiles(kContent)) {
     const LevelDesc d = ReadLevelDesc(file);
@@ -540,8 +542,9 @@ TEST(LevelSolveTest, EveryWinScriptAimsAtLeastADegreeInsideItsWindows) {
     if (!fs::exists(win)) continue;
     SCOPED_TRACE(win.string());
     ++scripts;
-    const RunResult r = RunTool(Tool("vellaby-solve").string() + " " + file + " --reach 1 --min-margin 1 --workers 5 --windows-of " +
-                                win.string());
+    const std::string margin = d.level >= 7 ? "1" : "1.5";
+    const RunResult r = RunTool(Tool("vellaby-solve").string() + " " + file + " --reach " + margin +
+                                " --step 0.5 --min-margin " + margin + " --workers 5 --windows-of " + win.string());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("from an edge"), std::string::npos) << r.out;
   }

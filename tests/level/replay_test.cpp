@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -88,6 +89,51 @@ std::vector<ShippedLevel> ShippedLevels() {
   return out;
 }
 
+/// Where a win script is quicker than a player at one shot every three seconds: each shot (a press
+/// the pointer then drags) must come at least 180 frames after the one before it, and the first
+/// 180 frames after the bow is first up (frame 170 after the tutorial's close tap alone; 20 frames
+/// after the opening's last event when it closes a book first). Empty when it keeps that pace.
+std::string TooQuickShots(const Json& events) {
+  constexpr int kPace = 180;
+  int lastOpening = 0;
+  std::vector<int> presses;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const bool drag = events[i].value("pointer", "") == "down" && i + 1 < events.size() &&
+                      events[i + 1].value("pointer", "") == "move";
+    if (drag)
+      presses.push_back(events[i]["frame"].get<int>());
+    else if (presses.empty())
+      lastOpening = std::max(lastOpening, events[i]["frame"].get<int>());
+  }
+  std::string out;
+  int before = lastOpening <= 152 ? 170 : std::max(170, lastOpening + 20);
+  for (size_t k = 0; k < presses.size(); ++k) {
+    if (presses[k] - before < kPace)
+      out += "shot " + std::to_string(k + 1) + " at frame " + std::to_string(presses[k]) + ", " +
+             std::to_string(presses[k] - before) + " frames after " + (k ? "the one before; " : "the bow is up; ");
+    before = presses[k];
+  }
+  if (presses.empty()) out = "no shots";
+  return out;
+}
+
+TEST(WinScriptPaceTest, TooQuickShotsAreNamed) {
+  const auto script = [](std::vector<std::pair<int, const char*>> events) {
+    Json out = Json::array();
+    for (auto [frame, pointer] : events) out.push_back({{"frame", frame}, {"pointer", pointer}});
+    return out;
+  };
+  // The tutorial's tap (the bow is up at frame 170), then shots three seconds apart: kept.
+  EXPECT_EQ(TooQuickShots(script({{150, "down"}, {152, "up"}, {350, "down"}, {352, "move"}, {364, "up"},
+                                  {530, "down"}, {532, "move"}, {544, "up"}})), "");
+  // A second shot a frame short of the pace, and a first shot too soon after a book's back key.
+  EXPECT_EQ(TooQuickShots(script({{150, "down"}, {152, "up"}, {350, "down"}, {352, "move"}, {364, "up"},
+                                  {529, "down"}, {531, "move"}, {543, "up"}})),
+            "shot 2 at frame 529, 179 frames after the one before; ");
+  EXPECT_EQ(TooQuickShots(script({{150, "down"}, {152, "up"}, {300, "key"}, {480, "down"}, {482, "move"}})),
+            "shot 1 at frame 480, 160 frames after the bow is up; ");
+}
+
 TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
   // Every level of the build list, and for the levels that bring in a prop, the prop (it must be
   // there and have been used when the level is won). The scripts close the book a level opens and
@@ -100,7 +146,7 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
     const char* orState = nullptr;  // another state that shows it was used
   };
   const Prop props[] = {
-      {0, 3, "Bird", "shot"},           {0, 4, "Sheep", "running", "ran off"},
+      {0, 3, "Bird", "shot", "patrolling"}, {0, 4, "Sheep", "running", "ran off"},
       {0, 5, "ArrowHelper", "launched"}, {0, 6, "TNTBomb", "exploded"},
       {0, 7, "WindMill", "turning"},     {0, 8, "DoubleArrowHelper", "launched"},
       {0, 9, "ArrowTeleport", "used"},
@@ -118,12 +164,17 @@ TEST_F(ReplayTest, EachWinScriptWinsItsLevelAndOpensTheNext) {
       ASSERT_NO_FATAL_FAILURE(EnterTheme(l.theme));
     }
     theme = l.theme;
+    // Searched at a player's pace, and still three stars at it.
+    {
+      std::ifstream in(std::string(VELLABY_SOURCE_CONTENT) + "/" + l.script);
+      EXPECT_EQ(TooQuickShots(Json::parse(in)["events"]), "");
+    }
     Json d = Play(l.buildIndex, l.script);
     EXPECT_EQ(d["level"]["state"], "Success");
     EXPECT_EQ(d["dialogs"]["current"], "Win");
     EXPECT_EQ(d["ads"]["winCounting"], 1);
     const int stars = d["level"]["stars"].get<int>();
-    EXPECT_GE(stars, 1);
+    EXPECT_EQ(stars, 3);
     ASSERT_NE(LevelEntry(d, id), nullptr);
     EXPECT_EQ((*LevelEntry(d, id))["stars"], stars);
     if (l.level < 9) {

@@ -123,9 +123,13 @@ int main(int argc, char** argv) {
                  "after the one before it, the first this long after the bow is first up (the "
                  "committed win scripts use 3)")
       ->check(CLI::Range(0.0f, 30.0f));
-  float reach = 8, margin = 0;
+  float reach = 8, margin = 0, step = 0.25f;
   app.add_option("--reach", reach, "Degrees either way --windows-of and --centre turn a shot to (default 8)")
       ->check(CLI::Range(0.25f, 45.0f));
+  app.add_option("--step", step,
+                 "Degrees between the turns --windows-of plays (default 0.25; a coarser step is a "
+                 "quicker check of a margin)")
+      ->check(CLI::Range(0.05f, 5.0f));
   app.add_option("--min-margin", margin,
                  "With --windows-of: exit 1 when a shot's aim is closer than this many degrees to "
                  "either edge of its window");
@@ -174,7 +178,7 @@ int main(int argc, char** argv) {
       fmt::print("{}: narrowest window {:.2f} degrees\n", d.file, narrowest);
       return inside;
     };
-    auto report = [&](const std::vector<Shot>& plan) { return print(plan, ShotWindows(d, o, plan, 0.25f, reach)); };
+    auto report = [&](const std::vector<Shot>& plan) { return print(plan, ShotWindows(d, o, plan, step, reach)); };
     if (!windowsOf.empty()) {
       const Script script = ReadScript(windowsOf);
       o.opening = script.opening;
