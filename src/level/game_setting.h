@@ -11,12 +11,12 @@
 namespace vellaby {
 
 /// The page set of the book dialog.
-enum class BookType : int { ArrowShot = 0, Sheep = 1, ArrowHelper = 2, Bomb = 3, LifeBar = 4 };
+enum class BookType : int { ArrowShot = 0, Sheep = 1, ArrowHelper = 2, Bomb = 3, LifeBar = 4, Icicle = 5 };
 
 template <>
 struct EnumNames<BookType> {
-  static constexpr std::array<std::string_view, 5> names{"ArrowShot", "Sheep", "ArrowHelper",
-                                                         "Bomb", "LifeBar"};
+  static constexpr std::array<std::string_view, 6> names{"ArrowShot", "Sheep", "ArrowHelper",
+                                                         "Bomb", "LifeBar", "Icicle"};
 };
 
 /// One star goal: at least `lifeRate` of the characters at full life, at most `timeRequire` of
