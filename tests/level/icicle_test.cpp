@@ -31,10 +31,12 @@ class IcicleTest : public PropsTest {
   void Shoot(const std::string& arrow) {
     SendMessage(ArrowNamed(arrow)->gameObject(), "Fire", 900.0f);
   }
+  /// The board's state of the newest prop named `name` ("" when none).
   std::string StateOf(const std::string& name) {
+    std::string state;
     for (const Json& p : engine.Service<LevelProps>().Dump())
-      if (p["name"] == name) return p["state"];
-    return "";
+      if (p["name"] == name) state = p["state"];
+    return state;
   }
 };
 
@@ -55,7 +57,9 @@ TEST_F(IcicleTest, ItSnapsOffOnTheHitThatMakesItsCountAndHangsStillBefore) {
       EXPECT_EQ(ice->hits(), i + 1);
       EXPECT_EQ(ice->falling(), last);
       EXPECT_EQ(StateOf("Icicle"), last ? "falling" : "cracked");
-      if (!last) EXPECT_NEAR(ice->transform().position().y, 2, 1e-4f) << "a cracked icicle still hangs";
+      if (!last) {
+        EXPECT_NEAR(ice->transform().position().y, 2, 1e-4f) << "a cracked icicle still hangs";
+      }
     }
     RunFor(0.3);
     EXPECT_LT(ice->transform().position().y, 1.5f) << "it drops once loose";
@@ -71,7 +75,9 @@ TEST_F(IcicleTest, FallingItCutsEveryRopeUnderItAndShattersOnTheFloor) {
        Character("Aside", 0.8f, 0) + "," + Wall("Floor", 0, -2, 6, 0.4f) + "," + ArrowAt(-3, 3));
   StartLevel(0);
   Shoot("Arrow");
-  RunFor(2);
+  for (int i = 0; i < 200 && Count<Icicle>() > 0; ++i) Frame();
+  EXPECT_NE(engine.world().Find("IceShatter"), nullptr) << "shards where it struck";
+  RunFor(0.3);
   auto* girl = engine.world().Find("Girl")->GetComponent<HangingCharacter>();
   auto* farmer = engine.world().Find("Farmer")->GetComponent<HangingCharacter>();
   auto* aside = engine.world().Find("Aside")->GetComponent<HangingCharacter>();
@@ -81,7 +87,6 @@ TEST_F(IcicleTest, FallingItCutsEveryRopeUnderItAndShattersOnTheFloor) {
   EXPECT_EQ(Plays("RopeCut"), 2) << "once per rope";
   EXPECT_EQ(Count<Icicle>(), 0u);
   EXPECT_EQ(StateOf("Icicle"), "shattered") << "the board keeps its last state";
-  EXPECT_NE(engine.world().Find("IceShatter"), nullptr) << "shards where it struck";
   RunFor(1);
   EXPECT_EQ(engine.world().Find("IceShatter"), nullptr) << "the shards clear themselves away";
 }
@@ -99,8 +104,11 @@ TEST_F(IcicleTest, WhatItLandsOnIsStruck) {
     if (!gm) StartLevel(1);
     Shoot("Arrow");
     RunFor(1.1);
-    if (!c.expectKind.empty()) EXPECT_EQ(PropState(c.expectKind), c.expectState);
-    else EXPECT_EQ(StateOf("Lower"), c.expectState) << "the one it lands on snaps off in turn";
+    if (!c.expectKind.empty()) {
+      EXPECT_EQ(PropState(c.expectKind), c.expectState);
+    } else {
+      EXPECT_EQ(StateOf("Lower"), c.expectState) << "the one it lands on snaps off in turn";
+    }
     EXPECT_EQ(StateOf("Icicle"), "shattered");
     for (const char* n : {"Floor", "Arrow", "Lower", "TNT", "Blast", "Icicle"})
       while (GameObject* o = engine.world().Find(n)) { Destroy(o); Frame(); }
