@@ -2,6 +2,7 @@
 
 #include "audio/audio_controller.h"
 #include "level/arrow.h"
+#include "level/game_manager.h"
 #include "level/level_props.h"
 #include "platform/core/content_error.h"
 #include "platform/core/log.h"
@@ -89,7 +90,10 @@ void Icicle::Shatter() {
   }
   AudioController::Play(&AudioController::ObstacleHit);
   LevelProps::Report(*this, "shattered");
+  falling_ = false;
   Destroy(gameObject());
+  // Out of arrows with a climber still hanging, the level waited for this ice.
+  if (GameManager* gm = GameManager::Find()) gm->ArrowFinish();
 }
 
 }  // namespace vellaby
