@@ -140,5 +140,27 @@ TEST_F(IcicleTest, AHangingIcicleLeavesARopeThatTouchesItAlone) {
   EXPECT_EQ(Plays("RopeCut"), 0);
 }
 
+// The last arrow drops the icicle: the level waits while the ice falls, and is won when it cuts
+// the last climber's rope, lost when it lands on nothing.
+class IcicleLastArrowTest : public IcicleTest {
+ protected:
+  GameManager::GameState Play(float ropeX) {
+    Load(IcicleAt(0, 3) + "," + Character("Girl", ropeX, 1) + "," + Wall("Floor", 0, -2, 8, 0.4f) + "," +
+         ArrowAt(-3, 3));
+    StartLevel(0);
+    gm->SetCurArrow(0);  // the arrow on the string was the last
+    Shoot("Arrow");
+    RunFor(0.3);
+    EXPECT_EQ(gm->state, GameManager::GameState::Playing) << "the ice is still falling";
+    RunFor(1.5);
+    return gm->state;
+  }
+};
+
+TEST_F(IcicleLastArrowTest, IceOverTheLastRopeWins) { EXPECT_EQ(Play(0), GameManager::GameState::Success); }
+
+TEST_F(IcicleLastArrowTest, IceOverNobodyLosesOnceItHasLanded) { EXPECT_EQ(Play(3), GameManager::GameState::Fail); }
+
 }  // namespace
 }  // namespace vellaby::test
+
