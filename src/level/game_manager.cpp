@@ -5,6 +5,7 @@
 #include "level/bow_manager.h"
 #include "level/gui_manager.h"
 #include "level/hanging_character.h"
+#include "level/icicle.h"
 #include "level/level_check.h"
 #include "level/level_dialogs.h"
 #include "platform/core/log.h"
@@ -104,7 +105,13 @@ void GameManager::Fail() {
 }
 
 void GameManager::ArrowFinish() {
-  if (curArrow_ <= 0 && state != GameState::Success) Fail();
+  if (curArrow_ <= 0 && state != GameState::Success) {
+    // The last arrow may have dropped an icicle that is still to reach a rope: the level is
+    // lost only once the ice has landed (it asks again as it shatters).
+    for (const Icicle* ice : FindObjectsOfType<Icicle>())
+      if (ice->falling()) return;
+    Fail();
+  }
 }
 
 void GameManager::CheckLevelPass() {

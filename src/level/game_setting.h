@@ -20,12 +20,13 @@ enum class BookType : int {
   Bird = 5,
   WindMill = 6,
   Teleport = 7,
+  Icicle = 8,
 };
 
 template <>
 struct EnumNames<BookType> {
-  static constexpr std::array<std::string_view, 8> names{"ArrowShot", "Sheep", "ArrowHelper", "Bomb",
-                                                         "LifeBar",   "Bird",  "WindMill",    "Teleport"};
+  static constexpr std::array<std::string_view, 9> names{"ArrowShot", "Sheep", "ArrowHelper", "Bomb",    "LifeBar",
+                                                         "Bird",      "WindMill", "Teleport", "Icicle"};
 };
 
 /// One star goal: at least `lifeRate` of the characters at full life, at most `timeRequire` of

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "level/game_setting.h"
+#include "level/icicle.h"
 #include "platform/core/content_error.h"
 #include "platform/core/engine.h"
 #include "platform/core/object_builder.h"
@@ -69,8 +70,10 @@ struct Flight {
   int teleport = -1;
 };
 
+/// `width` is how far to either side of the path a rope piece counts as crossed, past its own
+/// half width: an arrow's 0.1, a falling icicle's half width.
 Flight Fly(const ShotModel& m, const std::vector<RopeGeometry>& ropes, const std::vector<Box>& solid,
-           const std::vector<ReachProp>& props, Vec2 p, Vec2 vel, int skipProp) {
+           const std::vector<ReachProp>& props, Vec2 p, Vec2 vel, int skipProp, float width = 0.1f) {
   Flight f;
   std::vector<bool> crossed(ropes.size()), struck(props.size());
   const float dt = 0.004f;
@@ -80,7 +83,7 @@ Flight Fly(const ShotModel& m, const std::vector<RopeGeometry>& ropes, const std
       const RopeGeometry& g = ropes[i];
       for (Vec2 c : g.segmentCentres) {
         Vec2 d = p - c;
-        if (std::fabs(d.x) <= g.segmentHalfWidth + 0.1f && std::fabs(d.y) <= g.segmentHalfLength) {
+        if (std::fabs(d.x) <= g.segmentHalfWidth + width && std::fabs(d.y) <= g.segmentHalfLength) {
           crossed[i] = true;
           f.ropes.push_back(static_cast<int>(i));
           break;
@@ -90,13 +93,18 @@ Flight Fly(const ShotModel& m, const std::vector<RopeGeometry>& ropes, const std
     for (size_t i = 0; i < props.size(); ++i) {
       if (static_cast<int>(i) == skipProp || struck[i]) continue;
       const Vec2 d = p - props[i].centre;
-      if (d.x * d.x + d.y * d.y > props[i].radius * props[i].radius) continue;
+      if (props[i].kind == ReachProp::Icicle) {
+        if (std::fabs(d.x) > props[i].half.x + width || std::fabs(d.y) > props[i].half.y) continue;
+      } else if (d.x * d.x + d.y * d.y > props[i].radius * props[i].radius) {
+        continue;
+      }
       struck[i] = true;
       if (props[i].kind == ReachProp::Teleport) {
         f.teleport = static_cast<int>(i);
         return f;
       }
       f.helpers.push_back(static_cast<int>(i));
+      if (props[i].kind == ReachProp::Icicle) return f;  // the arrow sticks in it
     }
     for (const Box& b : solid)
       if (b.Contains(p)) return f;
@@ -138,6 +146,20 @@ std::vector<ReachProp> ReachPropsOf(const LevelDesc& level, const std::string& c
       r.centre = at + Vec2{circle["offset"][0].get<float>(), circle["offset"][1].get<float>()} * scale;
     if (!ComponentOf(prefab, p.overrides, "ArrowTeleport").is_null()) {
       r.kind = ReachProp::Teleport;
+      out.push_back(r);
+      continue;
+    }
+    if (!ComponentOf(prefab, p.overrides, "Icicle").is_null()) {
+      const Json box = ComponentOf(prefab, p.overrides, "BoxCollider2D");
+      r.kind = ReachProp::Icicle;
+      r.half = Vec2{0.15f, 0.45f} * scale;
+      if (box.contains("size") && box["size"].is_array() && box["size"].size() >= 2 && box["size"][0].is_number())
+        r.half = Vec2{std::fabs(box["size"][0].get<float>()), std::fabs(box["size"][1].get<float>())} * (scale / 2);
+      r.centre = at;
+      if (box.contains("offset") && box["offset"].is_array() && box["offset"].size() >= 2 && box["offset"][0].is_number())
+        r.centre = at + Vec2{box["offset"][0].get<float>(), box["offset"][1].get<float>()} * scale;
+      r.radius = std::max(r.half.x, r.half.y);
+      r.at = r.centre;
       out.push_back(r);
       continue;
     }
@@ -202,6 +224,13 @@ Reach ReachOf(const ShotModel& m, const LevelDesc& level, const std::vector<Reac
       const ReachProp& p = props[i];
       if (p.kind == ReachProp::Teleport) {
         bow(p.at, reach.ropes);
+        continue;
+      }
+      if (p.kind == ReachProp::Icicle) {
+        // It drops from where it hangs, its tip first; a teleport does not take falling ice.
+        Flight fall = Fly(m, ropes, solid, props, p.centre - Vec2{0, p.half.y}, {0, 0}, static_cast<int>(i), p.half.x);
+        fall.teleport = -1;
+        take(fall, reach.ropes);
         continue;
       }
       std::vector<float> aims;
@@ -367,6 +396,25 @@ void CheckSetting(const LevelDesc& level, const ThemeDesc& theme, const std::str
   }
 }
 
+/// The fields of the level's own props that have bounds the loader does not know of.
+template <class Problem>
+void CheckPropFields(const std::string& name, const PropDesc& p, const std::string& contentDir, Problem& problem) {
+  Json prefab;
+  try {
+    prefab = ParseJson(Resources::ReadFile((fs::path(contentDir) / p.templatePath).string(), p.templatePath),
+                       p.templatePath);
+  } catch (const ContentError&) {
+    return;  // the loader's check names it
+  }
+  const Json icicle = ComponentOf(prefab, p.overrides, "Icicle");
+  if (!icicle.is_null() && icicle.contains("hitsToBreak")) {
+    const Json& h = icicle["hitsToBreak"];
+    if (!h.is_number_integer() || h.get<int64_t>() < 1 || h.get<int64_t>() > Icicle::kMaxHits)
+      problem(name, "Icicle.hitsToBreak " + h.dump() + " is not a whole number from 1 to " +
+                        std::to_string(Icicle::kMaxHits));
+  }
+}
+
 }  // namespace
 
 std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& theme,
@@ -434,9 +482,12 @@ std::vector<LevelProblem> CheckLevel(const LevelDesc& level, const ThemeDesc& th
               "no shot the bow can make reaches its rope, directly or through a teleport or a helper");
   for (size_t i = 0; i < level.props.size(); ++i) {
     const PropDesc& p = level.props[i];
-    if (!fs::is_regular_file(fs::path(contentDir) / p.templatePath, ec))
-      problem("props[" + std::to_string(i) + "]" + (p.id.empty() ? "" : " (" + p.id + ")"),
-              "template \"" + p.templatePath + "\" is missing");
+    const std::string name = "props[" + std::to_string(i) + "]" + (p.id.empty() ? "" : " (" + p.id + ")");
+    if (!fs::is_regular_file(fs::path(contentDir) / p.templatePath, ec)) {
+      problem(name, "template \"" + p.templatePath + "\" is missing");
+      continue;
+    }
+    CheckPropFields(name, p, contentDir, problem);
   }
   CheckSetting(level, theme, contentDir, out);
   return out;

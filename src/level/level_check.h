@@ -62,10 +62,11 @@ bool OutsideShippedBuild(int buildIndex, const std::string& scenePath, const std
 bool RopeReachable(const ShotModel& m, const LevelDesc& level, size_t rope);
 
 /// A prop a flight can use: a teleport (the arrow is used up and the archer stands at its
-/// position from then on) or a helper archer (struck, it fires its own arrow along its facing,
-/// both ways for a double helper, any way for one that turns).
+/// position from then on), a helper archer (struck, it fires its own arrow along its facing,
+/// both ways for a double helper, any way for one that turns) or an icicle (struck, it drops
+/// straight down, cutting the ropes under it, until it lands on something solid).
 struct ReachProp {
-  enum Kind { Teleport, Helper };
+  enum Kind { Teleport, Helper, Icicle };
   Kind kind = Helper;
   size_t prop = 0;  // index into the level's props
   Vec2 centre{};    // of its trigger circle
@@ -74,6 +75,7 @@ struct ReachProp {
   float facing = 0; // a helper's aim, degrees
   bool both = false, turns = false;
   float speed = 0;  // a helper's arrow, units per second
+  Vec2 half{};      // an icicle's box: struck inside it, and as wide when it falls
 };
 
 /// The teleports and helpers among the level's props, read from their templates and overrides.

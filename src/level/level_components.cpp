@@ -20,6 +20,7 @@
 #include "level/gui_manager.h"
 #include "level/hint_button.h"
 #include "level/hanging_character.h"
+#include "level/icicle.h"
 #include "level/image_filled.h"
 #include "level/indicator.h"
 #include "level/level_auto_destroy.h"
@@ -67,6 +68,7 @@ void RegisterLevelComponents(ComponentRegistry& r) {
   r.Add<Bird>();
   r.Add<Sheep>();
   r.Add<TNTBomb>();
+  r.Add<Icicle>();
   r.Add<Explosion2D>();
   r.Add<WindMill>();
   r.Add<SceneryProp>();

@@ -92,7 +92,8 @@ TEST(LevelSnapshotTest, ARunGoneOnFromAKeptMomentEndsAsTheStraightRun) {
       {"theme_0/level_3", "an arrow in flight, a bird about", 0, 8},
       {"theme_0/level_4", "a rope cut, the sheep about", 0, 70},
       {"theme_0/level_6", "bombs and crates, after the first shot", 0, 40},
-      {"theme_2/level_9", "teleport, helper, bird and bombs, mid-level", 1, 20},
+      {"theme_2/level_7", "teleport, windmill and bombs, mid-level", 1, 20},
+      {"theme_2/level_9", "an icicle fallen, another hanging, a crow about", 1, 20},
   };
   // A run kept in an arena has no thread of its own: a thread would go on touching the memory
   // that a restore puts back under it.

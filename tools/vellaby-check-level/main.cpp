@@ -99,7 +99,9 @@ void PrintReach(const std::string& file, const std::string& content) {
     for (size_t i = 0; i < props.size(); ++i) {
       const PropDesc& p = level.props[props[i].prop];
       fmt::print("{}: props[{}]{}: {} {}\n", file, props[i].prop, p.id.empty() ? "" : " (" + p.id + ")",
-                 props[i].kind == ReachProp::Teleport ? "teleport" : "helper",
+                 props[i].kind == ReachProp::Teleport ? "teleport"
+                 : props[i].kind == ReachProp::Icicle ? "icicle"
+                                                      : "helper",
                  reach.props[i] ? "reached" : "not reached");
     }
   } catch (const ContentError&) {
