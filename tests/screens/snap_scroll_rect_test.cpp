@@ -129,6 +129,7 @@ class RestingPages : public UiTest {
     });
     pages = view->AddComponent<SnapScrollRect>();
     pages->scroll = scroll;
+    pages->speed = 60;  // a tenth of the way each frame: a glide is over in a second
     pages->InitPoints(3);
     pages->indicators_.assign(3, nullptr);  // three pages to move between, none drawn
     Frame();

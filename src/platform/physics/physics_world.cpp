@@ -307,7 +307,7 @@ void PhysicsWorld::DestroyRecord(PhysicsBody* rec) {
   }
   rec->colliders.clear();
   world_.DestroyBody(rec->body);  // its joints say goodbye first
-  Unwatch(*rec);
+  Unwatch(*rec, true);
   std::erase(writeOrder_, rec);
   std::erase_if(bodies_, [rec](const auto& p) { return p.get() == rec; });
 }
@@ -524,17 +524,20 @@ uint32_t PhysicsWorld::NewTrack() {
   return static_cast<uint32_t>(watchers_.size());
 }
 
-void PhysicsWorld::Unwatch(PhysicsBody& b) {
+void PhysicsWorld::Unwatch(PhysicsBody& b, bool freeEmpty) {
   for (const PhysicsBody::Link& l : b.chain) {
     std::vector<Watch>& list = watchers_[l.track - 1];
     std::erase_if(list, [&b](const Watch& w) { return w.body == &b; });
-    if (list.empty()) freeTracks_.push_back(l.track);
+    if (freeEmpty && list.empty()) freeTracks_.push_back(l.track);
   }
 }
 
 void PhysicsWorld::RefreshChain(PhysicsBody& b) {
   const size_t before = b.chain.size();
-  Unwatch(b);
+  // The objects usually stay the same and keep their ids: only those left unwatched once the
+  // chain is read again are handed back.
+  Unwatch(b, false);
+  oldChain_.swap(b.chain);
   b.chain.clear();
   for (GameObject* o = b.object; o; o = o->parent()) {
     Transform& t = o->transform();
@@ -547,6 +550,9 @@ void PhysicsWorld::RefreshChain(PhysicsBody& b) {
     watchers_[id - 1].push_back({&b, static_cast<uint32_t>(b.chain.size())});
     b.chain.push_back({o, t.localPosition(), t.localEulerAngles(), t.localScale(), t.version(), id});
   }
+  for (const PhysicsBody::Link& l : oldChain_)
+    if (watchers_[l.track - 1].empty()) freeTracks_.push_back(l.track);
+  oldChain_.clear();
   if (b.chain.size() != before) orderDirty_ = true;
   GameObject* parent = b.object->parent();
   b.parentWorld = parent ? parent->transform().WorldMatrix() : Affine2{};

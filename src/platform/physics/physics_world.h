@@ -142,8 +142,9 @@ class PhysicsWorld final : public EngineSystem {
   void BuildFixtures(Collider2D* c, PhysicsBody& b, bool inPlace);
   void DestroyRecord(PhysicsBody* b);
   void RefreshChain(PhysicsBody& b);
-  /// Takes the body off the lists of the objects of its chain.
-  void Unwatch(PhysicsBody& b);
+  /// Takes the body off the lists of the objects of its chain; with `freeEmpty`, lists left
+  /// empty give their ids back.
+  void Unwatch(PhysicsBody& b, bool freeEmpty);
   uint32_t NewTrack();
   /// Whether the object (from link `from`: 0 self, 1 the parent) changed since the snapshot.
   bool ChainChanged(const PhysicsBody& b, size_t from) const;
@@ -174,6 +175,7 @@ class PhysicsWorld final : public EngineSystem {
   // Kept between steps so a step does not allocate.
   std::vector<GameObject*> moved_;
   std::vector<PhysicsBody*> dirty_;
+  std::vector<PhysicsBody::Link> oldChain_;
   std::vector<std::pair<PhysicsBody*, b2Transform>> bullets_;
   std::vector<Ref<Collider2D>> pendingColliders_;
   std::vector<Ref<HingeJoint2D>> pendingJoints_;
