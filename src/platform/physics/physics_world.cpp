@@ -534,8 +534,33 @@ void PhysicsWorld::Unwatch(PhysicsBody& b, bool freeEmpty) {
 
 void PhysicsWorld::RefreshChain(PhysicsBody& b) {
   const size_t before = b.chain.size();
-  // The objects usually stay the same and keep their ids: only those left unwatched once the
-  // chain is read again are handed back.
+  // The same objects as before (a move, not a reparent): only the values are read again, and
+  // the body stays on the lists it is on.
+  size_t same = 0;
+  for (GameObject* o = b.object; o && same < before && b.chain[same].object == o; o = o->parent()) ++same;
+  if (same == before && same > 0 && !b.chain[same - 1].object->parent()) {
+    for (PhysicsBody::Link& l : b.chain) {
+      const Transform& t = l.object->transform();
+      l.position = t.localPosition();
+      l.euler = t.localEulerAngles();
+      l.scale = t.localScale();
+      l.version = t.version();
+    }
+  } else {
+    RebuildChain(b);
+  }
+  GameObject* parent = b.object->parent();
+  b.parentWorld = parent ? parent->transform().WorldMatrix() : Affine2{};
+  b.parentInverse = b.parentWorld.Inverse();
+  Vec2 scale;
+  b.parentWorld.Decompose(b.parentRotation, scale);
+  b.parentMirrored = b.parentWorld.Det() < 0;
+}
+
+void PhysicsWorld::RebuildChain(PhysicsBody& b) {
+  const size_t before = b.chain.size();
+  // The objects usually keep their ids: only those left unwatched once the chain is read
+  // again are handed back.
   Unwatch(b, false);
   oldChain_.swap(b.chain);
   b.chain.clear();
@@ -554,12 +579,6 @@ void PhysicsWorld::RefreshChain(PhysicsBody& b) {
     if (watchers_[l.track - 1].empty()) freeTracks_.push_back(l.track);
   oldChain_.clear();
   if (b.chain.size() != before) orderDirty_ = true;
-  GameObject* parent = b.object->parent();
-  b.parentWorld = parent ? parent->transform().WorldMatrix() : Affine2{};
-  b.parentInverse = b.parentWorld.Inverse();
-  Vec2 scale;
-  b.parentWorld.Decompose(b.parentRotation, scale);
-  b.parentMirrored = b.parentWorld.Det() < 0;
 }
 
 bool PhysicsWorld::ChainChanged(const PhysicsBody& b, size_t from) const {

@@ -142,6 +142,8 @@ class PhysicsWorld final : public EngineSystem {
   void BuildFixtures(Collider2D* c, PhysicsBody& b, bool inPlace);
   void DestroyRecord(PhysicsBody* b);
   void RefreshChain(PhysicsBody& b);
+  /// Reads the chain afresh, objects and lists included.
+  void RebuildChain(PhysicsBody& b);
   /// Takes the body off the lists of the objects of its chain; with `freeEmpty`, lists left
   /// empty give their ids back.
   void Unwatch(PhysicsBody& b, bool freeEmpty);
