@@ -102,14 +102,25 @@ void SnapScrollRect::SetPosition(float v) {
 }
 
 void SnapScrollRect::Update() {
-  if (!CanMove() || !scroll) return;
-  float pos = scroll->horizontal ? scroll->horizontalNormalizedPosition()
-                                 : scroll->verticalNormalizedPosition();
+  if (!CanMove()) return;
+  ScrollRect* view = scroll.Get();
+  if (!view) return;
+  const bool resting = !lerp && !dragging_ && !flickPending_;
+  // At rest on its page, with nothing the view's bounds read changed since it last looked, the
+  // view still shows that page: nothing to measure.
+  if (resting && target == restTarget_ && view->UnmovedSince(restStamp_)) return;
+  float pos = view->horizontal ? view->horizontalNormalizedPosition()
+                               : view->verticalNormalizedPosition();
   // At rest the view shows the current page: content moved by anything but the player (a
   // layout that placed the pages late, a dialog scaling in) is taken back to it.
-  if (!lerp && !dragging_ && !flickPending_ && Scrollable() && std::fabs(pos - target) > 1e-3f)
-    lerp = true;
-  if (!lerp) return;
+  if (resting && Scrollable() && std::fabs(pos - target) > 1e-3f) lerp = true;
+  if (!lerp) {
+    if (resting) {
+      restStamp_ = view->Now();
+      restTarget_ = target;
+    }
+    return;
+  }
   const float t = std::clamp(scroll->elasticity * static_cast<float>(speed) * Time::unscaledDeltaTime(), 0.0f, 1.0f);
   pos += (target - pos) * t;
   SetPosition(pos);

@@ -86,6 +86,9 @@ class SnapScrollRect : public Component,
   bool Scrollable() const;
   bool dragging_ = false;
   bool flickPending_ = false;
+  // When Update last found the view at rest on `restTarget_`, as the view stamps its bounds.
+  ScrollRect::Stamp restStamp_{};
+  float restTarget_ = -1;
   /// The normalized position along the scroll axis; false when the view scrolls neither way.
   bool Position(float& out) const;
   void SetPosition(float v);

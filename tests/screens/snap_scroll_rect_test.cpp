@@ -3,10 +3,12 @@
 // pointer events are played by the books replay.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_fixture.h"
 #include "screens/scroll_view_content.h"
 #include "screens/snap_scroll_rect.h"
 #include "support/headless.h"
@@ -108,6 +110,67 @@ TEST_F(SnapScrollTest, AClickGoesToThePageUnderIt) {
     int page;
   } cases[] = {{0, 0}, {199, 0}, {200, 1}, {599, 2}, {-50, 0}};
   for (const Case& c : cases) EXPECT_EQ(ScrollViewContent::PageAt(c.x, 600, 3), c.page) << c.x;
+}
+
+/// A scroller of three 400-wide pages in a 400 x 400 view that has settled on the middle page:
+/// whatever then moves the content or changes what the view measures, it takes the view back to
+/// that page, though at rest it measures nothing.
+class RestingPages : public UiTest {
+ protected:
+  void SetUp() override {
+    GameObject* canvas = MakeCanvas();
+    panel = Box(canvas, "Panel", {0, 0}, {500, 500});
+    view = Box(panel, "View", {0, 0}, {400, 400});
+    content = Widget(view, "Content", {0, 0}, {0, 1}, {}, {1200, 0}, {0, 0.5f});
+    scroll = view->AddComponent<ScrollRect>([&](ScrollRect& s) {
+      s.content = content->GetComponent<RectTransform>();
+      s.vertical = false;
+      s.movementType = ScrollRect::MovementType::Clamped;
+    });
+    pages = view->AddComponent<SnapScrollRect>();
+    pages->scroll = scroll;
+    pages->speed = 60;  // a tenth of the way each frame: a glide is over in a second
+    pages->InitPoints(3);
+    pages->indicators_.assign(3, nullptr);  // three pages to move between, none drawn
+    Frame();
+    pages->SetPage(1);
+    Frames(30);
+  }
+  void ExpectOnPage(float at) {
+    EXPECT_FALSE(pages->lerp);
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), at, 1e-3f);
+  }
+
+  GameObject* panel = nullptr;
+  GameObject* view = nullptr;
+  GameObject* content = nullptr;
+  ScrollRect* scroll = nullptr;
+  SnapScrollRect* pages = nullptr;
+};
+
+TEST_F(RestingPages, TheViewReturnsToItsPageWhateverMovesTheContent) {
+  ExpectOnPage(0.5f);
+  auto* rect = content->GetComponent<RectTransform>();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"content pushed aside", [&] { rect->SetAnchoredPosition(rect->anchoredPosition() + Vec2{-170, 0}); }},
+      {"content moved by hand", [&] { content->transform().SetLocalPosition({15, 0, 0}); }},
+      {"a page wider", [&] { rect->SetSizeDelta({1600, 0}); }},
+      {"view narrower", [&] { view->GetComponent<RectTransform>()->SetSizeDelta({300, 400}); }},
+      {"window resized", [&] { SetWindow(1280, 1024); }},
+  };
+  for (const auto& c : changes) {
+    c.change();
+    Frames(90);
+    SCOPED_TRACE(c.name);
+    ExpectOnPage(0.5f);
+  }
+  // A page chosen at rest is glided to and rested on as well.
+  pages->MoveToPage(2);
+  Frames(90);
+  ExpectOnPage(1.0f);
 }
 
 }  // namespace

@@ -14,8 +14,10 @@ AnimationSystem::~AnimationSystem() { engine_.RemoveSystem(this); }
 void AnimationSystem::Animate() {
   const float scaled = engine_.clock().deltaTime();
   const float unscaled = engine_.clock().unscaledDeltaTime();
-  // Events may enable or disable animators; work on the list as it stood.
-  auto list = animators_;
+  // Events may enable or disable animators; work on the list as it stood. (A pass never
+  // starts inside another: animators advance from the frame alone.)
+  std::vector<Ref<Animator>>& list = advancing_;
+  list.assign(animators_.begin(), animators_.end());
   for (auto& ref : list) {
     Animator* a = ref.Get();
     if (!a || !a->isActiveAndEnabled()) continue;

@@ -36,6 +36,7 @@ class AnimationSystem final : public EngineSystem {
  private:
   Engine& engine_;
   std::vector<Ref<Animator>> animators_;
+  std::vector<Ref<Animator>> advancing_;  // the list a pass works on, kept so it does not allocate
   std::map<std::string, std::shared_ptr<const AnimatorController>> controllers_;
   std::map<std::string, std::shared_ptr<const AnimationClip>> clips_;
 };

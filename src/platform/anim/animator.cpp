@@ -9,6 +9,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace vellaby {
 namespace {
@@ -177,9 +178,10 @@ void Animator::Advance(float dt) {
     ls.time += dt * speed_ * st.speed;
     if (st.clip) {
       Pose(li, ls.time);
-      FireEvents(*st.clip, before, ls.time, fresh);
-      // An event may have switched the animator off or sent it elsewhere.
-      if (!self || !isActiveAndEnabled() || generation != generation_) return;
+      // An event may have switched the animator off, sent it elsewhere or destroyed it.
+      if (FireEvents(*st.clip, before, ls.time, fresh) ? !self || !isActiveAndEnabled() || generation != generation_
+                                                       : generation != generation_)
+        return;
       if (ls.fresh) continue;  // an event chose the next state itself
     }
     const float length = st.clip ? st.clip->length() : 0;
@@ -212,11 +214,13 @@ void Animator::Advance(float dt) {
   }
 }
 
-void Animator::FireEvents(const AnimationClip& clip, float t0, float t1, bool fromStart) {
+bool Animator::FireEvents(const AnimationClip& clip, float t0, float t1, bool fromStart) {
   const auto& events = clip.events();
-  if (events.empty() || t1 <= t0) return;
+  if (events.empty() || t1 <= t0) return false;
   Ref<Animator> self(this);
+  bool fired = false;
   auto fire = [&](const AnimationEvent& e) {
+    fired = true;
     SendMessage(gameObject(), e.function, ToMessageArg(e.arg.value));
     return self && isActiveAndEnabled();
   };
@@ -225,8 +229,8 @@ void Animator::FireEvents(const AnimationClip& clip, float t0, float t1, bool fr
     const float hi = std::min(t1, L);
     for (const auto& e : events)
       if ((fromStart ? e.time >= t0 : e.time > t0) && e.time <= hi)
-        if (!fire(e)) return;
-    return;
+        if (!fire(e)) return true;
+    return fired;
   }
   const double c0 = std::floor(t0 / L), c1 = std::floor(t1 / L);
   // A very long step goes round at most a few times; events do not pile up beyond that.
@@ -238,8 +242,21 @@ void Animator::FireEvents(const AnimationClip& clip, float t0, float t1, bool fr
     const bool inclusive = first ? fromStart : true;
     for (const auto& e : events)
       if ((inclusive ? e.time >= lo : e.time > lo) && e.time <= hi)
-        if (!fire(e)) return;
+        if (!fire(e)) return true;
   }
+  return fired;
+}
+
+const std::vector<Transform*>& Animator::Targets(LayerState& ls, const AnimationClip& clip) {
+  const uint64_t revision = gameObject()->world().hierarchyRevision();
+  if (ls.boundClip == &clip && ls.boundRevision == revision) return ls.targets;
+  ls.targets.clear();
+  auto find = [this](const std::string& path) { return path.empty() ? &transform() : transform().Find(path); };
+  for (const auto& cv : clip.curves()) ls.targets.push_back(find(cv.path));
+  for (const auto& track : clip.sprites()) ls.targets.push_back(find(track.path));
+  ls.boundClip = &clip;
+  ls.boundRevision = revision;
+  return ls.targets;
 }
 
 void Animator::Pose(size_t layer, float t) {
@@ -248,8 +265,11 @@ void Animator::Pose(size_t layer, float t) {
   const AnimationClip& clip = *st.clip;
   const float L = clip.length();
   const float at = clip.loop() && L > 0 ? std::fmod(t, L) : std::min(t, L);
+  LayerState& ls = layers_[layer];
+  const std::vector<Transform*>& targets = Targets(ls, clip);
+  size_t next = 0;
   for (const auto& cv : clip.curves()) {
-    Transform* target = cv.path.empty() ? &transform() : transform().Find(cv.path);
+    Transform* target = targets[next++];
     if (!target) continue;
     const Vec3 v = cv.Evaluate(at);
     const int dims = cv.keys.front().value.dims;
@@ -271,12 +291,13 @@ void Animator::Pose(size_t layer, float t) {
       }
     }
   }
-  auto& shown = layers_[layer].shownSprites;
+  auto& shown = ls.shownSprites;
+  next = clip.curves().size();
   for (const auto& track : clip.sprites()) {
+    Transform* target = targets[next++];
     const std::string& sprite = track.At(at);
     auto& last = shown[&track];
     if (sprite.empty() || sprite == last) continue;
-    Transform* target = track.path.empty() ? &transform() : transform().Find(track.path);
     if (!target) continue;
     last = sprite;
     for (auto& c : target->gameObject().components())

@@ -5,6 +5,7 @@
 // time (standing still at time scale 0) unless set to unscaled time.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -68,13 +69,22 @@ class Animator final : public Component {
     float time = 0;
     bool fresh = true;  // entered since the last advance: events at its very start are due
     std::map<const void*, std::string> shownSprites;
+    // The objects the state's clip animates (its curves, then its sprite tracks; null where a
+    // path finds nothing), found under `boundRevision` of the hierarchy: paths are looked up
+    // again only when the clip or the hierarchy changes.
+    const void* boundClip = nullptr;
+    uint64_t boundRevision = 0;
+    std::vector<Transform*> targets;
   };
   /// Checks, once the load has built every component, that each event of the controller's
   /// clips names a message some component of this object answers.
   void CheckEventsLater(Fields& f);
   void Rebind();
   void Enter(size_t layer, int state);
-  void FireEvents(const AnimationClip& clip, float t0, float t1, bool fromStart);
+  /// True when it sent any event (which may have done anything to this animator).
+  bool FireEvents(const AnimationClip& clip, float t0, float t1, bool fromStart);
+  /// The objects the clip of the layer's state animates, by path, as they stand now.
+  const std::vector<Transform*>& Targets(LayerState& ls, const AnimationClip& clip);
   void Pose(size_t layer, float t);
   int Param(std::string_view name) const;
 

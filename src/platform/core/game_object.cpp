@@ -11,6 +11,11 @@ namespace vellaby {
 
 void Transform::Changed() { owner_.world_.TouchLayout(); }
 
+void Transform::NoteTrackedMove() {
+  trackedMoved_ = true;
+  owner_.world_.trackedMoves_.push_back(&owner_);
+}
+
 Affine2 Transform::LocalMatrix() const {
   return Affine2::Compose(localPosition_.xy(), localEuler_.z, localScale_.xy());
 }
@@ -176,6 +181,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   else sceneId_ = scene;
   RefreshActive();
   world_.TouchHierarchy();
+  // Whoever follows this object's chain of parents must look at it again.
+  if (transform_.trackId_ && !transform_.trackedMoved_) transform_.NoteTrackedMove();
   // Under a parent on its way out, the object goes with it at the end of the frame.
   if (parent_ && parent_->IsDestroying() && !destroying_) world_.MarkDestroying(this);
 

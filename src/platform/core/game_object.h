@@ -51,6 +51,14 @@ class Transform {
   void SetWatched(bool watched) { watched_ = watched; }
   bool watched() const { return watched_; }
 
+  /// A tracked transform notes its object in the world's list of tracked moves the first time
+  /// it changes (or is reparented) after the list was last taken, so a system that mirrors a
+  /// few objects (physics bodies follow their objects and those objects' parents) visits the
+  /// ones that moved instead of comparing all of them each step. The id is the tracker's own
+  /// (it says which of its records the object belongs to); 0 is untracked.
+  void SetTrackId(uint32_t id) { trackId_ = id; }
+  uint32_t trackId() const { return trackId_; }
+
   Vec3 position() const;
   void SetPosition(Vec3 p);
   /// World Euler angles; z is the angle in the plane, in (-180, 180].
@@ -79,18 +87,23 @@ class Transform {
 
  private:
   friend class GameObject;
+  friend class World;
   void Changed();
   void Moved() {
     ++version_;
     if (watched_) Changed();
+    if (trackId_ && !trackedMoved_) NoteTrackedMove();
   }
+  void NoteTrackedMove();
 
   GameObject& owner_;
   Vec3 localPosition_{};
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
   uint32_t version_ = 0;
+  uint32_t trackId_ = 0;
   bool watched_ = false;
+  bool trackedMoved_ = false;  // in the world's list of tracked moves
 };
 
 namespace detail {

@@ -176,7 +176,14 @@ void World::UnlistDead() {
   std::erase_if(fixedUpdaters_, dead);
   std::erase_if(updaters_, dead);
   std::erase_if(lateUpdaters_, dead);
+  std::erase_if(trackedMoves_, [](const GameObject* o) { return o->dead_; });
   std::erase_if(objects_, [](const auto& o) { return o->dead_; });
+}
+
+void World::TakeTrackedMoves(std::vector<GameObject*>& out) {
+  out.swap(trackedMoves_);
+  trackedMoves_.clear();
+  for (GameObject* o : out) o->transform_.trackedMoved_ = false;
 }
 
 void World::MarkDestroying(GameObject* obj) {
@@ -276,6 +283,7 @@ void World::DestroyAllNow() {
     }
   FlushDestroyed();
   // Anything made by OnDestroy handlers during shutdown goes too, without its hooks.
+  trackedMoves_.clear();
   objects_.clear();
   components_.clear();
   pendingStart_.clear();

@@ -95,6 +95,10 @@ class World {
   }
   /// Says that something a layout or a pointer hit reads has changed.
   void TouchLayout() { ++layoutRevision_; }
+  /// The objects whose tracked transforms changed or were reparented since the last call, in
+  /// the order they first did; destroyed objects leave the list. Each notes itself again at its
+  /// next change after this.
+  void TakeTrackedMoves(std::vector<GameObject*>& out);
 
   // --- called by GameObject and Component ---
   void OnAttached(Component* c, bool wake);
@@ -107,6 +111,7 @@ class World {
 
  private:
   friend class GameObject;
+  friend class Transform;
   /// Calls one per-frame hook on the components listed for it that have started and are
   /// active and enabled, over a snapshot so hooks may add and remove freely.
   void RunHook(const std::vector<Component*>& list, void (Component::*hook)(), const char* hookName);
@@ -127,6 +132,7 @@ class World {
   std::vector<Component*> updaters_;
   std::vector<Component*> lateUpdaters_;
   std::vector<Component*> snapshot_;  // kept between frames so a pass does not allocate
+  std::vector<GameObject*> trackedMoves_;
   uint64_t hierarchyRevision_ = 1;
   uint64_t layoutRevision_ = 1;
   std::vector<Ref<GameObject>> destroyObjects_;

@@ -14,6 +14,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/collision_2d.h"
 #include "platform/physics/convex_split.h"
@@ -271,6 +272,7 @@ PhysicsBody* PhysicsWorld::CreateBody(Rigidbody2D* rb) {
   rec->builtScale = scale;
   rec->syncedPosition = rec->body->GetPosition();
   rec->syncedAngle = rec->body->GetAngle();
+  rec->seq = nextSeq_++;
   PhysicsBody* raw = rec.get();
   bodies_.push_back(std::move(rec));
   orderDirty_ = true;
@@ -305,6 +307,7 @@ void PhysicsWorld::DestroyRecord(PhysicsBody* rec) {
   }
   rec->colliders.clear();
   world_.DestroyBody(rec->body);  // its joints say goodbye first
+  Unwatch(*rec, true);
   std::erase(writeOrder_, rec);
   std::erase_if(bodies_, [rec](const auto& p) { return p.get() == rec; });
 }
@@ -396,6 +399,7 @@ void PhysicsWorld::AttachCollider(Collider2D* c) {
     rec->builtScale = scale;
     rec->syncedPosition = rec->body->GetPosition();
     rec->syncedAngle = rec->body->GetAngle();
+    rec->seq = nextSeq_++;
     target = rec.get();
     bodies_.push_back(std::move(rec));
     orderDirty_ = true;
@@ -510,20 +514,71 @@ void PhysicsWorld::Flush() {
 
 // --- transform sync ---
 
+uint32_t PhysicsWorld::NewTrack() {
+  while (!freeTracks_.empty()) {
+    const uint32_t id = freeTracks_.back();
+    freeTracks_.pop_back();
+    if (watchers_[id - 1].empty()) return id;  // not taken again meanwhile
+  }
+  watchers_.emplace_back();
+  return static_cast<uint32_t>(watchers_.size());
+}
+
+void PhysicsWorld::Unwatch(PhysicsBody& b, bool freeEmpty) {
+  for (const PhysicsBody::Link& l : b.chain) {
+    std::vector<Watch>& list = watchers_[l.track - 1];
+    std::erase_if(list, [&b](const Watch& w) { return w.body == &b; });
+    if (freeEmpty && list.empty()) freeTracks_.push_back(l.track);
+  }
+}
+
 void PhysicsWorld::RefreshChain(PhysicsBody& b) {
   const size_t before = b.chain.size();
-  b.chain.clear();
-  for (GameObject* o = b.object; o; o = o->parent()) {
-    const Transform& t = o->transform();
-    b.chain.push_back({o, t.localPosition(), t.localEulerAngles(), t.localScale(), t.version()});
+  // The same objects as before (a move, not a reparent): only the values are read again, and
+  // the body stays on the lists it is on.
+  size_t same = 0;
+  for (GameObject* o = b.object; o && same < before && b.chain[same].object == o; o = o->parent()) ++same;
+  if (same == before && same > 0 && !b.chain[same - 1].object->parent()) {
+    for (PhysicsBody::Link& l : b.chain) {
+      const Transform& t = l.object->transform();
+      l.position = t.localPosition();
+      l.euler = t.localEulerAngles();
+      l.scale = t.localScale();
+      l.version = t.version();
+    }
+  } else {
+    RebuildChain(b);
   }
-  if (b.chain.size() != before) orderDirty_ = true;
   GameObject* parent = b.object->parent();
   b.parentWorld = parent ? parent->transform().WorldMatrix() : Affine2{};
   b.parentInverse = b.parentWorld.Inverse();
   Vec2 scale;
   b.parentWorld.Decompose(b.parentRotation, scale);
   b.parentMirrored = b.parentWorld.Det() < 0;
+}
+
+void PhysicsWorld::RebuildChain(PhysicsBody& b) {
+  const size_t before = b.chain.size();
+  // The objects usually keep their ids: only those left unwatched once the chain is read
+  // again are handed back.
+  Unwatch(b, false);
+  oldChain_.swap(b.chain);
+  b.chain.clear();
+  for (GameObject* o = b.object; o; o = o->parent()) {
+    Transform& t = o->transform();
+    // An object keeps its id while it has one: its moves reach every body it is part of.
+    uint32_t id = t.trackId();
+    if (id == 0 || id > watchers_.size()) {
+      id = NewTrack();
+      t.SetTrackId(id);
+    }
+    watchers_[id - 1].push_back({&b, static_cast<uint32_t>(b.chain.size())});
+    b.chain.push_back({o, t.localPosition(), t.localEulerAngles(), t.localScale(), t.version(), id});
+  }
+  for (const PhysicsBody::Link& l : oldChain_)
+    if (watchers_[l.track - 1].empty()) freeTracks_.push_back(l.track);
+  oldChain_.clear();
+  if (b.chain.size() != before) orderDirty_ = true;
 }
 
 bool PhysicsWorld::ChainChanged(const PhysicsBody& b, size_t from) const {
@@ -571,7 +626,34 @@ void PhysicsWorld::SyncFromTransform(PhysicsBody& b) {
 }
 
 void PhysicsWorld::SyncToBodies() {
-  for (size_t i = 0; i < bodies_.size(); ++i) SyncFromTransform(*bodies_[i]);
+  // Only bodies with an object in their chain that changed or was reparented since the last
+  // step can be out of place; the objects of every chain are tracked, so they say so.
+  engine_.world().TakeTrackedMoves(moved_);
+  if (moved_.empty()) return;
+  dirty_.clear();
+  for (GameObject* o : moved_) {
+    const Transform& t = o->transform();
+    const uint32_t id = t.trackId();
+    if (id == 0 || id > watchers_.size()) continue;
+    for (const Watch& w : watchers_[id - 1]) {
+      PhysicsBody* b = w.body;
+      // A body whose link already holds the object's values and parent (its own pose, written
+      // back by the last step) has nothing to take from it.
+      const PhysicsBody::Link& l = b->chain[w.link];
+      const GameObject* above = w.link + 1 < b->chain.size() ? b->chain[w.link + 1].object : nullptr;
+      if (b->dirty || (l.object == o && l.version == t.version() && above == o->parent())) continue;
+      b->dirty = true;
+      dirty_.push_back(b);
+    }
+  }
+  // In the order the bodies were made, as a pass over all of them goes: the broad phase pairs
+  // the bodies it is told of in that order, and the step must not depend on who moved first.
+  std::sort(dirty_.begin(), dirty_.end(),
+            [](const PhysicsBody* x, const PhysicsBody* y) { return x->seq < y->seq; });
+  for (PhysicsBody* b : dirty_) {
+    b->dirty = false;
+    SyncFromTransform(*b);
+  }
 }
 
 void PhysicsWorld::SyncFromBodies() {
@@ -627,12 +709,12 @@ void PhysicsWorld::FixedStep(float dt) {
   const Clock::time_point start = timed_ ? Clock::now() : Clock::time_point{};
   Flush();
   SyncToBodies();
-  std::vector<std::pair<PhysicsBody*, b2Transform>> bullets;
+  bullets_.clear();
   for (auto& b : bodies_)
     if (b->body->IsBullet() && b->body->GetType() == b2_dynamicBody && b->body->IsAwake())
-      bullets.emplace_back(b.get(), b->body->GetTransform());
+      bullets_.emplace_back(b.get(), b->body->GetTransform());
   world_.Step(dt, settings_.velocityIterations, settings_.positionIterations);
-  if (!bullets.empty()) SweepBullets(bullets);
+  if (!bullets_.empty()) SweepBullets(bullets_);
   SyncFromBodies();
   if (timed_) {
     const uint64_t frame = engine_.clock().frameCount();

@@ -69,6 +69,8 @@ struct PhysicsBody {
     /// The transform's version when these values were last seen to hold: while it reads the
     /// same, they still do, and the step need not compare them.
     mutable uint32_t version;
+    /// The object's track id: the list of bodies this object's moves send to be synced.
+    uint32_t track;
   };
   std::vector<Link> chain;
   Affine2 parentWorld;     // world matrix of the parent, from `chain`
@@ -82,6 +84,10 @@ struct PhysicsBody {
   /// a scale that never compares equal to itself (a pose far past float range) must not send
   /// the two round each other again.
   bool rebuilding = false;
+  /// In the step's list of bodies to sync from their transforms.
+  bool dirty = false;
+  /// Made before every body with a larger one: bodies sync in the order they were made.
+  uint64_t seq = 0;
 };
 
 class PhysicsWorld final : public EngineSystem {
@@ -136,6 +142,12 @@ class PhysicsWorld final : public EngineSystem {
   void BuildFixtures(Collider2D* c, PhysicsBody& b, bool inPlace);
   void DestroyRecord(PhysicsBody* b);
   void RefreshChain(PhysicsBody& b);
+  /// Reads the chain afresh, objects and lists included.
+  void RebuildChain(PhysicsBody& b);
+  /// Takes the body off the lists of the objects of its chain; with `freeEmpty`, lists left
+  /// empty give their ids back.
+  void Unwatch(PhysicsBody& b, bool freeEmpty);
+  uint32_t NewTrack();
   /// Whether the object (from link `from`: 0 self, 1 the parent) changed since the snapshot.
   bool ChainChanged(const PhysicsBody& b, size_t from) const;
   void SyncToBodies();
@@ -153,6 +165,20 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<std::unique_ptr<PhysicsBody>> bodies_;
   std::vector<PhysicsBody*> writeOrder_;  // parents before children
   bool orderDirty_ = true;
+  uint64_t nextSeq_ = 0;
+  // Per track id (less one): the bodies whose chain holds an object of that id. Ids whose list
+  // emptied are handed out again; an object still carrying such an id only costs a look.
+  struct Watch {
+    PhysicsBody* body;
+    uint32_t link;  // where the object stands in the body's chain
+  };
+  std::vector<std::vector<Watch>> watchers_;
+  std::vector<uint32_t> freeTracks_;
+  // Kept between steps so a step does not allocate.
+  std::vector<GameObject*> moved_;
+  std::vector<PhysicsBody*> dirty_;
+  std::vector<PhysicsBody::Link> oldChain_;
+  std::vector<std::pair<PhysicsBody*, b2Transform>> bullets_;
   std::vector<Ref<Collider2D>> pendingColliders_;
   std::vector<Ref<HingeJoint2D>> pendingJoints_;
   std::vector<ContactEvent> events_;

@@ -300,14 +300,32 @@ void EventSystem::ReadFlags(std::vector<uint8_t>& out) const {
   }
 }
 
+namespace {
+
+/// Whether the flags ReadFlags would write now are `kept`, compared as they are read.
+bool FlagsStill(const std::vector<Canvas*>& canvases, const std::vector<uint8_t>& kept) {
+  size_t i = 0;
+  const size_t n = kept.size();
+  for (Canvas* c : canvases) {
+    const auto& graphics = c->graphics();
+    for (const Canvas::Node& node : c->nodes()) {
+      if (node.group && (i >= n || kept[i++] != (node.group->blocksRaycasts ? 1 : 0))) return false;
+      for (uint32_t g = node.graphicsBegin; g < node.graphicsEnd; ++g)
+        if (i >= n || kept[i++] != (graphics[g]->raycastTarget ? 1 : 0)) return false;
+    }
+  }
+  return i == n;
+}
+
+}  // namespace
+
 GameObject* EventSystem::CurrentHit(Vec2 pos, bool force) {
   for (Canvas* c : canvases_) c->NoteChanges();
   CastKey key{pos, engine_.screenWidth(), engine_.screenHeight(),
               engine_.world().layoutRevision()};
-  ReadFlags(flagsNow_);
-  if (!force && haveCast_ && key == castKey_ && flagsNow_ == castFlags_) return castHit_.Get();
+  if (!force && haveCast_ && key == castKey_ && FlagsStill(canvases_, castFlags_)) return castHit_.Get();
   castKey_ = key;
-  castFlags_.swap(flagsNow_);
+  ReadFlags(castFlags_);
   haveCast_ = true;
   ++casts_;
   GameObject* hit = Raycast(pos);

@@ -111,7 +111,7 @@ class EventSystem : public EngineSystem, public ScreenLayer {
   std::vector<Canvas*> canvases_;
   bool haveCast_ = false;
   CastKey castKey_;
-  std::vector<uint8_t> castFlags_, flagsNow_;
+  std::vector<uint8_t> castFlags_;
   Ref<GameObject> castHit_;
   uint64_t casts_ = 0;
   Ref<GameObject> selected_;

@@ -88,8 +88,21 @@ bool WatchedToCanvas(const GameObject* o) {
 
 bool ScrollRect::BoundsKept() const {
   if (!(keptStamp_ == Now())) return false;
+  // Under one hierarchy the same view and content stay watched: only a change of either (a
+  // public field) or of the hierarchy calls for the walk up to the canvas again.
+  const uint64_t hierarchy = gameObject()->world().hierarchyRevision();
+  // (An object that goes away moves the hierarchy on, so the handles alone tell them apart.)
+  if (hierarchy == watchedRevision_ && viewport.Id() == watchedView_ && content.Id() == watchedContent_)
+    return true;
   RectTransform* v = View();
-  return v && WatchedToCanvas(v->gameObject()) && (!content || WatchedToCanvas(content->gameObject()));
+  const bool watched =
+      v && WatchedToCanvas(v->gameObject()) && (!content || WatchedToCanvas(content->gameObject()));
+  if (watched) {
+    watchedRevision_ = hierarchy;
+    watchedView_ = viewport.Id();
+    watchedContent_ = content.Id();
+  }
+  return watched;
 }
 
 void ScrollRect::Bounds(UiRect& view, UiRect& box) const {

@@ -58,6 +58,18 @@ class ScrollRect : public Component,
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
 
+  /// What the view's bounds are kept under: the layout revision and the screen size.
+  struct Stamp {
+    uint64_t revision = ~uint64_t{0};
+    int w = -1, h = -1;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp Now() const;
+  /// Whether the content stands where it stood relative to the view when `then` was taken
+  /// (Now() then): nothing a layout reads has changed since, and the view and the content tell
+  /// the layout of their moves. A view at rest answers from this without measuring anything.
+  bool UnmovedSince(const Stamp& then) const { return then == Now() && BoundsKept(); }
+
  protected:
   /// Moves the scrollbars to the content; subclasses may set them up around it.
   void UpdateScrollbars(Vec2 offset);
@@ -69,13 +81,6 @@ class ScrollRect : public Component,
   /// Whether the bounds kept from the last Bounds() still hold: nothing a layout reads has
   /// changed since, and the view and the content move the layout revision when they move.
   bool BoundsKept() const;
-  /// The stamp Bounds() keeps its figures under: the layout revision and the screen size.
-  struct Stamp {
-    uint64_t revision = ~uint64_t{0};
-    int w = -1, h = -1;
-    bool operator==(const Stamp&) const = default;
-  };
-  Stamp Now() const;
   Vec2 CalculateOffset(Vec2 delta) const;
   void SetContentPosition(Vec2 p);
   void SetNormalized(int axis, float v);
@@ -86,6 +91,10 @@ class ScrollRect : public Component,
   // Bounds() as last computed, and the stamp LateUpdate last found the view at rest under.
   mutable UiRect keptView_{}, keptBox_{};
   mutable Stamp keptStamp_{};
+  // The hierarchy revision under which the view and the content were last found watched up to
+  // their canvas (a transform once watched stays so), and which two they were.
+  mutable uint64_t watchedRevision_ = ~uint64_t{0};
+  mutable HandleId watchedView_{}, watchedContent_{};
   Stamp restStamp_{};
   Vec2 pointerStart_{};
   Vec2 contentStart_{};

@@ -53,7 +53,8 @@ void Selectable::OnPointerDown(PointerEventData&) {
 }
 
 void Selectable::ApplyState() {
-  if (!targetGraphic) return;
+  Graphic* target = targetGraphic.Get();
+  if (!target) return;
   Color c;
   switch (state()) {
     case State::Normal: c = colors.normalColor; break;
@@ -62,7 +63,7 @@ void Selectable::ApplyState() {
     case State::Disabled: c = colors.disabledColor; break;
   }
   float m = colors.colorMultiplier;
-  targetGraphic->SetStateTint({mathf::Clamp01(c.r * m), mathf::Clamp01(c.g * m),
+  target->SetStateTint({mathf::Clamp01(c.r * m), mathf::Clamp01(c.g * m),
                                mathf::Clamp01(c.b * m), mathf::Clamp01(c.a * m)});
 }
 

@@ -320,13 +320,85 @@ TEST_P(MovedHolder, BodyUnderAWrittenParentFollowsItTheSameStep) {
   }
 }
 
+/// Where Box2D has the body that carries `o`'s colliders.
+Vec2 BodyOf(PhysicsWorld& world, const GameObject* o) {
+  for (b2Body* b = world.box2d().GetBodyList(); b; b = b->GetNext())
+    if (auto* rec = reinterpret_cast<PhysicsBody*>(b->GetUserData().pointer); rec && rec->object == o)
+      return {b->GetPosition().x, b->GetPosition().y};
+  ADD_FAILURE() << "no body for " << o->name;
+  return {};
+}
+
+TEST_F(PhysicsTest, WhatRidesOnAMovingObjectGoesWithIt) {
+  // A kinematic passenger on a falling body: physics moves the carrier, and the passenger's
+  // body, which never moves itself, is where the carrier takes it each step.
+  GameObject* carrier = Body("Carrier", {0, 20}, RigidbodyType2D::Dynamic);
+  Box(carrier, {1, 1});
+  GameObject* rider = Body("Rider", {0, 0}, RigidbodyType2D::Kinematic, carrier);
+  rider->transform().SetLocalPosition({2, 0, 0});
+  Box(rider, {0.5f, 0.5f});
+  // Scenery (a collider without a body) two levels under a holder the game moves.
+  GameObject* holder = Spawn("Holder");
+  GameObject* arm = Spawn("Arm", holder);
+  GameObject* ledge = Spawn("Ledge", arm);
+  ledge->transform().SetLocalPosition({0, -1, 0});
+  Box(ledge, {3, 0.2f});
+  PhysicsWorld& world = engine.Service<PhysicsWorld>();
+  for (int i = 0; i < 40; ++i) {
+    if (i % 10 == 5) holder->transform().SetLocalPosition({-10.0f - i, 2, 0});
+    if (i == 25) arm->transform().SetLocalEulerAngles({0, 0, 90});
+    Steps(1);
+    const Vec2 riderAt = rider->transform().position().xy();
+    const Vec2 riderBody = rider->GetComponent<Rigidbody2D>()->position();
+    // One step behind at most: the carrier's fall is written after the passenger was placed.
+    EXPECT_NEAR(riderBody.x, riderAt.x, 1e-4f) << "step " << i;
+    EXPECT_NEAR(riderBody.y, riderAt.y, 0.2f) << "step " << i;
+    const Vec2 ledgeAt = ledge->transform().position().xy(), ledgeBody = BodyOf(world, ledge);
+    EXPECT_NEAR(ledgeBody.x, ledgeAt.x, 1e-4f) << "step " << i;
+    EXPECT_NEAR(ledgeBody.y, ledgeAt.y, 1e-4f) << "step " << i;
+  }
+  EXPECT_LT(carrier->transform().position().y, 19.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Writes, MovedHolder,
     ::testing::Values(
         HolderWrite{"moved", [](Transform& holder) { holder.SetLocalPosition({-4, 3, 0}); }},
         HolderWrite{"turned", [](Transform& holder) { holder.SetLocalEulerAngles({0, 0, 90}); }},
         HolderWrite{"scaled", [](Transform& holder) { holder.SetLocalScale({2, 2, 1}); }},
-        HolderWrite{"same", [](Transform& holder) { holder.SetLocalPosition(holder.localPosition()); }}),
+        HolderWrite{"same", [](Transform& holder) { holder.SetLocalPosition(holder.localPosition()); }},
+        HolderWrite{"moved_and_back",
+                    [](Transform& holder) {
+                      const Vec3 at = holder.localPosition();
+                      holder.SetLocalPosition({9, 9, 0});
+                      holder.SetLocalPosition(at);
+                    }},
+        // Taken under an object that stands elsewhere, keeping its local values: no value of
+        // the holder changes, yet the body's place does.
+        HolderWrite{"reparented",
+                    [](Transform& holder) {
+                      GameObject* stand = holder.gameObject().world().Create("Stand");
+                      stand->transform().SetLocalPosition({5, -2, 0});
+                      stand->transform().SetLocalEulerAngles({0, 0, 45});
+                      holder.SetParent(&stand->transform(), false);
+                    }},
+        // Moved while switched off and switched on again: the body is made where it now is.
+        HolderWrite{"moved_while_inactive",
+                    [](Transform& holder) {
+                      holder.gameObject().SetActive(false);
+                      holder.SetLocalPosition({-3, -3, 0});
+                      holder.gameObject().SetActive(true);
+                    }},
+        // The body made again (its object's track taken by another meanwhile) still hears of
+        // the holder.
+        HolderWrite{"body_made_again",
+                    [](Transform& holder) {
+                      auto* rb = holder.gameObject().GetComponentInChildren<Rigidbody2D>();
+                      rb->SetEnabled(false);
+                      holder.gameObject().world().Create("Other")->AddComponent<Rigidbody2D>();
+                      rb->SetEnabled(true);
+                      holder.SetLocalPosition({6, 1, 0});
+                    }}),
     HolderWriteName);
 
 }  // namespace
