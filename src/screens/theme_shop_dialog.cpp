@@ -40,6 +40,13 @@ void ThemeShopDialog::Show() {
   if (Text* t = starCountingText.Get()) t->SetText(std::to_string(shownStars_));
 }
 
+int ThemeShopDialog::ItemsAhead() const {
+  ThemeShop* shop = ThemeShop::Find();
+  if (!shop || shop->items.empty()) return 0;
+  const bool workshop = !WorkshopFolder::Of(Engine::Current()).dir.empty();
+  return static_cast<int>(shop->items.size()) + (workshop ? 1 : 0);
+}
+
 void ThemeShopDialog::ItemHandle(GameObject* item, int index) {
   if (hasWorkshop_ && index == static_cast<int>(thems_.size())) {
     DrawWorkshopCard(item);

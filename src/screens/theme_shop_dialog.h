@@ -29,6 +29,12 @@ class ThemeShopDialog : public GridSliderDialog {
   void Describe(Fields& f) override;
   void Show() override;
   void ItemHandle(GameObject* item, int index) override;
+
+ protected:
+  /// The cards the show draws: one per theme, and the workshop's when the game has one.
+  int ItemsAhead() const override;
+
+ public:
   void BackBtn() { Close(); }
 
   /// The stars of every unlocked level of every theme.

@@ -404,5 +404,44 @@ TEST_F(DialogTest, TemplatesReadAheadShowTheSameDialogsAndBrokenOnesStillSayWhy)
   }
 }
 
+TEST_F(DialogTest, DialogsMadeAheadStaySilentUntilShownThenLiveInTheSceneTheyShowIn) {
+  LoadManager();
+  db->transform().SetPosition({3, -2, 0});
+  Frames(30);  // every template is built ahead, one a frame
+  // Made ahead but nowhere to be seen: inactive, and nothing of them has woken.
+  EXPECT_TRUE(engine.world().FindObjectsOfType<Dialog>().empty());
+  for (Dialog* d : engine.world().FindObjectsOfType<Dialog>(true)) {
+    EXPECT_FALSE(d->gameObject()->activeSelf());
+    EXPECT_EQ(d->Anim(), nullptr) << "no Awake before the show";
+  }
+  EXPECT_TRUE(DialogDB::StateJson()["showing"].empty());
+
+  const int scene = engine.scenes().GetActiveScene()->id;
+  Dialog* pause = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  EXPECT_EQ(pause->dialogType, DialogType::Pause);
+  EXPECT_NE(pause->Anim(), nullptr) << "woken when handed out, as a fresh copy is";
+  EXPECT_EQ(pause->gameObject()->sceneId(), scene);
+  EXPECT_EQ(pause->transform().position().x, 3);
+  Settle();
+  EXPECT_TRUE(pause->isShowing);
+  EXPECT_EQ(DialogDB::StateJson()["showing"], Json::array({"Pause"}));
+
+  // A second of frames later the manager has another copy ready, and the shown one still shows.
+  Frames(61);
+  size_t pauses = 0;
+  for (Dialog* d : engine.world().FindObjectsOfType<Dialog>(true))
+    pauses += d->GetComponent<DialogAnim>() && d->gameObject()->name == "Dialog" ? 1 : 0;
+  EXPECT_GE(pauses, 2u);
+  // A scene load takes the shown dialog with its scene; the copies made ahead stay for later.
+  Ref<Dialog> shown(pause);
+  LoadSceneJson(R"({"name": "Next", "objects": []})");
+  Frame();
+  EXPECT_FALSE(shown);
+  Dialog* again = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  EXPECT_EQ(again->gameObject()->sceneId(), engine.scenes().GetActiveScene()->id);
+  Settle();
+  EXPECT_TRUE(again->isShowing);
+}
+
 }  // namespace
 }  // namespace vellaby::test
