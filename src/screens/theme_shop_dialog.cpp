@@ -40,6 +40,26 @@ void ThemeShopDialog::Show() {
   if (Text* t = starCountingText.Get()) t->SetText(std::to_string(shownStars_));
 }
 
+bool ThemeShopDialog::PrepareAhead() {
+  if (!cardsMadeAhead_) {
+    cardsMadeAhead_ = true;
+    GridSliderDialog::PrepareAhead();
+    return true;
+  }
+  // The cards' pictures, read into the engine's sprites, so the show finds them there.
+  if (ThemeShop* shop = ThemeShop::Find())
+    for (const ThemeShopItem& theme : shop->items)
+      for (const std::string& path : {theme.themHud, theme.flag}) {
+        if (path.empty()) continue;
+        try {
+          Sprite::Load(path);
+        } catch (const ContentError&) {
+          // The card says so when it shows.
+        }
+      }
+  return false;
+}
+
 int ThemeShopDialog::ItemsAhead() const {
   ThemeShop* shop = ThemeShop::Find();
   if (!shop || shop->items.empty()) return 0;

@@ -258,7 +258,7 @@ TEST_F(DialogTest, ASceneLoadEmptiesTheManagerAndSwitchesTheOverlayOff) {
   EXPECT_FALSE(overlay->enabled());
   EXPECT_FALSE(db->current);
   EXPECT_TRUE(db->dialogs.empty());
-  EXPECT_TRUE(FindObjectsOfType<Dialog>(true).empty());
+  EXPECT_TRUE(SceneDialogs().empty());
   EXPECT_EQ(DialogDB::Ins(), db) << "the manager lives on";
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   Settle();
@@ -430,7 +430,7 @@ TEST_F(DialogTest, DialogsMadeAheadStaySilentUntilShownThenLiveInTheSceneTheySho
   Frames(61);
   size_t pauses = 0;
   for (Dialog* d : engine.world().FindObjectsOfType<Dialog>(true))
-    pauses += d->GetComponent<DialogAnim>() && d->gameObject()->name == "Dialog" ? 1 : 0;
+    pauses += d->gameObject()->GetComponent<DialogAnim>() && d->gameObject()->name == "Dialog" ? 1 : 0;
   EXPECT_GE(pauses, 2u);
   // A scene load takes the shown dialog with its scene; the copies made ahead stay for later.
   Ref<Dialog> shown(pause);
