@@ -191,6 +191,7 @@ int Run() {
                      ("vellaby-dialog-show-figure-" + std::to_string(getpid()) + "-" +
                       std::to_string(i));
         files.push_back(f);
+        std::fflush(stdout);
         const pid_t kid = fork();
         if (kid == 0) {
           const double ir = Instructions(static_cast<int>(types[i]));

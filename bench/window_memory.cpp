@@ -50,6 +50,7 @@ RunResult RunGame(const std::string& driver) {
                                    dump};
   if (driver == "headless") args.insert(args.begin() + 1, "--headless");
   RunResult r;
+  std::fflush(stdout);  // the child's freopen would write what is buffered a second time
   const pid_t kid = fork();
   if (kid == 0) {
     if (driver != "headless") setenv("SDL_RENDER_DRIVER", driver.c_str(), 1);

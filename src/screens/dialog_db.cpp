@@ -58,6 +58,9 @@ void DialogDB::Update() {
     nextBuildFrame_ = frame + 1;
     return;
   }
+  // Nor while a dialog is open: its frames are the player's (a level held under the tutorial,
+  // a pause), and the copy it took is made again once it has gone.
+  if (IsShowing()) return;
   PrepareNext(frame);
 }
 

@@ -44,7 +44,8 @@ class DialogDB : public Singleton<DialogDB> {
   void Describe(Fields& f) override;
   /// From the frame after the manager came up, builds one dialog per frame from its template
   /// ahead of its show, inactive and kept across scene loads, so that the show only places it
-  /// (GetDialog takes it); a copy a show took is made again a second later.
+  /// (GetDialog takes it); a copy a show took is made again a second later, once no dialog is
+  /// open. Nothing is built on the loading screen, on a scene's first frame or under a dialog.
   void Update() override;
 
   /// A new dialog made from the template of `type`, not yet shown, as a root of the active

@@ -426,13 +426,23 @@ TEST_F(DialogTest, DialogsMadeAheadStaySilentUntilShownThenLiveInTheSceneTheySho
   EXPECT_TRUE(pause->isShowing);
   EXPECT_EQ(DialogDB::StateJson()["showing"], Json::array({"Pause"}));
 
-  // A second of frames later the manager has another copy ready, and the shown one still shows.
+  // Nothing is built under an open dialog; a second after it has gone another copy is ready.
+  auto madeAhead = [this] {
+    size_t n = 0;
+    for (Dialog* d : engine.world().FindObjectsOfType<Dialog>(true))
+      n += d->gameObject()->GetComponent<DialogAnim>() && d->gameObject()->name == "Dialog" &&
+           d->gameObject()->sceneId() == kPersistentSceneId;
+    return n;
+  };
   Frames(61);
-  size_t pauses = 0;
-  for (Dialog* d : engine.world().FindObjectsOfType<Dialog>(true))
-    pauses += d->gameObject()->GetComponent<DialogAnim>() && d->gameObject()->name == "Dialog" ? 1 : 0;
-  EXPECT_GE(pauses, 2u);
-  // A scene load takes the shown dialog with its scene; the copies made ahead stay for later.
+  EXPECT_EQ(madeAhead(), 0u);
+  pause->Close();
+  Settle();
+  Frames(61);
+  EXPECT_EQ(madeAhead(), 1u);
+  pause = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  EXPECT_EQ(madeAhead(), 0u) << "taken by the show";
+  // A scene load takes the shown dialog with its scene.
   Ref<Dialog> shown(pause);
   LoadSceneJson(R"({"name": "Next", "objects": []})");
   Frame();
