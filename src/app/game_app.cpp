@@ -670,6 +670,7 @@ int RunGame(const AppOptions& opt) {
       member["viewport"] = Json::array({v.x, v.y, v.w, v.h});
       return member;
     });
+  dump.Add("textures", [&run] { return run.engine.Service<Renderer>().backend().MemoryState(); });
 #ifdef __EMSCRIPTEN__
   // The page has no files to leave behind: its tests read the same dump from the page itself.
   EM_ASM({ Module.vellabyStateDump = $0; }, &dump);

@@ -51,6 +51,11 @@ class Dialog : public Component {
   virtual void Hide();
   /// The close has finished; subclasses put what follows a close here and call the base.
   virtual void OnDialogCompleteClosed();
+  /// Called by the manager on a copy it made ahead of its show, still inactive and asleep, once
+  /// a frame from the frame after it was built, for as long as it returns true: a dialog whose
+  /// show makes copies of its own parts (the cards of a grid) makes them here, so that its show
+  /// only fills them in. The base has nothing to do.
+  virtual bool PrepareAhead() { return false; }
 
   /// The back key; subclasses do not override it (keys of their own go in OnShowingFrame).
   void Update() final;

@@ -12,6 +12,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "progress/game_constants.h"
 
 namespace vellaby {
 namespace {
@@ -45,47 +46,77 @@ DialogDB::DialogDB() {
 void DialogDB::Describe(Fields& f) { f("baseDialogs", baseDialogs); }
 
 void DialogDB::Update() {
+  if (nextBuildFrame_ == UINT64_MAX) return;  // every dialog is made ahead
   const uint64_t frame = Time::frameCount();
-  if (firstFrame_ == UINT64_MAX) firstFrame_ = frame;
-  if (frame == firstFrame_) return;  // the frame the menu comes up on carries enough
-  PrepareNext();
+  if (frame < nextBuildFrame_) return;
+  // Not while the boot's loading screen runs, nor on the first frame of a scene: both carry
+  // enough of their own.
+  const Scene* scene = gameObject()->world().engine().scenes().GetActiveScene();
+  if (!scene || scene->buildIndex == GameConstants::LOADING_SCENE) return;
+  if (scene->id != sceneId_) {
+    sceneId_ = scene->id;
+    nextBuildFrame_ = frame + 1;
+    return;
+  }
+  // Nor while a dialog is open: its frames are the player's (a level held under the tutorial,
+  // a pause), and the copy it took is made again once it has gone.
+  if (IsShowing()) return;
+  PrepareNext(frame);
 }
 
-namespace {
-
-/// The templates a template's objects nest, by file.
-void NestedTemplates(const Json& d, std::vector<std::string>& out) {
-  if (d.is_object()) {
-    if (auto it = d.find("prefab"); it != d.end() && it->is_string()) out.push_back(it->get<std::string>());
-    for (const auto& [key, value] : d.items()) NestedTemplates(value, out);
-  } else if (d.is_array()) {
-    for (const Json& e : d) NestedTemplates(e, out);
+void DialogDB::PrepareNext(uint64_t frame) {
+  if (ready_.size() != baseDialogs.size()) {
+    ready_.resize(baseDialogs.size());
+    readyActive_.resize(baseDialogs.size(), true);
+    unbuildable_.resize(baseDialogs.size(), false);
   }
-}
-
-}  // namespace
-
-void DialogDB::PrepareNext() {
-  if (!preparing_) {
-    preparing_ = true;
-    for (const Prefab& p : baseDialogs)
-      if (p) toPrepare_.push_back(p.path);
-  }
-  Resources& resources = gameObject()->world().engine().resources();
-  while (prepared_ < toPrepare_.size()) {
-    const std::string path = toPrepare_[prepared_++];
-    if (std::find(toPrepare_.begin(), toPrepare_.begin() + static_cast<std::ptrdiff_t>(prepared_) - 1,
-                  path) != toPrepare_.begin() + static_cast<std::ptrdiff_t>(prepared_) - 1)
-      continue;  // read already
+  // A copy built on an earlier frame prepares what its show would make, a step a frame.
+  if (preparing_ < ready_.size()) {
+    GameObject* obj = ready_[preparing_].Get();
+    Dialog* dialog = obj ? obj->GetComponent<Dialog>() : nullptr;
+    bool more = false;
     try {
-      std::vector<std::string> nested;
-      NestedTemplates(resources.LoadJson(path), nested);
-      toPrepare_.insert(toPrepare_.end(), nested.begin(), nested.end());
-    } catch (const std::exception&) {
-      // Its show reads it again and says what is wrong with it, as it always has.
+      more = dialog && dialog->PrepareAhead();
+    } catch (const std::exception& e) {
+      Log::Error("DialogDB: preparing {} ahead failed: {}", obj->name, e.what());
     }
-    return;  // one file a frame
+    if (!more) preparing_ = SIZE_MAX;
+    return;
   }
+  for (size_t i = 0; i < baseDialogs.size(); ++i) {
+    if (!baseDialogs[i] || unbuildable_[i] || ready_[i]) continue;
+    bool active = true;
+    try {
+      ready_[i] = gameObject()->world().engine().scenes().Prebuild(baseDialogs[i], active);
+      readyActive_[i] = active;
+      preparing_ = i;
+    } catch (const std::exception&) {
+      // Its show builds it again and says what is wrong with it, as it always has.
+      unbuildable_[i] = true;
+    }
+    return;  // one a frame
+  }
+  // All built: nothing to do until a show takes one.
+  nextBuildFrame_ = UINT64_MAX;
+  (void)frame;
+}
+
+GameObject* DialogDB::TakePrebuilt(size_t index) {
+  if (index >= ready_.size()) return nullptr;
+  GameObject* obj = ready_[index].Get();
+  ready_[index].Reset();
+  if (preparing_ == index) preparing_ = SIZE_MAX;
+  if (!obj || obj->IsDestroying()) return nullptr;
+  if (!obj->GetComponent<Dialog>()) {
+    Destroy(obj);
+    return nullptr;
+  }
+  gameObject()->world().engine().scenes().PlacePrebuilt(obj, readyActive_[index],
+                                                        transform().position(),
+                                                        transform().eulerAngles());
+  // The next copy is made a while later, so the frames right after a show stay light.
+  nextBuildFrame_ = std::min(nextBuildFrame_, Time::frameCount() + kRebuildDelayFrames);
+  return obj;
 }
 
 Dialog* DialogDB::GetDialog(DialogType type) {
@@ -98,7 +129,8 @@ Dialog* DialogDB::GetDialog(DialogType type) {
   const Prefab& base = baseDialogs[static_cast<size_t>(index)];
   if (!base) throw ContentError(named + ": its entry in baseDialogs is empty");
 
-  GameObject* obj = Instantiate(base, transform().position(), transform().eulerAngles());
+  GameObject* obj = TakePrebuilt(static_cast<size_t>(index));
+  if (!obj) obj = Instantiate(base, transform().position(), transform().eulerAngles());
   auto* dialog = obj ? obj->GetComponent<Dialog>() : nullptr;
   if (!dialog) {
     Destroy(obj);

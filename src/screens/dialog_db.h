@@ -42,8 +42,10 @@ class DialogDB : public Singleton<DialogDB> {
   std::vector<Ref<Dialog>> dialogs;
 
   void Describe(Fields& f) override;
-  /// From the frame after the manager came up, reads one template file (or a template it
-  /// nests) per frame ahead of its first show, so that show only builds the dialog.
+  /// From the frame after the manager came up, builds one dialog per frame from its template
+  /// ahead of its show, inactive and kept across scene loads, so that the show only places it
+  /// (GetDialog takes it); a copy a show took is made again a second later, once no dialog is
+  /// open. Nothing is built on the loading screen, on a scene's first frame or under a dialog.
   void Update() override;
 
   /// A new dialog made from the template of `type`, not yet shown, as a root of the active
@@ -77,17 +79,26 @@ class DialogDB : public Singleton<DialogDB> {
   void HandleBackKey();
 
  private:
-  /// Reads the next template file not read yet, if any; a file that does not read is left
-  /// for its show to report.
-  void PrepareNext();
+  /// Builds the next dialog that has no copy made ahead, if any; a template that does not build
+  /// is left for its show to report.
+  void PrepareNext(uint64_t frame);
+  /// The copy made ahead for the template at `index`, placed in the active scene at the
+  /// manager's position and woken; null when there is none.
+  GameObject* TakePrebuilt(size_t index);
+
+  static constexpr uint64_t kRebuildDelayFrames = 60;
 
   uint64_t backKeyFrame_ = UINT64_MAX;
-  // Template files still to read ahead (nested templates join as they are found), and the
-  // first frame the manager was updated in: nothing is read on that frame.
-  std::vector<std::string> toPrepare_;
-  size_t prepared_ = 0;
-  bool preparing_ = false;
-  uint64_t firstFrame_ = UINT64_MAX;
+  // The copies made ahead, by template index, inactive and in no scene, with whether each
+  // template's root is active; templates that failed to build are not tried again.
+  std::vector<Ref<GameObject>> ready_;
+  std::vector<bool> readyActive_;
+  std::vector<bool> unbuildable_;
+  // The frame the next copy may be made on.
+  uint64_t nextBuildFrame_ = 0;
+  // The copy whose PrepareAhead runs next frame (SIZE_MAX: none), and the scene last seen active.
+  size_t preparing_ = SIZE_MAX;
+  int sceneId_ = -1;
 };
 
 }  // namespace vellaby

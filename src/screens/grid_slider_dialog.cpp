@@ -72,8 +72,12 @@ void GridSliderDialog::DrawSlider(int totalItem, bool isOverride) {
   ClearPages();
   totalPage_ = (totalItem + itemsPerPage - 1) / itemsPerPage;
   GameObject* holder = mask ? mask->gameObject() : main ? main->gameObject() : gameObject();
+  const bool spares = spareTotal_ == totalItem && sparePages_.size() == static_cast<size_t>(totalPage_);
   for (int p = 0; p < totalPage_ && page; ++p) {
-    GridSliderPageUI* pg = Instantiate(page.Get(), holder);
+    const size_t sp = static_cast<size_t>(p);
+    GridSliderPageUI* pg = spares ? sparePages_[sp].Get() : nullptr;
+    if (!pg) pg = Instantiate(page.Get(), holder);
+    else sparePages_[sp].Reset();
     if (!pg) break;
     pg->gameObject()->SetActive(true);
     pg->transform().SetLocalPosition({0, 0, 0});
@@ -84,7 +88,12 @@ void GridSliderDialog::DrawSlider(int totalItem, bool isOverride) {
     if (grid) configs.ApplyTo(*grid);
     const int end = std::min((p + 1) * itemsPerPage, totalItem);
     for (int i = p * itemsPerPage; i < end && gridItem && grid; ++i) {
-      GameObject* item = Instantiate(gridItem.Get(), grid->gameObject());
+      const size_t k = static_cast<size_t>(i - p * itemsPerPage);
+      GameObject* item = spares && sp < spareItems_.size() && k < spareItems_[sp].size()
+                             ? spareItems_[sp][k].Get()
+                             : nullptr;
+      if (!item || item->parent() != grid->gameObject())
+        item = Instantiate(gridItem.Get(), grid->gameObject());
       if (!item) continue;
       item->SetActive(true);
       item->transform().SetLocalPosition({0, 0, 0});
@@ -93,8 +102,39 @@ void GridSliderDialog::DrawSlider(int totalItem, bool isOverride) {
       ItemHandle(item, i);
     }
   }
+  DropSpares();
   isInited_ = true;
   StartPageWatch();
+}
+
+bool GridSliderDialog::PrepareAhead() {
+  const int total = ItemsAhead();
+  auto* ui = gameObject()->GetComponent<GridSliderUI>();  // Awake has not run: its parts are there
+  if (total < 1 || itemsPerPage <= 0 || !ui || !ui->page || !gridItem || !sparePages_.empty())
+    return false;
+  GameObject* holder = ui->mask ? ui->mask->gameObject() : ui->main ? ui->main->gameObject() : gameObject();
+  const int pages = (total + itemsPerPage - 1) / itemsPerPage;
+  for (int p = 0; p < pages; ++p) {
+    GridSliderPageUI* pg = Instantiate(ui->page.Get(), holder);
+    if (!pg) break;
+    sparePages_.emplace_back(pg);
+    spareItems_.emplace_back();
+    GridLayoutGroup* grid = pg->pageContent.Get();
+    const int end = std::min((p + 1) * itemsPerPage, total);
+    for (int i = p * itemsPerPage; i < end && grid; ++i)
+      if (GameObject* item = Instantiate(gridItem.Get(), grid->gameObject()))
+        spareItems_.back().emplace_back(item);
+  }
+  spareTotal_ = total;
+  return false;
+}
+
+void GridSliderDialog::DropSpares() {
+  for (const auto& p : sparePages_)
+    if (p) Destroy(p->gameObject());
+  sparePages_.clear();
+  spareItems_.clear();
+  spareTotal_ = 0;
 }
 
 void GridSliderDialog::ClearPages() {

@@ -43,7 +43,10 @@ class GridSliderDialog : public Dialog {
   void Hide() override;
 
   /// Builds the pages and their items, once (again with `isOverride`), and starts the page watch.
+  /// Pages and items made ahead for the same count are used rather than copied again.
   void DrawSlider(int totalItem, bool isOverride);
+  /// Copies the pages and items ItemsAhead() asks for, to be taken by the first DrawSlider.
+  bool PrepareAhead() override;
   /// Called for each item made, with its index; the base does nothing.
   virtual void ItemHandle(GameObject* item, int index);
   /// Shows `page` at once, without sliding (kept within the pages there are).
@@ -62,6 +65,9 @@ class GridSliderDialog : public Dialog {
   Vec2 PrevPagePosition() const { return prevPagePosition_; }
 
  protected:
+  /// How many items the show will draw, when that is known before it (0: not known).
+  virtual int ItemsAhead() const { return 0; }
+
   // The parts, from GridSliderUI.
   GridSliderConfig configs;
   Ref<GridSliderPageUI> page;
@@ -95,7 +101,14 @@ class GridSliderDialog : public Dialog {
   static void WireButton(Button* button, RectTransform* under, Vec2 position,
                          std::function<void()> action);
 
+  /// Destroys the pages made ahead that no DrawSlider took.
+  void DropSpares();
+
   RoutineId watch_ = 0;
+  // Made ahead by PrepareAhead, inactive: pages, each page's items, and the count they are for.
+  std::vector<Ref<GridSliderPageUI>> sparePages_;
+  std::vector<std::vector<Ref<GameObject>>> spareItems_;
+  int spareTotal_ = 0;
 };
 
 }  // namespace vellaby

@@ -51,14 +51,43 @@ void LevelListDialog::ShowBoard() {
   b->OpenFor(theme, newest, levels);
 }
 
+bool LevelListDialog::PrepareAhead() {
+  GameData* data = GameData::Find();
+  ThemeShop* shop = ThemeShop::Find();
+  if (!data || !shop || !gridRoot || !spares_.empty()) return false;
+  const int theme = data->prefData.curThemId;
+  if (theme < 0 || theme >= static_cast<int>(shop->items.size()) ||
+      static_cast<size_t>(theme) >= itemUIs.size())
+    return false;
+  LevelItemUI* tpl = itemUIs[static_cast<size_t>(theme)].Get();
+  if (!tpl) return false;
+  for (int idx = 0; idx < shop->items[static_cast<size_t>(theme)].maxLevel; ++idx)
+    if (LevelItemUI* b = Instantiate(tpl, gridRoot->gameObject())) spares_.emplace_back(b);
+  spareTheme_ = theme;
+  return false;
+}
+
 void LevelListDialog::UpdateUI() {
+  // The buttons made ahead serve when they are for the theme in play, all of them still there.
+  const int shownTheme = GameData::Ins()->prefData.curThemId;
+  bool spares = spareTheme_ >= 0 && spareTheme_ == shownTheme &&
+                shownTheme < static_cast<int>(thems_.size()) &&
+                spares_.size() == static_cast<size_t>(thems_[static_cast<size_t>(shownTheme)].maxLevel);
+  for (const Ref<LevelItemUI>& b : spares_) spares = spares && b && !b->IsDestroying();
   if (RectTransform* root = gridRoot.Get()) {
     // Out of the layout at once: the destroyed buttons stay until the end of the frame.
     for (GameObject* child : std::vector<GameObject*>(root->gameObject()->children())) {
+      if (spares && std::any_of(spares_.begin(), spares_.end(), [child](const Ref<LevelItemUI>& b) {
+            return b->gameObject() == child;
+          }))
+        continue;
       child->SetActive(false);
       Destroy(child);
     }
   }
+  std::vector<Ref<LevelItemUI>> made = spares ? spares_ : std::vector<Ref<LevelItemUI>>{};
+  spares_.clear();
+  spareTheme_ = -1;
   buttons_.clear();
   if (thems_.empty() || !gridRoot || itemUIs.empty()) return;
   GameData* data = GameData::Ins();
@@ -78,7 +107,8 @@ void LevelListDialog::UpdateUI() {
       static_cast<size_t>(theme) < itemUIs.size() ? itemUIs[static_cast<size_t>(theme)].Get() : nullptr;
   if (tpl) {
     for (int idx = 0; idx < item.maxLevel; ++idx) {
-      LevelItemUI* button = Instantiate(tpl, gridRoot->gameObject());
+      LevelItemUI* button = static_cast<size_t>(idx) < made.size() ? made[static_cast<size_t>(idx)].Get()
+                                                                   : Instantiate(tpl, gridRoot->gameObject());
       if (!button) continue;
       button->gameObject()->SetActive(true);
       button->transform().SetLocalPosition({0, 0, 0});

@@ -45,8 +45,10 @@ class LevelListDialog : public Dialog {
   void Back() { Close(); }
   void ShowBoard();
   void OnDialogCompleteClosed() override;
-  /// Rebuilds the grid for the current theme.
+  /// Rebuilds the grid for the current theme, with the buttons made ahead when they are for it.
   void UpdateUI();
+  /// Copies the current theme's buttons ahead of the show.
+  bool PrepareAhead() override;
 
   /// What the player sees: {"theme", "name", "stars", "buttons": [{"number", "stars", "locked"}]}.
   Json DumpState() const;
@@ -58,6 +60,9 @@ class LevelListDialog : public Dialog {
   /// The build index of level `idx` of the current theme.
   int LevelSceneOf(int idx) const;
   std::vector<Ref<LevelItemUI>> buttons_;
+  // Buttons made ahead (inactive, under gridRoot) and the theme they are for; -1: none.
+  std::vector<Ref<LevelItemUI>> spares_;
+  int spareTheme_ = -1;
   int themeStars_ = 0;
 };
 

@@ -43,6 +43,33 @@ void ThemeShopDialog::Show() {
   ShowDailyCard(gameObject());
 }
 
+bool ThemeShopDialog::PrepareAhead() {
+  if (!cardsMadeAhead_) {
+    cardsMadeAhead_ = true;
+    GridSliderDialog::PrepareAhead();
+    return true;
+  }
+  // The cards' pictures, read into the engine's sprites, so the show finds them there.
+  if (ThemeShop* shop = ThemeShop::Find())
+    for (const ThemeShopItem& theme : shop->items)
+      for (const std::string& path : {theme.themHud, theme.flag}) {
+        if (path.empty()) continue;
+        try {
+          Sprite::Load(path);
+        } catch (const ContentError&) {
+          // The card says so when it shows.
+        }
+      }
+  return false;
+}
+
+int ThemeShopDialog::ItemsAhead() const {
+  ThemeShop* shop = ThemeShop::Find();
+  if (!shop || shop->items.empty()) return 0;
+  const bool workshop = !WorkshopFolder::Of(Engine::Current()).dir.empty();
+  return static_cast<int>(shop->items.size()) + (workshop ? 1 : 0);
+}
+
 void ThemeShopDialog::ItemHandle(GameObject* item, int index) {
   if (hasWorkshop_ && index == static_cast<int>(thems_.size())) {
     DrawWorkshopCard(item);

@@ -24,11 +24,20 @@ class ThemeShopDialog : public GridSliderDialog {
   Ref<Text> starCountingText;
   std::vector<ThemeShopItem> thems_;
   bool hasWorkshop_ = false;
+  bool cardsMadeAhead_ = false;
   void DrawWorkshopCard(GameObject* item);
 
   void Describe(Fields& f) override;
   void Show() override;
   void ItemHandle(GameObject* item, int index) override;
+  /// Copies the cards ahead, and on the next frame reads the pictures they show.
+  bool PrepareAhead() override;
+
+ protected:
+  /// The cards the show draws: one per theme, and the workshop's when the game has one.
+  int ItemsAhead() const override;
+
+ public:
   void BackBtn() { Close(); }
 
   /// The stars of every unlocked level of every theme.

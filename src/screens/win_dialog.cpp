@@ -4,6 +4,7 @@
 #include "level/game_manager.h"
 #include "platform/tween/tween.h"
 #include "progress/game_constants.h"
+#include "progress/pref_cipher.h"
 #include "progress/theme_shop.h"
 #include "screens/board_panel.h"
 #include "screens/end_dialog_steps.h"
@@ -17,6 +18,16 @@ WinDialog::WinDialog() {
   Listen("Replay", &WinDialog::Replay);
   Listen("LevelList", &WinDialog::LevelList);
   Listen("Board", &WinDialog::ShowBoard);
+}
+
+bool WinDialog::PrepareAhead() {
+  // The show records the level's best on the board, which seals two preference keys; a key's
+  // cipher is derived once per process, a long computation, made here on an idle frame rather
+  // than on the frame the win comes up on.
+  static constexpr const char* kKeys[] = {Leaderboard::kBestsKey, Leaderboard::kPendingKey};
+  constexpr size_t kCount = sizeof kKeys / sizeof kKeys[0];
+  if (keysPrepared_ < kCount) PrefCipher::ForKey(kKeys[keysPrepared_++], PrefSalts::Current());
+  return keysPrepared_ < kCount;
 }
 
 void WinDialog::Describe(Fields& f) {

@@ -24,6 +24,8 @@ class WinDialog : public EndDialog {
   /// The level board, hidden until the "Board" button opens it.
   Ref<BoardPanel> board;
   void Describe(Fields& f) override;
+  /// Derives, one a frame, the ciphers of the preference keys the show's board entry seals.
+  bool PrepareAhead() override;
 
  protected:
   void OnFirstShow(int got) override;
@@ -32,6 +34,8 @@ class WinDialog : public EndDialog {
   /// Pops star `i` (sound, scale 8 shrinking to 0.98), and the next one when that ends, up
   /// to `upTo` stars.
   void PopStar(size_t i, int upTo);
+
+  size_t keysPrepared_ = 0;
 };
 
 }  // namespace vellaby

@@ -178,7 +178,7 @@ TEST_F(DialogTest, APausedGameStillOpensADialogInRealTime) {
   EXPECT_TRUE(d->isShowing);
   d->Close();
   RunFor(0.35);
-  EXPECT_TRUE(FindObjectsOfType<Dialog>(true).empty()) << "closed and destroyed at time scale 0";
+  EXPECT_TRUE(SceneDialogs().empty()) << "closed and destroyed at time scale 0";
 }
 
 TEST_F(DialogTest, ScaleRozOutTurnsAndShrinksThenTheDialogGoes) {

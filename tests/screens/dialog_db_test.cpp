@@ -258,7 +258,7 @@ TEST_F(DialogTest, ASceneLoadEmptiesTheManagerAndSwitchesTheOverlayOff) {
   EXPECT_FALSE(overlay->enabled());
   EXPECT_FALSE(db->current);
   EXPECT_TRUE(db->dialogs.empty());
-  EXPECT_TRUE(FindObjectsOfType<Dialog>(true).empty());
+  EXPECT_TRUE(SceneDialogs().empty());
   EXPECT_EQ(DialogDB::Ins(), db) << "the manager lives on";
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   Settle();
@@ -402,6 +402,55 @@ TEST_F(DialogTest, TemplatesReadAheadShowTheSameDialogsAndBrokenOnesStillSayWhy)
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find(".gone"), std::string::npos) << e.what();
   }
+}
+
+TEST_F(DialogTest, DialogsMadeAheadStaySilentUntilShownThenLiveInTheSceneTheyShowIn) {
+  LoadManager();
+  db->transform().SetPosition({3, -2, 0});
+  Frames(30);  // every template is built ahead, one a frame
+  // Made ahead but nowhere to be seen: inactive, and nothing of them has woken.
+  EXPECT_TRUE(engine.world().FindObjectsOfType<Dialog>().empty());
+  for (Dialog* d : engine.world().FindObjectsOfType<Dialog>(true)) {
+    EXPECT_FALSE(d->gameObject()->activeSelf());
+    EXPECT_EQ(d->Anim(), nullptr) << "no Awake before the show";
+  }
+  EXPECT_TRUE(DialogDB::StateJson()["showing"].empty());
+
+  const int scene = engine.scenes().GetActiveScene()->id;
+  Dialog* pause = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  EXPECT_EQ(pause->dialogType, DialogType::Pause);
+  EXPECT_NE(pause->Anim(), nullptr) << "woken when handed out, as a fresh copy is";
+  EXPECT_EQ(pause->gameObject()->sceneId(), scene);
+  EXPECT_EQ(pause->transform().position().x, 3);
+  Settle();
+  EXPECT_TRUE(pause->isShowing);
+  EXPECT_EQ(DialogDB::StateJson()["showing"], Json::array({"Pause"}));
+
+  // Nothing is built under an open dialog; a second after it has gone another copy is ready.
+  auto madeAhead = [this] {
+    size_t n = 0;
+    for (Dialog* d : engine.world().FindObjectsOfType<Dialog>(true))
+      n += d->gameObject()->GetComponent<DialogAnim>() && d->gameObject()->name == "Dialog" &&
+           d->gameObject()->sceneId() == kPersistentSceneId;
+    return n;
+  };
+  Frames(61);
+  EXPECT_EQ(madeAhead(), 0u);
+  pause->Close();
+  Settle();
+  Frames(61);
+  EXPECT_EQ(madeAhead(), 1u);
+  pause = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  EXPECT_EQ(madeAhead(), 0u) << "taken by the show";
+  // A scene load takes the shown dialog with its scene.
+  Ref<Dialog> shown(pause);
+  LoadSceneJson(R"({"name": "Next", "objects": []})");
+  Frame();
+  EXPECT_FALSE(shown);
+  Dialog* again = Open(DialogType::Pause, ShowType::NOT_SHOW_WHEN_OTHER_ACTIVE);
+  EXPECT_EQ(again->gameObject()->sceneId(), engine.scenes().GetActiveScene()->id);
+  Settle();
+  EXPECT_TRUE(again->isShowing);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
 #include "screens/dialog.h"
@@ -97,6 +98,13 @@ class DialogTest : public HeadlessTest {
   }
   static float PanelScale(Dialog* d) { return d->Anim()->main->transform().localScale().x; }
   static bool Active(Dialog* d) { return d->gameObject()->activeSelf(); }
+  /// The dialogs of the scenes, leaving out the copies the manager keeps made ahead.
+  std::vector<Dialog*> SceneDialogs() {
+    std::vector<Dialog*> out;
+    for (Dialog* d : engine.world().FindObjectsOfType<Dialog>(true))
+      if (d->gameObject()->sceneId() != kPersistentSceneId) out.push_back(d);
+    return out;
+  }
 
   KeyPresser keys;
   DialogDB* db = nullptr;

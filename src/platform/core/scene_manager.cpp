@@ -262,6 +262,34 @@ GameObject* SceneManager::InstantiatePrefab(const Prefab& prefab, GameObject* pa
   return root;
 }
 
+GameObject* SceneManager::Prebuild(const Prefab& prefab, bool& rootActive) {
+  if (!prefab) throw ContentError("Instantiate: no prefab given");
+  ObjectBuilder b(engine_, kPersistentSceneId);
+  GameObject* root;
+  try {
+    root = ReadingContent(prefab.path, [&] {
+      GameObject* r = b.BuildPrefab(prefab.path, nullptr);
+      b.LoadFields();
+      return r;
+    });
+  } catch (...) {
+    b.Discard();
+    throw;
+  }
+  rootActive = root->activeSelf();
+  root->SetActive(false);  // still being built: no hook runs
+  b.Wake();                // wakes nothing under an inactive root; the tree is complete
+  return root;
+}
+
+void SceneManager::PlacePrebuilt(GameObject* root, bool rootActive, Vec3 position, Vec3 euler) {
+  if (!root || root->IsDestroying()) return;
+  engine_.world().MoveToScene(root, engine_.world().newObjectSceneId());
+  root->transform().SetPosition(position);
+  root->transform().SetEulerAngles(euler);
+  root->SetActive(rootActive);
+}
+
 GameObject* SceneManager::Instantiate(GameObject* original, GameObject* parent) {
   if (!original || original->IsDestroying()) return nullptr;
   ObjectBuilder b(engine_, engine_.world().newObjectSceneId());

@@ -92,6 +92,14 @@ class SceneManager {
   /// A copy of a live object and its children; references inside the copied tree point into the
   /// copy, others stay. Without a parent the copy is a root at the original's world transform.
   GameObject* Instantiate(GameObject* original, GameObject* parent = nullptr);
+  /// A copy of a prefab made ahead of its use, off the frame that needs it: built and its fields
+  /// read as Instantiate does, but with its root inactive and in no scene, so nothing of it has
+  /// woken and no scene load takes it. `rootActive` says whether the file's root is active.
+  /// Throws ContentError for a bad prefab file.
+  GameObject* Prebuild(const Prefab& prefab, bool& rootActive);
+  /// Hands a copy made by Prebuild to the active scene, as a root at `position` and
+  /// `eulerAngles`, active as its file has it: it wakes then, as Instantiate's copy would have.
+  void PlacePrebuilt(GameObject* root, bool rootActive, Vec3 position, Vec3 eulerAngles);
 
  private:
   struct PendingLoad {

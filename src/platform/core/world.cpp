@@ -211,6 +211,11 @@ void World::DontDestroyOnLoad(GameObject* obj) {
   obj->Root()->sceneId_ = kPersistentSceneId;
 }
 
+void World::MoveToScene(GameObject* obj, int sceneId) {
+  if (!obj) return;
+  obj->Root()->sceneId_ = sceneId;
+}
+
 void World::DestroyComponentNow(Component* c) {
   GameObject* o = c->owner_;
   if (c->enabledCalled_) {

@@ -33,6 +33,9 @@ class World {
   void Destroy(Component* c);
   /// Moves the object's root into the persistent scene, so it survives single loads.
   void DontDestroyOnLoad(GameObject* obj);
+  /// Makes the object's root a root of scene `sceneId` (a copy made ahead joining the scene it
+  /// is used in, so that scene's unload takes it).
+  void MoveToScene(GameObject* obj, int sceneId);
 
   int newObjectSceneId() const { return newObjectSceneId_; }
   void SetNewObjectSceneId(int id) { newObjectSceneId_ = id; }

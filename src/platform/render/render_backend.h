@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/core/json.h"
 #include "platform/core/math.h"
 #include "platform/render/screen.h"
 
@@ -57,6 +58,11 @@ class RenderBackend {
   virtual bool SavePng(const std::string& path, std::string* error) = 0;
   /// Draw calls that reached the device since BeginFrame (for the frame-time overlay).
   int drawCalls() const { return drawCalls_; }
+  /// What the backend's pictures hold in memory: the state dump's "textures" member.
+  virtual Json MemoryState() const {
+    return Json{{"textures", 0}, {"textureBytes", 0}, {"textTextures", 0}, {"textBytes", 0},
+                {"keptAlphaBytes", 0}, {"largest", Json::array()}};
+  }
 
  protected:
   int drawCalls_ = 0;

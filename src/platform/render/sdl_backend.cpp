@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +32,8 @@ constexpr float kMagnifyTolerance = 1.2f;
 constexpr double kTextureBudgetMs = 3.0;
 // A copy wider or higher than this many targets is cut to the part the target shows.
 constexpr float kClipCopiesAbove = 2.0f;
+// Blocks from this size up get a mapping of their own (see the constructor).
+constexpr int kOwnMappingAbove = 128 * 1024;
 // Text textures not drawn for this many frames are let go.
 constexpr uint64_t kTextKeepFrames = 240;
 
@@ -42,6 +47,14 @@ bool TextRun::operator<(const TextRun& o) const {
 }
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {
+#if defined(__GLIBC__)
+  // Rasters are made on workers and freed on the frame thread once they are textures. Left to
+  // itself the C library raises its threshold for mapping a block on its own to the size of the
+  // largest block freed, so every later raster comes from an arena of a worker (or the heap) and
+  // stays there, held, after it is freed: a window kept tens of megabytes of pictures it had
+  // already uploaded. A fixed threshold gives each raster its own mapping, returned when freed.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingAbove);
+#endif
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     for (Uint32 i = 0; i < info.num_texture_formats; ++i)
@@ -151,11 +164,26 @@ void SdlBackend::FillRect(const PixelRect& rect, Color c) {
 
 namespace {
 
-/// The alpha of every pixel of a surface, row by row.
+/// Appends `value` to runs of (length, value) byte pairs.
+void PushRun(std::vector<uint8_t>& runs, uint8_t value) {
+  if (runs.size() >= 2 && runs[runs.size() - 1] == value && runs[runs.size() - 2] < 255)
+    ++runs[runs.size() - 2];
+  else
+    runs.insert(runs.end(), {1, value});
+}
+
+/// The alpha of every pixel of a surface, row by row, as runs of (length, value) byte pairs.
 std::vector<uint8_t> AlphaOf(SDL_Surface* s) {
-  std::vector<uint8_t> alpha(static_cast<size_t>(s->w) * static_cast<size_t>(s->h), 255);
+  std::vector<uint8_t> alpha;
   const SDL_PixelFormat* f = s->format;
-  if (f->Amask == 0) return alpha;
+  if (f->Amask == 0) {
+    for (size_t n = static_cast<size_t>(s->w) * static_cast<size_t>(s->h); n > 0;) {
+      const size_t len = std::min<size_t>(n, 255);
+      alpha.insert(alpha.end(), {static_cast<uint8_t>(len), 255});
+      n -= len;
+    }
+    return alpha;
+  }
   SDL_LockSurface(s);
   const auto* px = static_cast<const Uint8*>(s->pixels);
   for (int y = 0; y < s->h; ++y)
@@ -163,16 +191,16 @@ std::vector<uint8_t> AlphaOf(SDL_Surface* s) {
       Uint32 v = 0;
       if (f->BytesPerPixel == 4) {
         std::memcpy(&v, px + y * s->pitch + x * 4, 4);
-        alpha[static_cast<size_t>(y) * static_cast<size_t>(s->w) + static_cast<size_t>(x)] =
-            static_cast<uint8_t>((v & f->Amask) >> f->Ashift);
+        PushRun(alpha, static_cast<uint8_t>((v & f->Amask) >> f->Ashift));
       } else {
         Uint8 red, green, blue, a;
         std::memcpy(&v, px + y * s->pitch + x * f->BytesPerPixel, f->BytesPerPixel);
         SDL_GetRGBA(v, f, &red, &green, &blue, &a);
-        alpha[static_cast<size_t>(y) * static_cast<size_t>(s->w) + static_cast<size_t>(x)] = a;
+        PushRun(alpha, a);
       }
     }
   SDL_UnlockSurface(s);
+  alpha.shrink_to_fit();
   return alpha;
 }
 
@@ -274,6 +302,7 @@ void SdlBackend::Install(const SpriteData& sprite, Raster& r, RasterWorkers::Res
   r.texture = t;
   r.width = result.surface->w;
   r.height = result.surface->h;
+  r.path = sprite.path;
   r.alpha = AlphaOf(result.surface);
   SDL_FreeSurface(result.surface);
   result.surface = nullptr;
@@ -487,16 +516,22 @@ void SdlBackend::DrawSprite(const SpriteData& sprite, const Vec2 quad[4], Vec2 u
   if (flash < 1.0f) Geometry(r->texture, r->width, r->height, quad, uvMin, uvMax, tint);
   if (flash <= 0.0f) return;
   if (!r->white) {
-    if (r->alpha.size() != static_cast<size_t>(r->width) * static_cast<size_t>(r->height)) return;
+    if (r->alpha.empty()) return;
     SDL_Surface* w = SDL_CreateRGBSurfaceWithFormat(0, r->width, r->height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!w) return;
     SDL_LockSurface(w);
     auto* px = static_cast<Uint8*>(w->pixels);
+    size_t run = 0, left = 0;  // the run being read, and its pixels not written yet
     for (int y = 0; y < w->h; ++y)
       for (int x = 0; x < w->w; ++x) {
+        while (left == 0 && run + 1 < r->alpha.size()) {
+          left = r->alpha[run];
+          if (left == 0) run += 2;
+        }
         Uint8* p = px + y * w->pitch + x * 4;
         p[0] = p[1] = p[2] = 255;
-        p[3] = r->alpha[static_cast<size_t>(y) * static_cast<size_t>(w->w) + static_cast<size_t>(x)];
+        p[3] = left > 0 ? r->alpha[run + 1] : 0;
+        if (left > 0 && --left == 0) run += 2;
       }
     SDL_UnlockSurface(w);
     r->white = MakeTexture(w);
@@ -507,6 +542,32 @@ void SdlBackend::DrawSprite(const SpriteData& sprite, const Vec2 quad[4], Vec2 u
   // White over the sprite at the flash amount: lerp(colour, white, flash) where it is opaque.
   Geometry(r->white, r->width, r->height, quad, uvMin, uvMax,
            {1, 1, 1, tint.a * (flash < 1.0f ? flash : 1.0f)});
+}
+
+Json SdlBackend::MemoryState() const {
+  auto bytes = [](int w, int h) { return static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4; };
+  uint64_t rasterBytes = 0, alphaBytes = 0, textBytes = 0;
+  int textures = 0;
+  std::vector<const Raster*> held;
+  for (const auto& [id, r] : rasters_) {
+    if (!r.texture) continue;
+    ++textures;
+    rasterBytes += bytes(r.width, r.height) * (r.white ? 2 : 1);
+    alphaBytes += r.alpha.size();
+    held.push_back(&r);
+  }
+  for (const auto& [run, t] : texts_) textBytes += bytes(t.w, t.h);
+  std::sort(held.begin(), held.end(), [&](const Raster* a, const Raster* b) {
+    return bytes(a->width, a->height) > bytes(b->width, b->height);
+  });
+  Json largest = Json::array();
+  for (size_t i = 0; i < held.size() && i < 10; ++i)
+    largest.push_back({{"path", held[i]->path},
+                       {"size", Json::array({held[i]->width, held[i]->height})},
+                       {"bytes", bytes(held[i]->width, held[i]->height)}});
+  return Json{{"textures", textures},          {"textureBytes", rasterBytes},
+              {"textTextures", texts_.size()}, {"textBytes", textBytes},
+              {"keptAlphaBytes", alphaBytes},  {"largest", std::move(largest)}};
 }
 
 SdlBackend::TextTexture* SdlBackend::TextFor(const TextRun& run) {

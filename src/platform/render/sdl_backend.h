@@ -59,6 +59,10 @@ class SdlBackend final : public RenderBackend {
   bool preloading() const override { return !pending_.empty(); }
   void DensityChanged() override;
   bool SavePng(const std::string& path, std::string* error) override;
+  /// Textures by what they hold: sprite rasters (with their white copies), texts, the alpha kept
+  /// for white copies not made yet, and the largest rasters with their sizes. Four bytes a
+  /// texel, as the texture format holds them.
+  Json MemoryState() const override;
 
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   /// Rasters made into textures so far (for tests of the density cache).
@@ -76,10 +80,13 @@ class SdlBackend final : public RenderBackend {
   struct Raster {
     SDL_Texture* texture = nullptr;
     SDL_Texture* white = nullptr;    // same shape in white, for the flash
-    // The raster's alpha, one byte a pixel, kept until the white copy is made: the colours are
-    // on the texture, and a full copy of every raster would double what the pictures hold.
+    // The raster's alpha, kept until the white copy is made, as runs of (length 1..255, value)
+    // byte pairs row after row: the colours are on the texture, a full copy of every raster
+    // would double what the pictures hold, and a picture's alpha is mostly long runs of clear
+    // and solid.
     std::vector<uint8_t> alpha;
     int width = 0, height = 0;       // of the texture
+    std::string path;                // of the sprite, for the memory state
     int step = 0;
     uint64_t density = 0;
     uint64_t ticket = 0;  // the latest job asked for this sprite, if it is still out
