@@ -55,15 +55,35 @@ export async function launch() {
   return { browser, close };
 }
 
-/// Opens the page with a console record; `args` go on the game's command line.
-export async function open(browser, url, args = '') {
+/// Opens the page with a console record; `args` go on the game's command line. `files` (content
+/// path -> text) replace files of the packed content in every document the page loads, before
+/// the game starts (the test's own settings, such as where the sign-in provider is).
+export async function open(browser, url, args = '', { files = null } = {}) {
   const page = await browser.newPage();
   const log = [];
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
   page.log = log;
+  if (files) await page.evaluateOnNewDocument(replaceContent, files);
   await page.goto(url + (args ? '?args=' + encodeURIComponent(args) : ''), { waitUntil: 'load' });
   return page;
+}
+
+// Runs in the page before its own script: the page's `var Module = {...}` lands in this setter,
+// which writes the files once the packed content is in and before the game's main runs.
+function replaceContent(files) {
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    set(m) {
+      const before = m.onRuntimeInitialized;
+      m.onRuntimeInitialized = () => {
+        for (const [p, text] of Object.entries(files)) FS.writeFile('/content/' + p, text);
+        if (before) before();
+      };
+      Object.defineProperty(window, 'Module', { value: m, writable: true, configurable: true });
+    },
+    get() { return undefined; },
+  });
 }
 
 /// The game's state now, or null before the game has started.
