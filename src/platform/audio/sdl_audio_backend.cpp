@@ -60,6 +60,15 @@ Mix_Chunk* SdlAudioBackend::Chunk(const std::string& fullPath, std::string* erro
 }
 
 bool SdlAudioBackend::Probe(const std::string& fullPath, float& seconds, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // A page decodes on its one thread, and a boot that decoded every clip would keep the first
+  // frame waiting: the header's length stands (the caller has read it), and the samples are
+  // decoded over the next frames, or when the clip first plays.
+  if (!chunks_.count(fullPath)) {
+    if (std::find(undecoded_.begin(), undecoded_.end(), fullPath) == undecoded_.end()) undecoded_.push_back(fullPath);
+    return true;
+  }
+#endif
   Mix_Chunk* c = Chunk(fullPath, &error);
   if (!c) return false;
   const int frame = std::max(1, channels_ * bytesPerSample_);
@@ -77,6 +86,20 @@ int SdlAudioBackend::Play(const AudioClip&, const std::string& fullPath, float v
   const int v = next_++;
   channelVoice_[static_cast<size_t>(ch)] = v;
   return v;
+}
+
+void SdlAudioBackend::Update(float) {
+  if (undecoded_.empty()) return;
+  const uint64_t start = SDL_GetPerformanceCounter();
+  const uint64_t budget = SDL_GetPerformanceFrequency() * 3 / 1000;
+  size_t done = 0;
+  while (done < undecoded_.size()) {
+    const std::string& path = undecoded_[done++];
+    std::string error;
+    if (!chunks_.count(path) && !Chunk(path, &error)) Log::Error("sound {}: {} (it will play nothing)", path, error);
+    if (SDL_GetPerformanceCounter() - start > budget) break;
+  }
+  undecoded_.erase(undecoded_.begin(), undecoded_.begin() + static_cast<long>(done));
 }
 
 int SdlAudioBackend::ChannelOf(int voice) const {
