@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/audio/audio_clip.h"
 #include "platform/core/file_reader.h"
 #include "platform/core/log.h"
@@ -12,6 +16,9 @@
 namespace vellaby {
 namespace {
 constexpr int kChannels = 32;
+#ifdef __EMSCRIPTEN__
+constexpr double kPageBootMs = 3000;  // from navigation
+#endif
 }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
@@ -90,6 +97,11 @@ int SdlAudioBackend::Play(const AudioClip&, const std::string& fullPath, float v
 
 void SdlAudioBackend::Update(float) {
   if (undecoded_.empty()) return;
+#ifdef __EMSCRIPTEN__
+  // The page's first seconds are the boot's, up to the menu's first frame: a clip decoded then
+  // (a tune takes a tenth of a second) would hold the menu back.
+  if (EM_ASM_DOUBLE({ return performance.now(); }) < kPageBootMs) return;
+#endif
   const uint64_t start = SDL_GetPerformanceCounter();
   const uint64_t budget = SDL_GetPerformanceFrequency() * 3 / 1000;
   size_t done = 0;
