@@ -16,6 +16,7 @@
 
 #include "app/bare_services.h"
 #include "sim/components.h"
+#include "sim/daily_cache.h"
 #include "app/content_location.h"
 #include "app/game_state_dump.h"
 #include "app/scoped_install.h"
@@ -23,6 +24,7 @@
 #include "level/bow_manager.h"
 #include "level/hint_door.h"
 #include "level/hint_recorder.h"
+#include "level/level_generator.h"
 #include "level/level_state.h"
 #include "platform/app/frame_overlay.h"
 #include "platform/app/runner.h"
@@ -54,6 +56,7 @@
 #include "progress/pref_cipher.h"
 #include "progress/theme_shop.h"
 #include "progress/time_actions.h"
+#include "screens/daily_card.h"
 #include "screens/daily_gift_controller.h"
 #include "screens/dialog_db.h"
 #include "screens/dialogs_dump.h"
@@ -71,6 +74,7 @@
 #include "services/internet_checking.h"
 #include "services/mediation_ads.h"
 #include "sim/hint_finder.h"
+#include "services/shared_levels.h"
 
 namespace vellaby {
 namespace fs = std::filesystem;
@@ -139,6 +143,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
   app.add_option("--now", now,
                  "The local clock in seconds since 1970 at the first frame; it then runs with the game's clock");
   app.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame (windowed or offscreen)");
+  app.add_option("--date", out.date, "The daily level's day, YYYY-MM-DD (default: today's, UTC)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -185,6 +190,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
       return 2;
     }
     out.now = v;
+  }
+  if (!out.date.empty() && !IsDailyDate(out.date)) {
+    Complain("--date: '" + out.date + "' is not a date (YYYY-MM-DD)");
+    return 2;
   }
   if (!scene.empty()) {
     int n = 0;
@@ -267,6 +276,7 @@ struct GameRun {
   ScopedInstall saveFailedDoor;
   std::unique_ptr<HintSearches> hints;  // waits for a search still running as it goes
   ScopedInstall hintDoor;
+  ScopedInstall dailyMaker;  // stops the day's level being made, and waits for its worker
   ScopedInstall levelScenes;
   ScopedInstall sceneFailures;
   ScopedInstall playLevel;
@@ -628,6 +638,8 @@ int RunGame(const AppOptions& opt) {
   if (Step stop = InstallAdsAndAnalytics(run, opt)) return *stop;
   InstallDoors(run);
   InstallHints(run, opt);
+  StartDailyLevel(run.engine, {opt.date, opt.dataDir, opt.contentDir, opt.headless});
+  run.dailyMaker = ScopedInstall([&run] { StopDailyLevel(run.engine); });
 
   // Made in headless runs too, so that a script's F3 shows in the dump.
   FrameOverlay& overlay = run.engine.Service<FrameOverlay>();
@@ -637,6 +649,8 @@ int RunGame(const AppOptions& opt) {
   StateDump dump;
 #endif
   AddGameDumpMembers(dump, run.engine, overlay);
+  dump.Add("daily", [&run] { return DailyDumpMember(run.engine); });
+  dump.Add("sharedLevels", [&run] { return SharedLevels::DumpMember(run.engine); });
   if (run.window)
     dump.Add("window", [&run] {
       Json member = run.window->DumpMember();

@@ -22,6 +22,7 @@ struct AppOptions {
   std::string screenshot;   // PNG of the last frame
   uint64_t seed = 1;
   std::optional<double> now;  // local-clock seconds the first frame sees (timed rewards)
+  std::string date;         // the daily level's day, YYYY-MM-DD; empty: today's, UTC
 };
 
 /// Parses argv. Returns an exit code to stop with (0 for --help), or nothing to go on. Problems

@@ -493,6 +493,8 @@ void LevelEditor::BuildUi() {
   progressFill_ = MakeRect(side, "Progress Fill", {0.35f, 0.8f, 0.4f, 1}, {0.5f, 1}, {-140, -320}, {0, 18}, {0, 0.5f});
   problemsText_ = MakeText(side, "Problems", "", 20, {0.5f, 1}, {0, -560}, {300, 440}, TextAnchor::UpperLeft,
                            Color{1, 0.7f, 0.6f, 1});
+  // The two lines at the top read in light ink over the sky and over white clouds alike.
+  MakeRect(canvas, "Help Strip", {0.05f, 0.08f, 0.12f, 0.55f}, {0.5f, 1}, {0, -136}, {1780, 72});
   status_ = MakeText(canvas, "Status", "", 24, {0.5f, 1}, {0, -150}, {1400, 40});
   helpText_ = MakeText(canvas, "Help",
                        T("editor_keys", "Drag from the palette · 1-9 arm · Enter place/select · arrows move · "

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/timer.h"
 #include "progress/game_data.h"
+#include "screens/daily_card.h"
 #include "screens/dialog_db.h"
 #include "screens/editor_screen.h"
 #include "screens/localize.h"
@@ -38,6 +39,8 @@ void ThemeShopDialog::Show() {
   });
   shownStars_ = TotalStars();
   if (Text* t = starCountingText.Get()) t->SetText(std::to_string(shownStars_));
+  // The day's level has a card of its own beside the themes.
+  ShowDailyCard(gameObject());
 }
 
 void ThemeShopDialog::ItemHandle(GameObject* item, int index) {

@@ -129,6 +129,12 @@ std::vector<Outcome> Evaluate(const LevelBoot& boot, const std::vector<Job>& job
   std::mutex report;
   auto work = [&](int worker) {
     for (size_t i = next++; i < jobs.size(); i = next++) {
+      // A stopped search plays nothing more: each job left counts as no win.
+      if (boot.stop && boot.stop->load(std::memory_order_relaxed)) {
+        results[i] = Outcome{};
+        results[i].state = -1;
+        continue;
+      }
       // A run that throws counts as no win, as a shot the game could not play; it is said, so
       // that a broken level is not taken for one without a win.
       auto failed = [&](const char* why) {
@@ -352,8 +358,9 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
   const GameSetting setting = ReadSetting(level, opt.contentDir);
   const int arrows = level.level < static_cast<int>(setting.arrowLimits.size())
                          ? setting.arrowLimits[level.level] : 0;
-  const LevelBoot boot(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix), opt.start,
-                       opt.snapshots);
+  LevelBoot boot(level, opt.contentDir, opt.opening, FirstShotFrame(opt.opening, opt.prefix), opt.start,
+                 opt.snapshots);
+  boot.stop = opt.stop;
   ShotModel model;
   model.groundY = level.archer.y + 0.1f;
   // Teleports and helpers are aimed at by their trigger circles, the rest of the props by position.
@@ -438,7 +445,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     st.lifeLost = o.lifeLost;
     st.standAt = {o.archerX, o.archerY};
     st.here.archer = level.archer + (st.standAt - startFeet);
-    st.press = shot.ReleaseFrame() + kReloadFrames;
+    st.press = std::max(shot.ReleaseFrame() + kReloadFrames, shot.pressFrame + opt.paceFrames);
   };
 
   Variant v;
@@ -730,7 +737,7 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
     if (best.shots >= opt.budget || (best.stars >= 3 && !opt.exhaustive)) break;
     v = variant;
     State st;
-    st.press = FirstShotFrame(opt.opening);
+    st.press = FirstShotFrame(opt.opening) + opt.paceFrames;
     st.mask = atStart.rescuedMask;
     st.rescued = atStart.rescued;
     st.lifeLost = atStart.lifeLost;
@@ -746,7 +753,8 @@ SolveResult Solve(const LevelDesc& level, const SolveOptions& opt) {
       st.lifeLost = o.lifeLost;
       st.standAt = {o.archerX, o.archerY};
       st.here.archer = level.archer + (st.standAt - startFeet);
-      st.press = st.plan.back().ReleaseFrame() + kReloadFrames;
+      st.press = std::max(st.plan.back().ReleaseFrame() + kReloadFrames,
+                          st.plan.back().pressFrame + opt.paceFrames);
     }
     while (static_cast<int>(st.plan.size()) < shotsLeft && best.shots < opt.budget) {
       Round r;

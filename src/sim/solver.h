@@ -1,6 +1,7 @@
 #pragma once
 // The search behind vellaby-solve (see main.cpp for how it goes about it).
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,7 +39,19 @@ struct SolveOptions {
   /// (sim/sim_worker.h); false boots and replays every shot from the first frame. Either way
   /// the search tries the same shots and finds the same.
   bool snapshots = true;
+  /// A player's pace: each shot pressed at least this many frames after the one before it, and
+  /// the first this long after the first frame a shot may press at (0: as soon as the bow is up).
+  /// The committed win scripts are searched at one shot every three seconds, so a player who
+  /// takes that long over each shot can still earn what the script earns.
+  int paceFrames = 0;
+  /// When set (from any thread), the search plays no more simulations and ends as soon as it
+  /// can, its result not to be trusted: the game ending while a level is proven in the
+  /// background. Not owned; it outlives the search.
+  const std::atomic<bool>* stop = nullptr;
 };
+
+/// The frames of one shot every three seconds at the game's fixed step.
+inline constexpr int kPlayerPaceFrames = 180;
 
 /// The first frame a shot may press at after `opening` (see SolveOptions::opening).
 int FirstShotFrame(const Json& opening);
@@ -104,6 +117,8 @@ class LevelBoot {
   /// Worker `i`'s place, made on first ask and kept while the boot lives. One thread at a time
   /// plays in a worker.
   SimWorker& Worker(int i) const;
+  /// A search's stop (SolveOptions::stop): once set, the boot's runs are no longer played.
+  const std::atomic<bool>* stop = nullptr;
 
  private:
   friend class SimWorker;

@@ -117,6 +117,12 @@ int main(int argc, char** argv) {
                  "clean shot of its round (0: keep the first found)");
   app.add_option("--waits", o.maxWaits,
                  "Rounds of 40 frames to wait for a better moment before a shot is given up (default 3)");
+  float pace = 0;
+  app.add_option("--pace", pace,
+                 "Seconds a player takes over each shot: every shot is pressed at least this long "
+                 "after the one before it, the first this long after the bow is first up (the "
+                 "committed win scripts use 3)")
+      ->check(CLI::Range(0.0f, 30.0f));
   float reach = 8, margin = 0;
   app.add_option("--reach", reach, "Degrees either way --windows-of and --centre turn a shot to (default 8)")
       ->check(CLI::Range(0.25f, 45.0f));
@@ -134,6 +140,7 @@ int main(int argc, char** argv) {
                  "Keep the first N shots of the committed win script and search on from there");
   CLI11_PARSE(app, argc, argv);
   o.snapshots = !replayEach;
+  o.paceFrames = static_cast<int>(std::lround(pace * 60.0f));
   if (o.contentDir.empty()) o.contentDir = FindContent().dir;
   try {
     if (level.empty() == (scene < 0)) throw ContentError("give a level file or --scene N (one of them)");

@@ -234,8 +234,18 @@ void Window::ToggleFullscreen() {
 }
 
 void Window::Pump(uint64_t frame, InputState& input) {
+  // A press or release of the pointer ends the pointer's part of a frame: the motion and buttons
+  // after it stay queued for the next frame, so the frame that sees a press sees it where it
+  // happened. At a low frame rate a quick drag's press and its first moves arrive together, and
+  // read in one go the press would seem to start where the pointer had already gone.
+  SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  bool pointerEdge = false;
+  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    const bool pointerEvent =
+        e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION;
+    if (pointerEdge && pointerEvent) break;
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) break;
     // Under a script the window's own keys that only change the view (fullscreen, the frame-time
     // overlay) still work; everything the game reads comes from the script.
     const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
@@ -250,10 +260,16 @@ void Window::Pump(uint64_t frame, InputState& input) {
         if (engine_) engine_->RequestQuit();
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) input.PointerDown(ToScreen(e.button.x, e.button.y));
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          input.PointerDown(ToScreen(e.button.x, e.button.y));
+          pointerEdge = true;
+        }
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) input.PointerUp(ToScreen(e.button.x, e.button.y));
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          input.PointerUp(ToScreen(e.button.x, e.button.y));
+          pointerEdge = true;
+        }
         break;
       case SDL_DROPFILE:
         if (e.drop.file) {

@@ -2,7 +2,7 @@
 // manager, start after start, wholly on the display; F11 with no window manager fills the
 // display with the picture letterboxed in the middle, where the pointer finds it; and the boxes
 // that stop a start (another game holds the player's data, no scene to go to) end on SIGTERM
-// and SIGINT.
+// and SIGINT; and the workshop answers a player's real pointer and keys.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -19,7 +19,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "platform/core/json.h"
 
@@ -229,6 +232,59 @@ TEST_F(RealWindowTest, TheBoxesThatStopAStartEndOnSigtermAndSigint) {
   if (lock >= 0) ::close(lock);
   EXPECT_NE(Err().find("is in use by another Vellaby process"), std::string::npos) << Err();
   EXPECT_NE(Err().find("error: scene not loaded: there is no scene with build index 2"), std::string::npos) << Err();
+}
+
+TEST_F(RealWindowTest, TheWorkshopTakesAPlayersRealMouseAndKeys) {
+  if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup)";
+  // The committed workshop session, up to its undo, as a player's pointer and keys through the
+  // display: into the workshop from the world map, a new level, two ropes dragged from the
+  // palette, one moved and the move undone. Each step waits half as long again as the script
+  // does, and the first for the menu to be up.
+  WriteWindowFile(R"({"width": 1280, "height": 720, "x": 0, "y": 0, "fullscreen": false})");
+  std::ifstream in(std::string(VELLABY_SOURCE_CONTENT) + "/replays/editor_build_level.json");
+  const Json script = Json::parse(in);
+  const std::map<std::string, std::string> keys{{"Alpha1", "1"}, {"Z", "z"}};
+  std::string drive = "until grep -q 'scene loaded: MainMenu' " + (dir / "err.txt").string() +
+                      "; do sleep 0.2; done; sleep 2\n";
+  int prev = script["events"][0]["frame"].get<int>(), undoAt = -1;
+  for (const Json& e : script["events"]) {
+    const int frame = e["frame"].get<int>();
+    if (undoAt >= 0) break;
+    const std::string pointer = e.value("pointer", "");
+    drive += pointer == "move" ? "sleep 0.03\n" : fmt::format("sleep {:.2f}\n", (frame - prev) * 1.5 / 60);
+    prev = frame;
+    if (!pointer.empty()) {
+      drive += fmt::format("xdotool mousemove {} {}\n", std::lround(e["x"].get<double>() * 1280),
+                           std::lround((1 - e["y"].get<double>()) * 720));
+      if (pointer != "move") drive += "xdotool mouse" + pointer + " 1\n";
+    } else {
+      const std::string key = e["key"].get<std::string>();
+      ASSERT_TRUE(keys.count(key)) << key;
+      drive += "xdotool key " + keys.at(key) + "\n";
+      if (key == "Z") undoAt = frame;
+    }
+  }
+  ASSERT_GE(undoAt, 0) << "the session undoes a move";
+  const fs::path state = dir / "d.json";
+  std::ofstream(dir / "play.sh") << "ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 " + std::string(VELLABY_APP_BINARY) +
+                                        " --content " + VELLABY_SOURCE_CONTENT + " --data-dir " +
+                                        (dir / "data").string() + " --dump-state " + state.string() +
+                                        " 2>>" + (dir / "err.txt").string() + " & game=$!\n" + drive +
+                                        "sleep 1; kill -TERM $game; wait $game\n";
+  ASSERT_EQ(std::system(("xvfb-run -a -s '-screen 0 1280x720x24' sh " + (dir / "play.sh").string() +
+                         " >/dev/null 2>>" + (dir / "err.txt").string())
+                            .c_str()),
+            0)
+      << Err();
+  const Json d = ReadJson(state);
+  ASSERT_TRUE(d.is_object()) << Err();
+  const Json& e = d["editor"];
+  EXPECT_TRUE(e["open"]) << e.dump();
+  ASSERT_EQ(e["level"]["ropes"].size(), 2u) << e.dump();
+  EXPECT_EQ(e["undoDepth"], 2) << "two placings; the move was undone";
+  EXPECT_EQ(e["redoDepth"], 1);
+  EXPECT_EQ(e["level"]["ropes"][1]["anchor"], Json::array({4.75, 2.75})) << "back where it was placed";
+  EXPECT_EQ(e["problems"].size(), 0u) << e["problems"].dump();
 }
 
 }  // namespace

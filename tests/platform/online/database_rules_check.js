@@ -16,6 +16,11 @@ const record = {
   sync: { coins: { 'install-a': { earned: 60, spent: 20 } }, settingsAt: 1700000000000, settingsBy: 'install-a' },
 };
 const entry = { stars: 3, time: 12.5, arrows: 2, name: 'Archer' };
+const shared = {
+  description: JSON.stringify({ theme: 0, level: 9, ropes: [{ id: 'girl', character: 'girl', anchor: [3, 3], length: 5 }] }),
+  proof: JSON.stringify({ stars: 3, shots: 1, script: [{ frame: 170, pointer: 'down', x: 0.5, y: 0.5 }] }),
+  author: 'u1', name: 'Archer', time: 1700000000000,
+};
 const u1 = { uid: 'u1', provider: 'google' };
 const u2 = { uid: 'u2', provider: 'google' };
 const edit = (f) => { const r = JSON.parse(JSON.stringify(record)); f(r); return r; };
@@ -55,11 +60,28 @@ const cases = [
   ['an unknown member of a board entry', u1, 'write', '/leaderboards/0_1/u1', { ...entry, rank: 1 }, false],
   ['a board that names no level', u1, 'write', '/leaderboards/menu/u1', entry, false],
   ['a whole board at once', u1, 'write', '/leaderboards/0_1', { u1: entry }, false],
+  ['the author shares a level', u1, 'write', '/shared_levels/lvl1', shared, true],
+  ['a signed-in player lists the shared levels', u2, 'read', '/shared_levels', undefined, true],
+  ['nobody signed in lists them', null, 'read', '/shared_levels', undefined, false],
+  ['nobody signed in shares one', null, 'write', '/shared_levels/lvl1', shared, false],
+  ['a level shared under another player', u2, 'write', '/shared_levels/lvl1', shared, false],
+  ['another player overwrites a shared level', u2, 'write', '/shared_levels/mine', { ...shared, author: 'u2' }, false],
+  ['another player removes it', u2, 'write', '/shared_levels/mine', null, false],
+  ['the author replaces its own', u1, 'write', '/shared_levels/mine', { ...shared, time: 1700000001000 }, true],
+  ['the author removes its own', u1, 'write', '/shared_levels/mine', null, true],
+  ['the author hands it to another', u1, 'write', '/shared_levels/mine', { ...shared, author: 'u2' }, false],
+  ['a description past the size cap', u1, 'write', '/shared_levels/lvl1', { ...shared, description: 'x'.repeat(20001) }, false],
+  ['a proof past the size cap', u1, 'write', '/shared_levels/lvl1', { ...shared, proof: 'x'.repeat(20001) }, false],
+  ['a shared level without its proof', u1, 'write', '/shared_levels/lvl1', { ...shared, proof: undefined }, false],
+  ['an unknown member of a shared level', u1, 'write', '/shared_levels/lvl1', { ...shared, plays: 5 }, false],
+  ['a long author name', u1, 'write', '/shared_levels/lvl1', { ...shared, name: 'x'.repeat(33) }, false],
+  ['an id past its length', u1, 'write', '/shared_levels/' + 'x'.repeat(41), shared, false],
+  ['every shared level at once', u1, 'write', '/shared_levels', { lvl1: shared }, false],
 ];
 
 let failed = 0;
 for (const [what, auth, kind, path, value, allowed] of cases) {
-  const db = targaryen.database(rules, { users: { u1: record, u2: record } }).as(auth);
+  const db = targaryen.database(rules, { users: { u1: record, u2: record }, shared_levels: { mine: shared } }).as(auth);
   const result = kind === 'read' ? db.read(path) : db.write(path, value);
   const ok = result.allowed === allowed;
   if (!ok) failed++;
