@@ -121,7 +121,7 @@ void StartDailyLevel(Engine& engine, const DailyStart& start) {
   maker.Stop();  // a day started again replaces the one being made
   maker.stop = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> stop = maker.stop;
-  maker.thread = std::thread([day, date, contentDir, cache, stop] {
+  auto make = [day, date, contentDir, cache, stop] {
     DailyOptions o;
     o.contentDir = contentDir;
     o.workers = 2;  // the game goes on meanwhile
@@ -150,7 +150,22 @@ void StartDailyLevel(Engine& engine, const DailyStart& start) {
       day->error = error.empty() ? "no seed gave a proven level" : error;
       Log::Warning("daily: {}: {}", date, day->error);
     }
-  });
+  };
+#ifdef __EMSCRIPTEN__
+  // A page has no threads, and a boot that made the day's level first would hold the menu back
+  // for the whole search: the level is made on the page's thread when the player first asks for
+  // it, and kept in the data folder as on the desktop.
+  auto once = std::make_shared<bool>(false);
+  door.wait = [make, once] {
+    if (*once) return;
+    *once = true;
+    make();
+  };
+  Log::Info("daily: {} is made when it is first played", date);
+  return;
+#else
+  maker.thread = std::thread(make);
+#endif
   Log::Info("daily: making {} in the background", date);
   if (start.waitWhenPlayed) {
     Engine* e = &engine;
