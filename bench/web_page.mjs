@@ -1,7 +1,9 @@
 // The browser build against the desktop build, side by side in one run on this machine:
 //   web_frame_ms / native_frame_ms  the F3 overlay's frame work (ms a frame, the present left out)
 //                                   on the busiest level, after it has settled; and their ratio
-//   web_ms_to_menu                  from navigation to the first drawn frame of the menu
+//   web_ms_to_menu_first/_return    from navigation to the first drawn frame of the menu, on a
+//                                   first visit and on a return visit (web_ms_to_menu: the first's),
+//                                   with the times the code was ready and the boot's first frame
 //   web_download_mb_gz              index.wasm + index.data + index.js as a host sends them, gzipped
 // Prints name=value lines, as the other benchmarks do. Needs scripts/web (build-web/) and a
 // desktop build (VELLABY_NATIVE, else build-release/vellaby, else build/vellaby).
@@ -44,23 +46,32 @@ async function webFigures() {
   const server = await web.serve();
   const chrome = await web.launch();
   try {
-    // The menu's first frame, timed from the navigation's start by the page's own clock.
-    const page = await chrome.browser.newPage();
-    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
-    const msToMenu = await page.evaluate(() => new Promise((resolve) => {
-      const look = () => {
-        if (typeof Module !== 'undefined' && Module.vellabyStateDump && Module._vellaby_state_json) {
-          const p = Module._vellaby_state_json(Module.vellabyStateDump);
-          const s = JSON.parse(Module.UTF8ToString(p));
-          Module._free(p);
-          if (s.scene.name === 'MainMenu') return resolve(performance.now());
-        }
-        requestAnimationFrame(look);
-      };
-      look();
-    }));
-    await page.close();
-
+    // The menu's first frame, timed from the navigation's start by the page's own clock: on a
+    // first visit (nothing in the browser's caches or storage) and on a return visit (the
+    // compiled code and the picture cache kept), with where the time went.
+    const visits = {};
+    for (const visit of ['first', 'return']) {
+      const page = await chrome.browser.newPage();
+      await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+      const msToMenu = await page.evaluate(() => new Promise((resolve) => {
+        const look = () => {
+          if (typeof Module !== 'undefined' && Module.vellabyStateDump && Module._vellaby_state_json) {
+            const p = Module._vellaby_state_json(Module.vellabyStateDump);
+            const s = JSON.parse(Module.UTF8ToString(p));
+            Module._free(p);
+            if (s.scene.name === 'MainMenu') return resolve(performance.now());
+          }
+          requestAnimationFrame(look);
+        };
+        look();
+      }));
+      const marks = Object.fromEntries(await page.evaluate(
+          () => performance.getEntriesByType('mark').map((m) => [m.name.replace('vellaby:', ''), m.startTime])));
+      visits[visit] = { msToMenu, runtime: marks.runtime, firstFrame: marks['first-frame'] };
+      // Lets the picture cache reach the browser's storage before the return visit.
+      await new Promise((r) => setTimeout(r, 3000));
+      await page.close();
+    }
     const level = await web.open(chrome.browser, server.url, `--scene ${kLevelScene}`);
     await web.until(level, 'the level', (s) => s.scene.buildIndex === kLevelScene, 60);
     await new Promise((r) => setTimeout(r, kSettleSeconds * 1000));
@@ -68,7 +79,7 @@ async function webFigures() {
     await new Promise((r) => setTimeout(r, kMeasureSeconds * 1000));
     const s = await web.state(level);
     await level.close();
-    return { msToMenu, frameMs: s.overlay.frameMs, fps: s.overlay.fps };
+    return { visits, frameMs: s.overlay.frameMs, fps: s.overlay.fps };
   } finally {
     await chrome.close();
     server.stop();
@@ -88,5 +99,12 @@ console.log(`web_frame_ms=${w.frameMs.toFixed(3)}`);
 console.log(`web_fps=${w.fps.toFixed(1)}`);
 console.log(`native_frame_ms=${nativeMs.toFixed(3)}`);
 console.log(`web_vs_native_frame=${(w.frameMs / nativeMs).toFixed(2)}`);
-console.log(`web_ms_to_menu=${w.msToMenu.toFixed(0)}`);
+for (const [visit, v] of Object.entries(w.visits)) {
+  // runtime: the code compiled and the content unpacked; first_frame: the boot's first frame.
+  console.log(`web_ms_to_menu_${visit}=${v.msToMenu.toFixed(0)}`);
+  console.log(`web_ms_to_runtime_${visit}=${v.runtime.toFixed(0)}`);
+  console.log(`web_ms_to_first_frame_${visit}=${v.firstFrame.toFixed(0)}`);
+}
+// The first visit's, under the name earlier runs printed.
+console.log(`web_ms_to_menu=${w.visits.first.msToMenu.toFixed(0)}`);
 console.log(`web_download_mb_gz=${downloadMbGz().toFixed(2)}`);

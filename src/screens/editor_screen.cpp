@@ -672,7 +672,7 @@ void LevelEditor::StartCheck() {
   const Json doc = s.model.doc();
   const std::string content = ContentDir(e);
   s.check = job;
-  std::thread worker([job, doc, content] {
+  auto work = [job, doc, content] {
     try {
       const LevelDesc d = DescForPlay(doc, content, false);
       const ThemeDesc t = ReadThemeDesc(ThemeFileFor(d.file));
@@ -681,9 +681,14 @@ void LevelEditor::StartCheck() {
       job->problems.push_back({"", "level", ex.what()});
     }
     job->done = true;
-  });
+  };
+#ifdef __EMSCRIPTEN__
+  work();  // a page has no threads: the check is done here, between frames
+#else
+  std::thread worker(work);
   if (EditorProverDoor::Of(e).waitForResult) worker.join();
   else worker.detach();
+#endif
 }
 
 void LevelEditor::StartProof() {

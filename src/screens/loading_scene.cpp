@@ -5,6 +5,10 @@
 
 #include <fmt/format.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/engine_slot.h"
 #include "platform/render/renderer.h"
 #include "progress/game_constants.h"
@@ -24,6 +28,11 @@ int LoadingScene::TargetScene(Engine& engine) { return SlotOf<BootTarget>(engine
 
 void LoadingScene::Awake() {
   curTime_ = 0;
+#ifdef __EMSCRIPTEN__
+  // A page has shown its own loading bar since the player opened it (while the game came down
+  // and started): this bar goes on from there rather than starting the wait over.
+  curTime_ = std::clamp(static_cast<float>(EM_ASM_DOUBLE({ return performance.now() / 1000; })), 0.0f, loadingTime);
+#endif
   ShowProgress();
   // The pictures of the scenes the bar leads to are rasterised while it fills, so none of them
   // (nor a dialog they open) stalls a frame when it first shows.

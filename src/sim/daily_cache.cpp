@@ -127,40 +127,55 @@ void StartDailyLevel(Engine& engine, const DailyStart& start) {
   maker.Stop();  // a day started again replaces the one being made
   maker.stop = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> stop = maker.stop;
-  DailyMaker* m = &maker;
-  maker.launch = [m, day, date, contentDir, cache, stop] {
-    Log::Info("daily: making {} in the background", date);
-    m->thread = std::thread([day, date, contentDir, cache, stop] {
-      DailyOptions o;
-      o.contentDir = contentDir;
-      o.workers = 2;  // the game goes on meanwhile
-      o.stop = stop.get();
-      DailyLevel made;
-      std::string error;
-      try {
-        made = MakeDailyLevel(date, o);
-      } catch (const std::exception& e) {
-        error = e.what();
-      }
-      if (made.stopped) {
-        // The game is ending: nothing is cached, and the date is not given up either.
-        Log::Info("daily: stopped making {}", date);
-        return;
-      }
-      if (made.ok()) WriteCache(cache, DailyLevelText(made.level));
-      std::lock_guard<std::mutex> lock(day->mutex);
-      if (made.ok()) {
-        day->seed = made.seed;
-        day->level = made.level;
-        day->state = "ready";
-        Log::Info("daily: {} made from the seed \"{}\"", date, made.seed);
-      } else {
-        day->state = "failed";
-        day->error = error.empty() ? "no seed gave a proven level" : error;
-        Log::Warning("daily: {}: {}", date, day->error);
-      }
-    });
+  auto make = [day, date, contentDir, cache, stop] {
+    DailyOptions o;
+    o.contentDir = contentDir;
+    o.workers = 2;  // the game goes on meanwhile
+    o.stop = stop.get();
+    DailyLevel made;
+    std::string error;
+    try {
+      made = MakeDailyLevel(date, o);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    if (made.stopped) {
+      // The game is ending: nothing is cached, and the date is not given up either.
+      Log::Info("daily: stopped making {}", date);
+      return;
+    }
+    if (made.ok()) WriteCache(cache, DailyLevelText(made.level));
+    std::lock_guard<std::mutex> lock(day->mutex);
+    if (made.ok()) {
+      day->seed = made.seed;
+      day->level = made.level;
+      day->state = "ready";
+      Log::Info("daily: {} made from the seed \"{}\"", date, made.seed);
+    } else {
+      day->state = "failed";
+      day->error = error.empty() ? "no seed gave a proven level" : error;
+      Log::Warning("daily: {}: {}", date, day->error);
+    }
   };
+#ifdef __EMSCRIPTEN__
+  // A page has no threads, and a boot that made the day's level first would hold the menu back
+  // for the whole search: the level is made on the page's thread when the player first asks for
+  // it, and kept in the data folder as on the desktop.
+  auto once = std::make_shared<bool>(false);
+  door.wait = [make, once] {
+    if (*once) return;
+    *once = true;
+    make();
+  };
+  Log::Info("daily: {} is made when it is first played", date);
+  return;
+#else
+  DailyMaker* m = &maker;
+  maker.launch = [m, make, date] {
+    Log::Info("daily: making {} in the background", date);
+    m->thread = std::thread(make);
+  };
+#endif
   if (start.waitWhenPlayed) {
     Engine* e = &engine;
     door.wait = [e] {

@@ -16,12 +16,14 @@ namespace {
 
 // The search's budget for a player's level, in shots simulated.
 constexpr int kProofBudget = 400;
+#ifndef __EMSCRIPTEN__
 // A rough rate to fill the progress bar by while the search gives no count of its own.
 constexpr double kShotsPerSecond = 40;
+#endif
 
 std::shared_ptr<ProofJob> StartProof(const LevelDesc& level, const std::string& contentDir) {
   auto job = std::make_shared<ProofJob>();
-  std::thread([job, level, contentDir] {
+  auto search = [job, level, contentDir] {
     SolveOptions o;
     o.contentDir = contentDir;
     o.budget = kProofBudget;
@@ -31,6 +33,7 @@ std::shared_ptr<ProofJob> StartProof(const LevelDesc& level, const std::string& 
     // The bar moves with the time a search of the whole budget would take; the search ends
     // sooner when it finds a three-star win.
     std::atomic<bool> finished{false};
+#ifndef __EMSCRIPTEN__
     std::thread ticker([&] {
       const auto start = std::chrono::steady_clock::now();
       while (!finished) {
@@ -39,6 +42,7 @@ std::shared_ptr<ProofJob> StartProof(const LevelDesc& level, const std::string& 
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
     });
+#endif
     SolveResult r;
     std::string error;
     try {
@@ -61,7 +65,9 @@ std::shared_ptr<ProofJob> StartProof(const LevelDesc& level, const std::string& 
       } catch (const std::exception&) {
       }
     finished = true;
+#ifndef __EMSCRIPTEN__
     ticker.join();
+#endif
     {
       std::lock_guard<std::mutex> lock(job->mutex);
       job->error = error;
@@ -75,7 +81,12 @@ std::shared_ptr<ProofJob> StartProof(const LevelDesc& level, const std::string& 
     }
     job->progress = 1;
     job->done = true;
-  }).detach();
+  };
+#ifdef __EMSCRIPTEN__
+  search();  // a page has no threads: the search is done here
+#else
+  std::thread(search).detach();
+#endif
   return job;
 }
 

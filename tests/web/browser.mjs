@@ -47,6 +47,8 @@ export async function launch() {
     args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
            `--window-size=${WIDTH},${HEIGHT}`, '--no-first-run', '--no-default-browser-check'],
     defaultViewport: { width: WIDTH, height: HEIGHT },
+    // A search on the page's one thread holds every call into the page until it is done.
+    protocolTimeout: 600000,
   });
   const close = async () => {
     await browser.close();
@@ -55,15 +57,35 @@ export async function launch() {
   return { browser, close };
 }
 
-/// Opens the page with a console record; `args` go on the game's command line.
-export async function open(browser, url, args = '') {
+/// Opens the page with a console record; `args` go on the game's command line. `files` (content
+/// path -> text) replace files of the packed content in every document the page loads, before
+/// the game starts (the test's own settings, such as where the sign-in provider is).
+export async function open(browser, url, args = '', { files = null } = {}) {
   const page = await browser.newPage();
   const log = [];
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
   page.log = log;
+  if (files) await page.evaluateOnNewDocument(replaceContent, files);
   await page.goto(url + (args ? '?args=' + encodeURIComponent(args) : ''), { waitUntil: 'load' });
   return page;
+}
+
+// Runs in the page before its own script: the page's `var Module = {...}` lands in this setter,
+// which writes the files once the packed content is in and before the game's main runs.
+function replaceContent(files) {
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    set(m) {
+      const before = m.onRuntimeInitialized;
+      m.onRuntimeInitialized = () => {
+        for (const [p, text] of Object.entries(files)) FS.writeFile('/content/' + p, text);
+        if (before) before();
+      };
+      Object.defineProperty(window, 'Module', { value: m, writable: true, configurable: true });
+    },
+    get() { return undefined; },
+  });
 }
 
 /// The game's state now, or null before the game has started.
@@ -116,6 +138,33 @@ export async function playPointer(page, events, { fromFrame = 0, toFrame = Infin
     else if (e.pointer === 'move') await page.mouse.move(x, y);
     else if (e.pointer === 'up') { await page.mouse.move(x, y); await page.mouse.up(); }
   }
+}
+
+/// Plays a script's pointer and key events (the game's key names: "Alpha1", "Z", "Escape"...)
+/// with the real mouse and keyboard, kept as far apart in frames as the script has them.
+export async function playEvents(page, events, { fromFrame = 0, toFrame = Infinity } = {}) {
+  const chosen = events.filter((e) => (e.pointer || e.key) && e.frame >= fromFrame && e.frame <= toFrame);
+  let now = chosen.length ? chosen[0].frame : 0;
+  for (const e of chosen) {
+    if (e.frame > now) await frames(page, e.frame - now);
+    now = e.frame;
+    if (e.key) {
+      await page.keyboard.press(keyName(e.key));
+      continue;
+    }
+    const { x, y } = at(e);
+    if (e.pointer === 'down') { await page.mouse.move(x, y); await page.mouse.down(); }
+    else if (e.pointer === 'move') await page.mouse.move(x, y);
+    else if (e.pointer === 'up') { await page.mouse.move(x, y); await page.mouse.up(); }
+  }
+}
+
+/// The browser's name for a key the game's scripts name.
+export function keyName(key) {
+  const digit = key.match(/^Alpha(\d)$/);
+  if (digit) return 'Digit' + digit[1];
+  if (/^[A-Z]$/.test(key)) return 'Key' + key;
+  return key;
 }
 
 /// Where a script's point is in the page: its x from the left, its y up from the bottom (the

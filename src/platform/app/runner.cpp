@@ -46,7 +46,10 @@ void PageFrame(void* arg) {
   }
   uint64_t now = SDL_GetPerformanceCounter();
   double step = std::min(static_cast<double>(now - loop->last) / loop->freq, settings.maxWindowStep);
-  if (loop->n == 0) step = 1.0 / 60.0;
+  if (loop->n == 0) {
+    step = 1.0 / 60.0;
+    EM_ASM({ performance.mark('vellaby:first-frame'); });
+  }
   loop->last = now;
   try {
     using Clock = std::chrono::steady_clock;

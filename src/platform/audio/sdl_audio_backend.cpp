@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/audio/audio_clip.h"
 #include "platform/core/file_reader.h"
 #include "platform/core/log.h"
@@ -12,6 +16,9 @@
 namespace vellaby {
 namespace {
 constexpr int kChannels = 32;
+#ifdef __EMSCRIPTEN__
+constexpr double kPageBootMs = 3000;  // from navigation
+#endif
 }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string* error) {
@@ -60,6 +67,15 @@ Mix_Chunk* SdlAudioBackend::Chunk(const std::string& fullPath, std::string* erro
 }
 
 bool SdlAudioBackend::Probe(const std::string& fullPath, float& seconds, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // A page decodes on its one thread, and a boot that decoded every clip would keep the first
+  // frame waiting: the header's length stands (the caller has read it), and the samples are
+  // decoded over the next frames, or when the clip first plays.
+  if (!chunks_.count(fullPath)) {
+    if (std::find(undecoded_.begin(), undecoded_.end(), fullPath) == undecoded_.end()) undecoded_.push_back(fullPath);
+    return true;
+  }
+#endif
   Mix_Chunk* c = Chunk(fullPath, &error);
   if (!c) return false;
   const int frame = std::max(1, channels_ * bytesPerSample_);
@@ -77,6 +93,25 @@ int SdlAudioBackend::Play(const AudioClip&, const std::string& fullPath, float v
   const int v = next_++;
   channelVoice_[static_cast<size_t>(ch)] = v;
   return v;
+}
+
+void SdlAudioBackend::Update(float) {
+  if (undecoded_.empty()) return;
+#ifdef __EMSCRIPTEN__
+  // The page's first seconds are the boot's, up to the menu's first frame: a clip decoded then
+  // (a tune takes a tenth of a second) would hold the menu back.
+  if (EM_ASM_DOUBLE({ return performance.now(); }) < kPageBootMs) return;
+#endif
+  const uint64_t start = SDL_GetPerformanceCounter();
+  const uint64_t budget = SDL_GetPerformanceFrequency() * 3 / 1000;
+  size_t done = 0;
+  while (done < undecoded_.size()) {
+    const std::string& path = undecoded_[done++];
+    std::string error;
+    if (!chunks_.count(path) && !Chunk(path, &error)) Log::Error("sound {}: {} (it will play nothing)", path, error);
+    if (SDL_GetPerformanceCounter() - start > budget) break;
+  }
+  undecoded_.erase(undecoded_.begin(), undecoded_.begin() + static_cast<long>(done));
 }
 
 int SdlAudioBackend::ChannelOf(int voice) const {

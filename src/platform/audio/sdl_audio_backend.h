@@ -25,6 +25,8 @@ class SdlAudioBackend final : public AudioBackend {
   void Stop(int voice) override;
   void SetVolume(int voice, float volume) override;
   bool IsPlaying(int voice) const override;
+  /// Decodes clips the page has probed but not yet decoded, a few milliseconds a frame.
+  void Update(float realSeconds) override;
 
  private:
   SdlAudioBackend() = default;
@@ -32,6 +34,7 @@ class SdlAudioBackend final : public AudioBackend {
   int ChannelOf(int voice) const;
 
   std::map<std::string, Mix_Chunk*> chunks_;
+  std::vector<std::string> undecoded_;  // probed by their headers only, decoded in Update
   std::vector<int> channelVoice_;  // the voice each mixer channel last started
   int next_ = 1;
   int frequency_ = 0, channels_ = 0, bytesPerSample_ = 0;

@@ -6,7 +6,63 @@
 
 #include "platform/render/sprite.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#endif
+
 namespace vellaby {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The page keeps the pictures that were slow to rasterise in the browser's storage (the page
+// mounts this folder from IndexedDB and reads it in before the game starts), so a returning
+// player's boot copies them in rather than rasterising them again. A picture's file is named by
+// its SVG's bytes, its size and its pixel format: an edited picture, or one drawn at another
+// size, is a different file.
+constexpr const char* kRasterCache = "/raster-cache";
+constexpr double kCacheSlowerThanMs = 4;  // cheaper pictures are rasterised again
+
+std::string CacheFile(const RasterWorkers::Job& job) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : job.sprite->bytes) h = (h ^ c) * 1099511628211ull;
+  return fmt::format("{}/{:016x}-{}x{}-{:x}.px", kRasterCache, h, job.width, job.height, job.format);
+}
+
+SDL_Surface* FromCache(const RasterWorkers::Job& job, const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, job.width, job.height, 32, job.format);
+  bool ok = s && s->format->BytesPerPixel == 4;
+  for (int y = 0; ok && y < job.height; ++y)
+    ok = std::fread(static_cast<char*>(s->pixels) + y * s->pitch, 4, static_cast<size_t>(job.width), f) ==
+         static_cast<size_t>(job.width);
+  std::fclose(f);
+  if (!ok && s) {
+    SDL_FreeSurface(s);
+    s = nullptr;
+  }
+  return s;
+}
+
+void ToCache(const SDL_Surface* s, const std::string& file) {
+  if (s->format->BytesPerPixel != 4) return;
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) return;  // no cache folder (a page without the browser's storage): nothing is kept
+  bool ok = true;
+  for (int y = 0; ok && y < s->h; ++y)
+    ok = std::fwrite(static_cast<const char*>(s->pixels) + y * s->pitch, 4, static_cast<size_t>(s->w), f) ==
+         static_cast<size_t>(s->w);
+  if (std::fclose(f) != 0 || !ok) std::remove(file.c_str());
+  else EM_ASM({ if (Module.vellabyCacheWritten) Module.vellabyCacheWritten(); });
+}
+
+}  // namespace
+#endif
 
 RasterWorkers::RasterWorkers(int threads) : threadCount_(std::max(1, threads)) {}
 
@@ -54,6 +110,11 @@ void RasterWorkers::Promote(uint64_t ticket) {
 RasterWorkers::Result RasterWorkers::Run(const Job& job) {
   Result r;
   r.sprite = job.sprite;
+#ifdef __EMSCRIPTEN__
+  const std::string cached = CacheFile(job);
+  if ((r.surface = FromCache(job, cached))) return r;
+  const auto start = std::chrono::steady_clock::now();
+#endif
   SDL_Surface* s = job.sprite->Rasterise(job.width, job.height, &r.error);
   if (!s) return r;
   if (s->format->format == job.format) {
@@ -63,6 +124,11 @@ RasterWorkers::Result RasterWorkers::Run(const Job& job) {
     if (!r.surface) r.error = job.sprite->path + ": " + SDL_GetError();
     SDL_FreeSurface(s);
   }
+#ifdef __EMSCRIPTEN__
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (r.surface && r.surface->w == job.width && r.surface->h == job.height && ms >= kCacheSlowerThanMs)
+    ToCache(r.surface, cached);
+#endif
   return r;
 }
 

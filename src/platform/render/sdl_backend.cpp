@@ -355,6 +355,12 @@ void SdlBackend::Preload(const SpriteData& sprite, float pixelScale, bool soon) 
 }
 
 void SdlBackend::FinishPreloads(bool soonOnly) {
+#ifdef __EMSCRIPTEN__
+  // A page rasterises on its one thread: a scene's pictures are left queued, and the frame that
+  // first draws one takes it then, so what a scene holds but does not show yet (a closed
+  // dialog's pages) is rasterised in later frames' spare time rather than before the first.
+  if (soonOnly) return;
+#endif
   std::vector<uint64_t> tickets;
   for (auto& [ticket, p] : pending_)
     if (p.soon || !soonOnly) tickets.push_back(ticket);
