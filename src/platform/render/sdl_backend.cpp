@@ -32,8 +32,10 @@ constexpr float kMagnifyTolerance = 1.2f;
 constexpr double kTextureBudgetMs = 3.0;
 // A copy wider or higher than this many targets is cut to the part the target shows.
 constexpr float kClipCopiesAbove = 2.0f;
+#if defined(__GLIBC__)
 // Blocks from this size up get a mapping of their own (see the constructor).
 constexpr int kOwnMappingAbove = 128 * 1024;
+#endif
 // Text textures not drawn for this many frames are let go.
 constexpr uint64_t kTextKeepFrames = 240;
 
